@@ -1,0 +1,40 @@
+#pragma once
+
+namespace inst {
+
+// Static type of an expression as the translator infers it. How each type is
+// stored in SQLite:
+// - Number: INTEGER when integral and within 64 bits, else REAL.
+// - Text, Long, Clob: TEXT (UTF-8). An empty string is never stored: it is NULL.
+// - Date, Timestamp: REAL Julian day number of the local wall-clock time
+//   (DATE rounded to the second).
+// - Raw, Blob: BLOB.
+// - RowId: TEXT of 18 characters.
+// - Boolean: INTEGER 0/1 (PL/SQL only).
+// - Unknown: a bind or NULL whose type is not known; functions then decide by
+//   the SQLite value type at run time.
+enum class SqlType
+{
+    Unknown,
+    Number,
+    Text,
+    Long,
+    Clob,
+    Date,
+    Timestamp,
+    Raw,
+    Blob,
+    RowId,
+    Boolean,
+};
+
+inline bool isCharacter(SqlType t)
+{
+    return t == SqlType::Text || t == SqlType::Long || t == SqlType::Clob || t == SqlType::RowId;
+}
+inline bool isDatetime(SqlType t)
+{
+    return t == SqlType::Date || t == SqlType::Timestamp;
+}
+
+} // namespace inst
