@@ -3,7 +3,6 @@
 // Readable GoogleTest output for Qt values (found by argument-dependent lookup).
 #include <QString>
 #include <QStringList>
-
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)

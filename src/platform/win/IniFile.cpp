@@ -18,11 +18,9 @@ constexpr const char* kLineEnd = "\n";
 QString headerName(const QString& line)
 {
     const QString trimmed = line.trimmed();
-    if (!trimmed.startsWith(u'['))
-        return {};
+    if (!trimmed.startsWith(u'[')) return {};
     const qsizetype close = trimmed.indexOf(u']');
-    if (close < 0)
-        return {};
+    if (close < 0) return {};
     return trimmed.mid(1, close - 1).trimmed();
 }
 
@@ -34,8 +32,7 @@ bool isComment(const QString& line)
 // The key of a "key=value" line; empty for any other line.
 QString keyOf(const QString& line)
 {
-    if (isComment(line))
-        return {};
+    if (isComment(line)) return {};
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? QString() : line.left(eq).trimmed();
 }
@@ -76,11 +73,9 @@ void IniFile::reload()
     if (const auto text = readTextFile(path_)) {
         lines_ = text->split(u'\n');
         for (QString& line : lines_) {
-            if (line.endsWith(u'\r'))
-                line.chop(1);
+            if (line.endsWith(u'\r')) line.chop(1);
         }
-        if (!lines_.isEmpty() && lines_.back().isEmpty())
-            lines_.removeLast();
+        if (!lines_.isEmpty() && lines_.back().isEmpty()) lines_.removeLast();
     }
 }
 
@@ -89,17 +84,14 @@ IniFile::Span IniFile::findSection(const QString& section) const
     Span span;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         const QString name = headerName(lines_[i]);
-        if (name.isNull())
-            continue;
+        if (name.isNull()) continue;
         if (span.header >= 0) {
             span.end = i;
             return span;
         }
-        if (name.compare(section, Qt::CaseInsensitive) == 0)
-            span.header = i;
+        if (name.compare(section, Qt::CaseInsensitive) == 0) span.header = i;
     }
-    if (span.header >= 0)
-        span.end = lines_.size();
+    if (span.header >= 0) span.end = lines_.size();
     return span;
 }
 
@@ -107,8 +99,7 @@ qsizetype IniFile::findKey(const Span& span, const QString& key) const
 {
     for (qsizetype i = span.header + 1; i < span.end; ++i) {
         const QString name = keyOf(lines_[i]);
-        if (!name.isEmpty() && name.compare(key, Qt::CaseInsensitive) == 0)
-            return i;
+        if (!name.isEmpty() && name.compare(key, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
@@ -116,8 +107,7 @@ qsizetype IniFile::findKey(const Span& span, const QString& key) const
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const Span span = findSection(section);
-    if (span.header < 0)
-        return defaultValue;
+    if (span.header < 0) return defaultValue;
     const qsizetype line = findKey(span, key);
     return line < 0 ? defaultValue : valueOf(lines_[line]);
 }
@@ -145,8 +135,7 @@ QStringList IniFile::sections() const
     QStringList names;
     for (const QString& line : lines_) {
         const QString name = headerName(line);
-        if (!name.isNull() && !names.contains(name, Qt::CaseInsensitive))
-            names << name;
+        if (!name.isNull() && !names.contains(name, Qt::CaseInsensitive)) names << name;
     }
     return names;
 }
@@ -157,8 +146,7 @@ QStringList IniFile::keys(const QString& section) const
     const Span span = findSection(section);
     for (qsizetype i = span.header + 1; span.header >= 0 && i < span.end; ++i) {
         const QString key = keyOf(lines_[i]);
-        if (!key.isEmpty() && !names.contains(key, Qt::CaseInsensitive))
-            names << key;
+        if (!key.isEmpty() && !names.contains(key, Qt::CaseInsensitive)) names << key;
     }
     return names;
 }
@@ -168,15 +156,15 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     checkSectionName(section);
     checkKeyName(key);
     if (hasLineBreakOrNul(value))
-        throw IniError(QStringLiteral("The value of %1 in section [%2] holds a line break or NUL and cannot be "
-                                      "stored in %3")
-                           .arg(key, section, path_));
+        throw IniError(
+            QStringLiteral("The value of %1 in section [%2] holds a line break or NUL and cannot be "
+                           "stored in %3")
+                .arg(key, section, path_));
     reload();
     const QString line = key + u'=' + value;
     const Span span = findSection(section);
     if (span.header < 0) {
-        if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty())
-            lines_ << QString();
+        if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty()) lines_ << QString();
         lines_ << u'[' + section + u']' << line;
     } else if (const qsizetype existing = findKey(span, key); existing >= 0) {
         lines_[existing] = lines_[existing].left(lines_[existing].indexOf(u'=') + 1) + value;
@@ -199,8 +187,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     reload();
     const Span span = findSection(section);
     const qsizetype line = span.header < 0 ? -1 : findKey(span, key);
-    if (line < 0)
-        return;
+    if (line < 0) return;
     lines_.removeAt(line);
     save();
 }
@@ -209,8 +196,7 @@ void IniFile::eraseSection(const QString& section)
 {
     reload();
     const Span span = findSection(section);
-    if (span.header < 0)
-        return;
+    if (span.header < 0) return;
     lines_.remove(span.header, span.end - span.header);
     save();
 }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <stdexcept>
 
 namespace win {
@@ -46,7 +45,8 @@ public:
     void reload();
 
 private:
-    struct Span {
+    struct Span
+    {
         qsizetype header = -1; // line of "[section]"
         qsizetype end = -1;    // one past the section's last line
     };

@@ -16,8 +16,7 @@ bool isSeparator(QChar c)
 
 QString withTrailingSeparator(QString folder)
 {
-    if (!folder.isEmpty() && !isSeparator(folder.back()))
-        folder += u'/';
+    if (!folder.isEmpty() && !isSeparator(folder.back())) folder += u'/';
     return folder;
 }
 
@@ -27,13 +26,11 @@ QStringList candidates(const QString& folder, const QString& name)
 {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     QStringList found;
-    if (QFileInfo::exists(dir.filePath(name)))
-        found << name;
+    if (QFileInfo::exists(dir.filePath(name))) found << name;
     const QStringList entries =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
-        if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0)
-            found << entry;
+        if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0) found << entry;
     }
     return found;
 }
@@ -42,8 +39,7 @@ QStringList candidates(const QString& folder, const QString& name)
 // components match `parts` from `index` on.
 bool resolveFrom(QString& resolved, const QStringList& parts, qsizetype index)
 {
-    if (index == parts.size())
-        return true;
+    if (index == parts.size()) return true;
     const QString& part = parts[index];
     if (part == u"." || part == u"..") {
         resolved += part + u'/';
@@ -53,8 +49,7 @@ bool resolveFrom(QString& resolved, const QStringList& parts, qsizetype index)
     for (const QString& entry : candidates(resolved, part)) {
         resolved.truncate(base);
         resolved += entry + u'/';
-        if (resolveFrom(resolved, parts, index + 1))
-            return true;
+        if (resolveFrom(resolved, parts, index + 1)) return true;
     }
     resolved.truncate(base);
     return false;
@@ -70,10 +65,8 @@ QString rootOf(const QString& normalized)
         const qsizetype end = share < 0 ? -1 : normalized.indexOf(u'/', share + 1);
         return end < 0 ? normalized + u'/' : normalized.left(end + 1);
     }
-    if (drive.match(normalized).hasMatch())
-        return normalized.left(3);
-    if (normalized.startsWith(u'/'))
-        return QStringLiteral("/");
+    if (drive.match(normalized).hasMatch()) return normalized.left(3);
+    if (normalized.startsWith(u'/')) return QStringLiteral("/");
     return {};
 }
 
@@ -81,27 +74,22 @@ QString rootOf(const QString& normalized)
 
 QString resolvePathCaseInsensitive(const QString& path)
 {
-    if (path.isEmpty())
-        return path;
+    if (path.isEmpty()) return path;
     QString normalized = path;
     normalized.replace(u'\\', u'/');
-    if (QFileInfo::exists(normalized))
-        return normalized;
+    if (QFileInfo::exists(normalized)) return normalized;
 
     QString resolved = rootOf(normalized);
     const QStringList parts = splitPath(normalized.mid(resolved.size()));
-    if (!resolveFrom(resolved, parts, 0))
-        return path;
-    if (!isSeparator(normalized.back()))
-        resolved.chop(1);
+    if (!resolveFrom(resolved, parts, 0)) return path;
+    if (!isSeparator(normalized.back())) resolved.chop(1);
     return resolved;
 }
 
 QString programFolder()
 {
     const QString home = qEnvironmentVariable("ZORV_HOME");
-    if (!home.isEmpty())
-        return withTrailingSeparator(QDir::fromNativeSeparators(home));
+    if (!home.isEmpty()) return withTrailingSeparator(QDir::fromNativeSeparators(home));
     return withTrailingSeparator(QCoreApplication::applicationDirPath());
 }
 
@@ -117,8 +105,7 @@ QString mapDriveDefault(const QString& path)
 #else
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]?"));
     const QRegularExpressionMatch match = drive.match(path);
-    if (!match.hasMatch())
-        return path;
+    if (!match.hasMatch()) return path;
     QString rest = path.mid(match.capturedLength());
     rest.replace(u'\\', u'/');
     return withTrailingSeparator(QDir::homePath()) + rest;
@@ -148,8 +135,7 @@ QString folderPart(const QString& path)
 
 QString joinPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty())
-        return name;
+    if (folder.isEmpty()) return name;
     QString head = folder;
     while (!head.isEmpty() && isSeparator(head.back()))
         head.chop(1);

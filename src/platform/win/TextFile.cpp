@@ -26,8 +26,7 @@ QString decodeText(const QByteArray& bytes)
 std::optional<QString> readTextFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return decodeText(file.readAll());
 }
 

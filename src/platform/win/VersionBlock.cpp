@@ -17,8 +17,7 @@ QHash<QString, QString> parseEntries(QByteArrayView body)
     const QString text = QString::fromUtf8(body);
     for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0)
-            entries.insert(line.left(eq), line.mid(eq + 1));
+        if (eq > 0) entries.insert(line.left(eq), line.mid(eq + 1));
     }
     return entries;
 }
@@ -28,8 +27,7 @@ QHash<QString, QString> parseEntries(QByteArrayView body)
 std::optional<QHash<QString, QString>> readVersionBlock(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return std::nullopt;
     const uchar* mapped = file.map(0, file.size());
     QByteArray contents;
     QByteArrayView data;
@@ -44,11 +42,9 @@ std::optional<QHash<QString, QString>> readVersionBlock(const QString& fileName)
     for (qsizetype at = data.indexOf(kStart); at >= 0; at = data.indexOf(kStart, at + 1)) {
         const qsizetype bodyStart = at + kStart.size();
         const qsizetype end = data.indexOf(kEnd, bodyStart);
-        if (end < 0)
-            break;
+        if (end < 0) break;
         const QByteArrayView body = data.sliced(bodyStart, end - bodyStart);
-        if (!body.contains('\0'))
-            return parseEntries(body);
+        if (!body.contains('\0')) return parseEntries(body);
     }
     return std::nullopt;
 }

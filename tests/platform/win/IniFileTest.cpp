@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,7 +95,8 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndOtherLinesAreKept)
 TEST(IniFile, ReadsWindows1250Files)
 {
     writeFile(iniPath(), "[RFS]\nCURR_SAVE_DIR=d:\\osve\x9e\x65vanje\\\n");
-    EXPECT_EQ(win::IniFile(iniPath()).readString("RFS", "CURR_SAVE_DIR"), QString::fromUtf8("d:\\osveževanje\\"));
+    EXPECT_EQ(win::IniFile(iniPath()).readString("RFS", "CURR_SAVE_DIR"),
+              QString::fromUtf8("d:\\osveževanje\\"));
 }
 
 TEST(IniFile, WritesKeepChangesMadeByOthersSinceLoading)

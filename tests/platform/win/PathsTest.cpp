@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,7 +31,8 @@ protected:
 
 TEST_F(ResolvePath, FindsFilesWhateverTheCaseAndPrefersExactComponents)
 {
-    struct Case {
+    struct Case
+    {
         const char* given;
         const char* expected;
     };
@@ -51,8 +51,8 @@ TEST_F(ResolvePath, FindsFilesWhateverTheCaseAndPrefersExactComponents)
 
 TEST_F(ResolvePath, GivesTheInputBackWhenNothingMatches)
 {
-    for (const QString& given : {root + "/Zorvant/RFS/missing.dbf", root + "\\nowhere\\x", QString("rel\\none"),
-                                 QString()})
+    for (const QString& given :
+         {root + "/Zorvant/RFS/missing.dbf", root + "\\nowhere\\x", QString("rel\\none"), QString()})
         EXPECT_EQ(win::resolvePathCaseInsensitive(given), given);
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+// Records every dialog request and answers it without showing a window. Tests install
+// one for their duration; it puts the previous responder back when it goes.
+class DialogRecorder
+{
+public:
+    using Handler = std::function<DialogAnswer(const DialogRequest&)>;
+
+    DialogRecorder();
+    ~DialogRecorder();
+    DialogRecorder(const DialogRecorder&) = delete;
+    DialogRecorder& operator=(const DialogRecorder&) = delete;
+
+    // Answers for the coming requests, in order. Requests beyond the queued answers get
+    // the answer of the Enter key (an unfilled modal window is cancelled).
+    void queue(TModalResult result, const QString& text = {});
+    // A handler for the next request, for example one that fills in a modal window and
+    // presses its button.
+    void queue(Handler handler);
+
+    const QList<DialogRequest>& requests() const { return requests_; }
+    // The texts of the requests so far (messages, prompts, or the captions of windows).
+    QStringList texts() const;
+
+private:
+    DialogAnswer answer(const DialogRequest& request);
+
+    QList<DialogRequest> requests_;
+    std::deque<Handler> pending_;
+    DialogResponder previous_;
+};
