@@ -1,0 +1,16 @@
+// zorv_sql: the workbench.
+#include "Main.h"
+
+#include "IDialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    initMessageDialogDefaults();
+
+    TfmMain main;
+    main.show();
+    return application.exec();
+}

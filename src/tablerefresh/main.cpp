@@ -1,0 +1,15 @@
+// zorv_rfs: the table refresh program.
+#include "IDialogs.h"
+#include "fmRFS.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    initMessageDialogDefaults();
+
+    TfmRFS rfs;
+    rfs.show();
+    return application.exec();
+}
