@@ -21,6 +21,8 @@ struct Nls
     char decimalChar = '.'; // NLS_NUMERIC_CHARACTERS, first character
     char groupChar = ',';   // NLS_NUMERIC_CHARACTERS, second character
     std::string language = "AMERICAN"; // month and day names of TO_CHAR
+    std::string currency = "$";        // NLS_CURRENCY, the L of number models
+    int firstDayOfWeek = 2;            // NLS_TERRITORY: 1 Sunday, 2 Monday (D, TRUNC(d, 'D'))
 };
 
 // What a function needs of the session that calls it. The engine gives every
@@ -44,6 +46,27 @@ public:
 };
 
 // Registers every function of the catalogue below on a connection.
+//
+// What the SQL around the functions must do:
+// - Arguments keep Oracle's order, except for the syntax that is no call:
+//     TRIM([LEADING|TRAILING|BOTH] [c] FROM s) -> ora_trim(s [, c [, 'LEADING'|'TRAILING'|'BOTH']])
+//     EXTRACT(field FROM v)                    -> ora_extract('FIELD', v)
+//     x LIKE p [ESCAPE e]                      -> ora_like(x, p [, e]), 1 or 0, NULL when a part is NULL
+//                                                 (resolveFunction("LIKE", ...) names it)
+// - A Date or Timestamp in a character position (SUBSTR(d, ...), d || 'x') is the
+//   translator's to convert first: ora_to_char_date(d) uses NLS_DATE_FORMAT.
+//   Character and number arguments convert inside the functions (ORA-01722).
+// - EMPTY_CLOB() is a zero-length TEXT and EMPTY_BLOB() a zero-length BLOB: not
+//   NULL, unlike every other empty string. LENGTH of a Clob/Blob resolves to
+//   ora_length_lob, which gives 0 for them.
+// - Helpers with no Oracle name, for the translator's own use:
+//     ora_concat(a, b, ...)  ||: NULL counts as empty, NULL only when all are NULL
+//     ora_div(a, b)          a / b on NUMBERs: never integer division, ORA-01476 on zero
+//     ora_date_add(d, n)     d + n days, as a DATE (to the second)
+//     ora_date_sub(d1, d2)   d1 - d2 in days
+//     ora_to_number(x)       implicit text -> number (ORA-01722)
+// - The functions depend on the session (NLS, USER, SYSDATE); none may be put
+//   into an index expression or a CHECK constraint.
 void registerFunctions(sqlite3* db, SessionContext* context);
 
 // The SQLite function that implements an Oracle function for the given static

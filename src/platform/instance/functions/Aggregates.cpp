@@ -1,0 +1,230 @@
+#include "FunctionTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace inst::fn {
+namespace {
+
+// A decimal sum, exact while it fits 38 digits (as NUMBER sums are), then a
+// compensated double sum. Zeroed memory is an empty sum.
+struct Sum
+{
+    Int128 scaled;  // the exact sum times 10^scale
+    int scale;
+    bool inexact;   // beyond 38 digits: the double sum holds
+    double real, compensation;
+    std::int64_t count;
+
+    void add(const Number& n)
+    {
+        ++count;
+        if (!inexact && addExact(n))
+            return;
+        if (!inexact) {
+            inexact = true;
+            real = decimalToDouble(decimalFromScaled(scaled, scale));
+            compensation = 0;
+        }
+        addReal(n.asDouble());
+    }
+
+    Number value() const
+    {
+        if (inexact)
+            return checkedNumber(real + compensation);
+        const Decimal d = decimalFromScaled(scaled, scale);
+        std::int64_t i = 0;
+        return decimalToInt(d, i) ? Number::of(i) : Number::of(decimalToDouble(d));
+    }
+
+private:
+    bool addExact(const Number& n)
+    {
+        if (n.isInteger && scale == 0) {
+            Int128 next = 0;
+            if (__builtin_add_overflow(scaled, Int128(n.integer), &next))
+                return false;
+            scaled = next;
+            return true;
+        }
+        const Decimal d = n.decimal();
+        const int wanted = std::max(scale, d.fractionDigits());
+        Int128 rescaled = scaled;
+        for (int i = scale; i < wanted; ++i) {
+            if (__builtin_mul_overflow(rescaled, Int128(10), &rescaled))
+                return false;
+        }
+        Int128 term = 0;
+        if (!decimalToScaled(d, wanted, term) || __builtin_add_overflow(rescaled, term, &rescaled))
+            return false;
+        scaled = rescaled;
+        scale = wanted;
+        return true;
+    }
+
+    // Neumaier's compensated sum.
+    void addReal(double v)
+    {
+        const double t = real + v;
+        if (std::fabs(real) >= std::fabs(v))
+            compensation += (real - t) + v;
+        else
+            compensation += (v - t) + real;
+        real = t;
+    }
+};
+
+// Welford's running mean and squared deviations.
+struct Spread
+{
+    std::int64_t count;
+    double mean, squares;
+
+    void add(double v)
+    {
+        ++count;
+        const double delta = v - mean;
+        mean += delta / double(count);
+        squares += delta * (v - mean);
+    }
+};
+
+void reportError(sqlite3_context* context, const OraError& e)
+{
+    sqlite3_result_error(context, e.text().data(), int(e.text().size()));
+}
+
+bool isNullArgument(sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+template <typename State>
+State* stateOf(sqlite3_context* context, bool create)
+{
+    return static_cast<State*>(sqlite3_aggregate_context(context, create ? int(sizeof(State)) : 0));
+}
+
+void sumStep(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (isNullArgument(argv[0]))
+        return;
+    try {
+        if (Sum* s = stateOf<Sum>(context, true))
+            s->add(numberOf(argv[0]));
+        else
+            sqlite3_result_error_nomem(context);
+    } catch (const OraError& e) {
+        reportError(context, e);
+    }
+}
+
+void setNumberResult(sqlite3_context* context, const Number& n)
+{
+    if (n.isInteger)
+        sqlite3_result_int64(context, n.integer);
+    else
+        sqlite3_result_double(context, n.real);
+}
+
+void sumFinal(sqlite3_context* context)
+{
+    const Sum* s = stateOf<Sum>(context, false);
+    if (!s || s->count == 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        setNumberResult(context, s->value());
+    } catch (const OraError& e) {
+        reportError(context, e);
+    }
+}
+
+void avgFinal(sqlite3_context* context)
+{
+    const Sum* s = stateOf<Sum>(context, false);
+    if (!s || s->count == 0) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        const double mean = s->value().asDouble() / double(s->count);
+        setNumberResult(context, checkedNumber(decimalToDouble(decimalFromDouble(mean))));
+    } catch (const OraError& e) {
+        reportError(context, e);
+    }
+}
+
+void spreadStep(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (isNullArgument(argv[0]))
+        return;
+    try {
+        if (Spread* s = stateOf<Spread>(context, true))
+            s->add(numberOf(argv[0]).asDouble());
+        else
+            sqlite3_result_error_nomem(context);
+    } catch (const OraError& e) {
+        reportError(context, e);
+    }
+}
+
+enum class SpreadKind
+{
+    Variance,   // VARIANCE: 0 for a single row
+    Sample,     // VAR_SAMP: NULL for a single row
+    Population, // VAR_POP
+};
+
+template <SpreadKind Kind, bool Root>
+void spreadFinal(sqlite3_context* context)
+{
+    const Spread* s = stateOf<Spread>(context, false);
+    if (!s || s->count == 0 || (Kind == SpreadKind::Sample && s->count == 1)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    double v = 0;
+    if (Kind == SpreadKind::Population)
+        v = s->squares / double(s->count);
+    else if (s->count > 1)
+        v = s->squares / double(s->count - 1);
+    if (Root)
+        v = std::sqrt(v);
+    setNumberResult(context, checkedNumber(decimalToDouble(decimalFromDouble(v))));
+}
+
+struct AggregateDef
+{
+    const char* name;
+    void (*step)(sqlite3_context*, int, sqlite3_value**);
+    void (*final)(sqlite3_context*);
+};
+
+const AggregateDef kAggregates[] = {
+    {"ora_sum", sumStep, sumFinal},
+    {"ora_avg", sumStep, avgFinal},
+    {"ora_variance", spreadStep, spreadFinal<SpreadKind::Variance, false>},
+    {"ora_var_samp", spreadStep, spreadFinal<SpreadKind::Sample, false>},
+    {"ora_var_pop", spreadStep, spreadFinal<SpreadKind::Population, false>},
+    {"ora_stddev", spreadStep, spreadFinal<SpreadKind::Variance, true>},
+    {"ora_stddev_samp", spreadStep, spreadFinal<SpreadKind::Sample, true>},
+    {"ora_stddev_pop", spreadStep, spreadFinal<SpreadKind::Population, true>},
+};
+
+} // namespace
+
+void registerAggregates(sqlite3* db, ConnectionState* state)
+{
+    for (const AggregateDef& a : kAggregates) {
+        const int rc = sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                                  state, nullptr, a.step, a.final, nullptr);
+        if (rc != SQLITE_OK)
+            throw oraError(600, {std::string("registering ") + a.name});
+    }
+}
+
+} // namespace inst::fn
