@@ -1,0 +1,457 @@
+#include "CThemedDBGrid.h"
+
+#include "DatasetModel.h"
+#include "GridHeaders.h"
+#include "IndicatorImages.h"
+#include "TOracleDataSet.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <mutex>
+
+namespace {
+
+std::mutex reporterMutex;
+TThemedDBGrid::ErrorReporter reporter;
+
+// Default drawing of a cell, then the grid's column-cell hook.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CellDelegate(TThemedDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (grid_->OnDrawColumnCell && index.column() < grid_->ColumnCount()) {
+            painter->save();
+            grid_->OnDrawColumnCell(*painter, option.rect, index, grid_->Columns(index.column()),
+                                    option.state);
+            painter->restore();
+        }
+    }
+
+private:
+    TThemedDBGrid* grid_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- TBookmarkList
+
+bool TBookmarkList::Contains(TBookmark bookmark) const
+{
+    return std::find(items_.begin(), items_.end(), bookmark) != items_.end();
+}
+
+void TBookmarkList::Add(TBookmark bookmark)
+{
+    if (bookmark != 0 && !Contains(bookmark)) items_.push_back(bookmark);
+}
+
+void TBookmarkList::Remove(TBookmark bookmark)
+{
+    std::erase(items_, bookmark);
+}
+
+void TBookmarkList::Toggle(TBookmark bookmark)
+{
+    if (Contains(bookmark))
+        Remove(bookmark);
+    else
+        Add(bookmark);
+}
+
+// ---------------------------------------------------------------- the grid
+
+TThemedDBGrid::TThemedDBGrid(QWidget* parent, TGridOrigin origin)
+    : QTableView(parent), model_(new DatasetModel(nullptr, this)), titles_(new TitleHeader(this)),
+      indicator_(new IndicatorHeader(this)), allowTitleClick_(origin == TGridOrigin::Created)
+{
+    if (origin == TGridOrigin::Created) indicators_ = makeIndicatorImages();
+    setHorizontalHeader(titles_);
+    setVerticalHeader(indicator_);
+    setItemDelegate(new CellDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setModel(model_);
+    setMouseTracking(true);
+    connect(titles_, &QHeaderView::sectionClicked, this, [this](int section) {
+        emit TitleClick(section);
+        if (allowTitleClick_) {
+            paintInfo_.ColPressed = false;
+            paintInfo_.ColPressedIdx = -1;
+            repaintTitle(cell_.x());
+        }
+    });
+    connect(titles_, &QHeaderView::sectionResized, this, [this] {
+        if (widthSyncQueued_ || layoutLock_) return;
+        widthSyncQueued_ = true;
+        QTimer::singleShot(0, this, [this] { columnWidthsChanged(); });
+    });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { savedScroll_ = verticalScrollBar()->value(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        rebuildColumns();
+        syncCurrentFromDataSet();
+        verticalScrollBar()->setValue(savedScroll_);
+    });
+    connect(model_, &DatasetModel::EditFailed, this,
+            [this](const QString& message) { ReportError(this, message); });
+}
+
+TThemedDBGrid::~TThemedDBGrid() = default;
+
+TThemedDBGrid* NewDBGrid(QWidget* parent)
+{
+    return new TThemedDBGrid(parent, TGridOrigin::Converted);
+}
+
+TOracleDataSet* TThemedDBGrid::DataSet() const
+{
+    return model_->DataSet();
+}
+
+void TThemedDBGrid::SetDataSet(TOracleDataSet* dataSet)
+{
+    if (DataSet()) disconnect(DataSet(), nullptr, this, nullptr);
+    selected_.Clear();
+    model_->SetDataSet(dataSet);
+    if (dataSet) {
+        connect(dataSet, &TOracleDataSet::CurrentChanged, this, [this] { syncCurrentFromDataSet(); });
+        connect(dataSet, &TOracleDataSet::StateChanged, this, [this] { indicator_->viewport()->update(); });
+    }
+}
+
+void TThemedDBGrid::SetMultiSelect(bool on)
+{
+    multiSelect_ = on;
+    if (!on) selected_.Clear();
+    indicator_->viewport()->update();
+}
+
+bool TThemedDBGrid::ShowIndicator() const
+{
+    return !indicator_->isHidden();
+}
+
+void TThemedDBGrid::SetShowIndicator(bool on)
+{
+    indicator_->setVisible(on);
+}
+
+int TThemedDBGrid::VisibleRowCount() const
+{
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::max(1, viewport()->height() / rowHeight);
+}
+
+const QPixmap* TThemedDBGrid::IndicatorImage(int index) const
+{
+    return index >= 0 && index < int(indicators_.size()) ? &indicators_[index] : nullptr;
+}
+
+int TThemedDBGrid::IndicatorOf(int row) const
+{
+    TOracleDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active() || dataSet->State() == dsQBE) return -1;
+    if (row == dataSet->CurrentIndex()) {
+        if (dataSet->State() == dsEdit) return 1;
+        if (dataSet->State() == dsInsert) return 2;
+        return 0;
+    }
+    return multiSelect_ && selected_.Contains(dataSet->BookmarkAt(row)) ? 3 : -1;
+}
+
+TThemedDBGrid::TitleState TThemedDBGrid::TitleStateOf(int column) const
+{
+    if (paintInfo_.ColPressed && paintInfo_.ColPressedIdx == column) {
+        if (allowTitleClick_) return TitleState::Pressed;
+        return paintInfo_.MouseInCol == column ? TitleState::Hot : TitleState::Normal;
+    }
+    return paintInfo_.MouseInCol == column ? TitleState::Hot : TitleState::Normal;
+}
+
+// ---------------------------------------------------------------- errors
+
+void TThemedDBGrid::SetErrorReporter(ErrorReporter newReporter)
+{
+    std::lock_guard lock(reporterMutex);
+    reporter = std::move(newReporter);
+}
+
+void TThemedDBGrid::ReportError(QWidget* parent, const QString& message)
+{
+    ErrorReporter show;
+    {
+        std::lock_guard lock(reporterMutex);
+        show = reporter;
+    }
+    if (show)
+        show(parent, message);
+    else
+        QMessageBox::critical(parent, QApplication::applicationName(), message);
+}
+
+// ---------------------------------------------------------------- columns
+
+void TThemedDBGrid::rebuildColumns()
+{
+    TOracleDataSet* dataSet = DataSet();
+    std::vector<TColumn> columns;
+    for (int i = 0; dataSet && i < model_->columnCount(); ++i) {
+        const TField& field = dataSet->Fields(model_->FieldIndex(i));
+        TColumn column;
+        column.FieldIndex = field.Index();
+        column.FieldName = field.FieldName();
+        column.Title = field.DisplayLabel();
+        column.Alignment = field.Alignment();
+        column.Width = titles_->defaultSectionSize();
+        for (const TColumn& old : columns_)
+            if (old.FieldName == column.FieldName && old.Width > 0) column.Width = old.Width;
+        columns.push_back(column);
+    }
+    columns_ = std::move(columns);
+    layoutLock_ = true;
+    for (int i = 0; i < int(columns_.size()); ++i)
+        titles_->resizeSection(i, columns_[i].Width);
+    layoutLock_ = false;
+}
+
+void TThemedDBGrid::SetColumnWidths(const std::vector<std::pair<int, int>>& widths)
+{
+    for (const auto& [column, width] : widths)
+        if (column >= 0 && column < ColumnCount()) titles_->resizeSection(column, width);
+}
+
+void TThemedDBGrid::columnWidthsChanged()
+{
+    widthSyncQueued_ = false;
+    if (layoutLock_ || columns_.empty()) return;
+    layoutLock_ = true;
+    int differing = 0;
+    for (int i = 0; i < ColumnCount() && differing < 2; ++i)
+        if (columns_[i].Width != titles_->sectionSize(i)) ++differing;
+    if (differing > 0) {
+        TOracleDataSet* dataSet = DataSet();
+        const bool disable = differing > 1 && dataSet;
+        if (disable) dataSet->DisableControls();
+        for (int i = 0; i < ColumnCount(); ++i)
+            columns_[i].Width = titles_->sectionSize(i);
+        if (disable) dataSet->EnableControls();
+    }
+    layoutLock_ = false;
+}
+
+// ---------------------------------------------------------------- current record
+
+void TThemedDBGrid::syncCurrentFromDataSet()
+{
+    TOracleDataSet* dataSet = DataSet();
+    if (syncing_ || !dataSet) return;
+    const int row = dataSet->CurrentIndex();
+    if (row < 0 || row >= model_->rowCount()) {
+        indicator_->viewport()->update();
+        return;
+    }
+    syncing_ = true;
+    const int column = std::max(0, currentIndex().column());
+    setCurrentIndex(model_->index(row, std::min(column, std::max(0, model_->columnCount() - 1))));
+    syncing_ = false;
+    indicator_->viewport()->update();
+}
+
+void TThemedDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    TOracleDataSet* dataSet = DataSet();
+    if (syncing_ || !dataSet || !current.isValid() || current.row() == dataSet->CurrentIndex()) return;
+    syncing_ = true;
+    try {
+        dataSet->SetRecNo(current.row() + 1);
+    } catch (const std::exception& error) {
+        ReportError(this, QString::fromStdString(error.what()));
+    }
+    syncing_ = false;
+    syncCurrentFromDataSet();
+}
+
+// ---------------------------------------------------------------- mouse and titles
+
+void TThemedDBGrid::repaintTitle(int column)
+{
+    if (column >= 0)
+        titles_->viewport()->update(titles_->sectionViewportPosition(column), 0, titles_->sectionSize(column),
+                                    titles_->height());
+}
+
+void TThemedDBGrid::TitleMousePress(const QPoint& pos, Qt::MouseButton button)
+{
+    const int column = titles_->logicalIndexAt(pos);
+    const int border =
+        column < 0 ? -1 : titles_->sectionViewportPosition(column) + titles_->sectionSize(column);
+    paintInfo_.ColSizing = column >= 0 && (std::abs(pos.x() - border) <= 3 ||
+                                           std::abs(pos.x() - titles_->sectionViewportPosition(column)) <= 3);
+    if (paintInfo_.ColSizing) return;
+    paintInfo_.ColPressedIdx = -1;
+    paintInfo_.ColPressed = false;
+    if (allowTitleClick_) paintInfo_.MouseInCol = -1;
+    if (button == Qt::LeftButton && column >= 0 && allowTitleClick_) {
+        paintInfo_.ColPressed = true;
+        paintInfo_.ColPressedIdx = column;
+        repaintTitle(cell_.x());
+        cell_ = QPoint(column, 0);
+        repaintTitle(column);
+    }
+}
+
+void TThemedDBGrid::TitleMouseMove(const QPoint& pos)
+{
+    if (paintInfo_.ColSizing || paintInfo_.ColMoving) return;
+    const int column = titles_->logicalIndexAt(pos);
+    const QPoint cell(column, 0);
+    if (cell == cell_ && paintInfo_.MouseInCol == column) return;
+    const int old = cell_.x();
+    paintInfo_.MouseInCol = column;
+    repaintTitle(column);
+    repaintTitle(old);
+    cell_ = column >= 0 ? cell : QPoint(-1, -1);
+}
+
+void TThemedDBGrid::TitleMouseRelease()
+{
+    paintInfo_.ColSizing = false;
+    paintInfo_.ColMoving = false;
+    paintInfo_.ColPressed = false;
+    paintInfo_.ColPressedIdx = -1;
+    cell_ = QPoint(-1, -1);
+    titles_->viewport()->update();
+    viewport()->update();
+}
+
+void TThemedDBGrid::TitleMouseLeave()
+{
+    repaintTitle(cell_.x());
+    cell_ = QPoint(-1, -1);
+    paintInfo_.MouseInCol = -1;
+    paintInfo_.ColPressedIdx = -1;
+}
+
+void TThemedDBGrid::leaveEvent(QEvent* event)
+{
+    QTableView::leaveEvent(event);
+    TitleMouseLeave();
+}
+
+void TThemedDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    paintInfo_.MouseInCol = -1;
+    repaintTitle(cell_.x());
+}
+
+void TThemedDBGrid::mousePressEvent(QMouseEvent* event)
+{
+    TOracleDataSet* dataSet = DataSet();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!multiSelect_ || !dataSet || !index.isValid() || event->button() != Qt::LeftButton) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const int from = dataSet->CurrentIndex();
+    if (event->modifiers() & Qt::ControlModifier) {
+        selected_.Toggle(dataSet->BookmarkAt(index.row()));
+    } else if ((event->modifiers() & Qt::ShiftModifier) && from >= 0) {
+        for (int row = std::min(from, index.row()); row <= std::max(from, index.row()); ++row)
+            selected_.Add(dataSet->BookmarkAt(row));
+    } else {
+        selected_.Clear();
+    }
+    QTableView::mousePressEvent(event);
+    indicator_->viewport()->update();
+}
+
+// ---------------------------------------------------------------- wheel
+
+void TThemedDBGrid::closeOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    QWidget* editor = QApplication::focusWidget();
+    if (editor && viewport()->isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool TThemedDBGrid::postPendingEdit()
+{
+    TOracleDataSet* dataSet = DataSet();
+    closeOpenEditor();
+    if (!dataSet || !dataSet->Active() || (dataSet->State() != dsEdit && dataSet->State() != dsInsert))
+        return true;
+    // What the user typed is written, not thrown away; a row that cannot be written
+    // stays in edit and the error shows.
+    try {
+        if (dataSet->Modified())
+            dataSet->Post();
+        else
+            dataSet->Cancel();
+        return true;
+    } catch (const std::exception& error) {
+        ReportError(this, QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+bool TThemedDBGrid::takeWheelFocus()
+{
+    if (focusPolicy() != Qt::NoFocus && isEnabled() && isVisible()) setFocus(Qt::MouseFocusReason);
+    QWidget* focused = QApplication::focusWidget();
+    return hasFocus() || (focused && viewport()->isAncestorOf(focused));
+}
+
+bool TThemedDBGrid::wheelDown(Qt::KeyboardModifiers modifiers)
+{
+    if (OnMouseWheelDown && OnMouseWheelDown(modifiers)) return true;
+    if (!takeWheelFocus()) return false;
+    const int step = (modifiers & Qt::ControlModifier) ? VisibleRowCount() - 1
+                     : (modifiers & Qt::ShiftModifier) ? 1
+                                                       : 2;
+    return DataSet()->MoveBy(step) != 0;
+}
+
+bool TThemedDBGrid::wheelUp(Qt::KeyboardModifiers modifiers)
+{
+    if (OnMouseWheelUp && OnMouseWheelUp(modifiers)) return true;
+    if (!takeWheelFocus()) return false;
+    const Qt::KeyboardModifiers keys =
+        modifiers & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    const int step = keys == Qt::ControlModifier       ? VisibleRowCount() - 1
+                     : (modifiers & Qt::ShiftModifier) ? 1
+                                                       : 2;
+    return DataSet()->MoveBy(-step) != 0;
+}
+
+void TThemedDBGrid::wheelEvent(QWheelEvent* event)
+{
+    TOracleDataSet* dataSet = DataSet();
+    const int delta = event->angleDelta().y();
+    if (!dataSet || !dataSet->Active() || delta == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    if (!postPendingEdit()) return;
+    try {
+        if (delta < 0)
+            wheelDown(event->modifiers());
+        else
+            wheelUp(event->modifiers());
+    } catch (const std::exception& error) {
+        ReportError(this, QString::fromStdString(error.what()));
+    }
+}
