@@ -1,5 +1,8 @@
 #include "DialogRecorder.h"
 
+#include <QDialog>
+#include <QTimer>
+
 DialogRecorder::DialogRecorder()
 {
     previous_ = Dialogs::setResponder([this](const DialogRequest& request) { return answer(request); });
@@ -20,6 +23,21 @@ void DialogRecorder::queue(Handler handler)
     pending_.push_back(std::move(handler));
 }
 
+void DialogRecorder::queueShow(int timeoutMs)
+{
+    pending_.push_back([this, timeoutMs](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        auto* dialog = qobject_cast<QDialog*>(request.window.data());
+        if (!dialog) return Dialogs::keyAnswer(request, false);
+        QTimer::singleShot(timeoutMs, dialog, [this, dialog] {
+            if (dialog->isVisible()) {
+                ++timeouts_;
+                dialog->done(mrCancel);
+            }
+        });
+        return std::nullopt;
+    });
+}
+
 QStringList DialogRecorder::texts() const
 {
     QStringList texts;
@@ -28,7 +46,7 @@ QStringList DialogRecorder::texts() const
     return texts;
 }
 
-DialogAnswer DialogRecorder::answer(const DialogRequest& request)
+std::optional<DialogAnswer> DialogRecorder::answer(const DialogRequest& request)
 {
     requests_ << request;
     if (pending_.empty()) return Dialogs::keyAnswer(request, false);

@@ -12,7 +12,8 @@
 class DialogRecorder
 {
 public:
-    using Handler = std::function<DialogAnswer(const DialogRequest&)>;
+    // Answers a request; nothing shows the window for real.
+    using Handler = std::function<std::optional<DialogAnswer>(const DialogRequest&)>;
 
     DialogRecorder();
     ~DialogRecorder();
@@ -25,15 +26,22 @@ public:
     // A handler for the next request, for example one that fills in a modal window and
     // presses its button.
     void queue(Handler handler);
+    // The next modal window is shown for real and its modal loop runs, for windows that do
+    // their work and close by themselves. One still open after `timeoutMs` is cancelled so
+    // that nothing hangs; timeouts() counts those.
+    void queueShow(int timeoutMs = 10000);
+
+    int timeouts() const { return timeouts_; }
 
     const QList<DialogRequest>& requests() const { return requests_; }
     // The texts of the requests so far (messages, prompts, or the captions of windows).
     QStringList texts() const;
 
 private:
-    DialogAnswer answer(const DialogRequest& request);
+    std::optional<DialogAnswer> answer(const DialogRequest& request);
 
     QList<DialogRequest> requests_;
     std::deque<Handler> pending_;
     DialogResponder previous_;
+    int timeouts_ = 0;
 };

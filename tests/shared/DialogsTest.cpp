@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +55,21 @@ TEST(Dialogs, AResponderCanFillInAModalWindow)
     EXPECT_EQ(recorder.texts(), QStringList({"Prijava"}));
     // Unfilled, a modal window is cancelled.
     EXPECT_EQ(Dialogs::execModal(window), mrCancel);
+}
+
+TEST(Dialogs, WindowsThatCloseThemselvesCanRunForReal)
+{
+    DialogRecorder recorder;
+    QDialog selfClosing;
+    QTimer::singleShot(20, &selfClosing, [&] { selfClosing.done(QDialog::Accepted); });
+    recorder.queueShow();
+    EXPECT_EQ(Dialogs::execModal(selfClosing), QDialog::Accepted);
+    EXPECT_EQ(recorder.timeouts(), 0);
+
+    QDialog stuck;
+    recorder.queueShow(50);
+    EXPECT_EQ(Dialogs::execModal(stuck), mrCancel);
+    EXPECT_EQ(recorder.timeouts(), 1);
 }
 
 TEST(Dialogs, FileDialogsAndInputQueriesTakeTheAnswersText)
