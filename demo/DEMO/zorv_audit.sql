@@ -1,0 +1,26 @@
+REM The audit schema ZORV_AUDIT of DEMO: its tables, the rights of the
+REM audited schemas to write them, and a few audit rows. Runs as ZORV_AUDIT.
+
+@@../common/audit_tables.sql
+
+BEGIN
+  FOR t IN (SELECT TABLE_NAME FROM USER_TABLES WHERE TABLE_NAME LIKE 'AUD%' ORDER BY TABLE_NAME) LOOP
+    EXECUTE IMMEDIATE 'GRANT SELECT, INSERT ON ' || t.TABLE_NAME || ' TO ZARN, VUDO1, VUDO2';
+  END LOOP;
+END;
+/
+GRANT SELECT ON SQ_AUD TO ZARN, VUDO1, VUDO2;
+
+BEGIN
+  FOR i IN 1 .. 8 LOOP
+    INSERT INTO AUD_KA000HED (AUD_ID, AUD_DATE, AUD_USER, AUD_ACTION, AUD_KEY, AUD_OLD, AUD_NEW)
+    VALUES (SQ_AUD.NEXTVAL, SYSDATE - 10 + i, 'ANA', 'U', 'S' || LPAD(TO_CHAR(i), 4, '0'),
+            'Šifrant ' || TO_CHAR(i), 'Šifrant ' || TO_CHAR(i) || ' (popravljen)');
+  END LOOP;
+  INSERT INTO AUD_KA007PAR (AUD_ID, AUD_DATE, AUD_USER, AUD_ACTION, AUD_KEY, AUD_OLD, AUD_NEW)
+  VALUES (SQ_AUD.NEXTVAL, SYSDATE - 3, 'ADMIN', 'I', '16', NULL, 'aiNewParameter');
+  INSERT INTO AUD_KA007PAR (AUD_ID, AUD_DATE, AUD_USER, AUD_ACTION, AUD_KEY, AUD_OLD, AUD_NEW)
+  VALUES (SQ_AUD.NEXTVAL, SYSDATE - 2.9, 'ADMIN', 'D', '16', 'aiNewParameter', NULL);
+  COMMIT;
+END;
+/

@@ -1,0 +1,10 @@
+REM Hosted installation 3 (VUDO3), on DEMO2. U5 is not copied yet.
+REM Runs as VUDO3.
+
+@@../common/installation_schema.sql
+
+INSERT INTO ZSEC_USERS (USER__ID, USERNAME, USERDEF1, USERENAB, USERADMI) VALUES (SQ_ZSEC_USERS.NEXTVAL, 'ZARN', 'INT', 1, 1);
+INSERT INTO ZSEC_USERS (USER__ID, USERNAME, USERDEF1, USERENAB, USERADMI) VALUES (SQ_ZSEC_USERS.NEXTVAL, 'U5', 'U5', 1, 0);
+COMMIT;
+
+@@../common/grant_schema.sql

@@ -1,0 +1,19 @@
+REM A hosted installation's substitute of ZARN (VUDO<n>): a reduced copy of
+REM the business schema with its own rights table, parameters, code lists,
+REM routines and one procedure that stays invalid. Runs as VUDO<n>; the
+REM caller adds the installation's own users of ZSEC_USERS.
+
+@@rights_tables.sql
+@@param_tables.sql
+@@sks_tables.sql
+@@sks_heads.sql
+@@installation_params.sql
+
+@@polje.sql
+@@../files/PLSQL/PCK/GETSEQUENCE.SQL
+@@pcklogparam.sql
+@@pckzorvlog.sql
+@@dodelipravice.sql
+@@pckaudit.sql
+@@business_triggers.sql
+@@../files/PLSQL/PCK/PRC_BROKEN.SQL

@@ -1,0 +1,130 @@
+REM The auditing of a business schema.
+REM PCKAUDITKLIENT writes audit rows into ZORV_AUDIT.AUD_<table> (from the
+REM AUDIT_<table> triggers and from the audit server) while the parameter
+REM Auditing of PR107PAR is TRUE, and stops the audit server.
+REM PCKAUDITSERVER.SERVER is the permanent audit job: it writes the audit
+REM messages that the application sends on the audit pipe until it receives
+REM SHUTDOWN. The pipe is the parameter aiAuditPipe ('AUDIT' when missing),
+REM so that every installation of a shared database has its own.
+REM Runs in the current business schema.
+
+CREATE OR REPLACE PACKAGE PCKAUDITKLIENT IS
+  -- The application user recorded in the audit rows of this session.
+  PROCEDURE SETAUDITUSER(p_upor VARCHAR2);
+  FUNCTION GETAUDITUSER RETURN VARCHAR2;
+  FUNCTION AUDITPIPE RETURN VARCHAR2;
+  -- One audit row: p_action 'I', 'U' or 'D'. A table without an audit
+  -- table is not audited.
+  PROCEDURE ZAPISI(p_table VARCHAR2, p_action VARCHAR2, p_key VARCHAR2, p_old VARCHAR2, p_new VARCHAR2);
+  -- Asks the audit server to write a row: "table#action#key#user#text#".
+  PROCEDURE POSLJI(p_table VARCHAR2, p_action VARCHAR2, p_key VARCHAR2, p_text VARCHAR2);
+  PROCEDURE SHUTDOWNAUDIT;
+END PCKAUDITKLIENT;
+/
+
+CREATE OR REPLACE PACKAGE BODY PCKAUDITKLIENT IS
+  g_user VARCHAR2(30);
+
+  FUNCTION parameter(p_attr VARCHAR2) RETURN VARCHAR2 IS
+    v_value PR107PAR.VAL1_107%TYPE;
+  BEGIN
+    SELECT MAX(VAL1_107) INTO v_value
+      FROM PR107PAR
+     WHERE ATTR_007 = p_attr AND STAT_107 = '1';
+    RETURN v_value;
+  END parameter;
+
+  PROCEDURE SETAUDITUSER(p_upor VARCHAR2) IS
+  BEGIN
+    g_user := SUBSTR(UPPER(TRIM(p_upor)), 1, 30);
+  END SETAUDITUSER;
+
+  FUNCTION GETAUDITUSER RETURN VARCHAR2 IS
+  BEGIN
+    RETURN NVL(g_user, NVL(PCKLOGPARAM.GETUSER, USER));
+  END GETAUDITUSER;
+
+  FUNCTION AUDITPIPE RETURN VARCHAR2 IS
+  BEGIN
+    RETURN NVL(UPPER(TRIM(parameter('aiAuditPipe'))), 'AUDIT');
+  END AUDITPIPE;
+
+  PROCEDURE ZAPISI(p_table VARCHAR2, p_action VARCHAR2, p_key VARCHAR2, p_old VARCHAR2, p_new VARCHAR2) IS
+    v_table VARCHAR2(100) := UPPER(TRIM(p_table));
+  BEGIN
+    IF NVL(UPPER(TRIM(parameter('Auditing'))), 'FALSE') <> 'TRUE' THEN
+      RETURN;
+    END IF;
+    IF v_table IS NULL OR LENGTH(v_table) > 26
+       OR TRANSLATE(v_table, 'x0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_$#', 'x') IS NOT NULL THEN
+      RAISE_APPLICATION_ERROR(-20003, 'ZAPISI: invalid table name "' || SUBSTR(p_table, 1, 60) || '"');
+    END IF;
+    EXECUTE IMMEDIATE
+      'INSERT INTO ZORV_AUDIT.AUD_' || v_table ||
+      ' (AUD_ID, AUD_DATE, AUD_USER, AUD_ACTION, AUD_KEY, AUD_OLD, AUD_NEW)' ||
+      ' VALUES (ZORV_AUDIT.SQ_AUD.NEXTVAL, SYSDATE, :u, :a, :k, :o, :n)'
+      USING GETAUDITUSER, p_action, SUBSTR(p_key, 1, 100), SUBSTR(p_old, 1, 4000), SUBSTR(p_new, 1, 4000);
+  EXCEPTION
+    WHEN OTHERS THEN
+      -- ORA-00942: the table has no audit table, so it is not audited.
+      IF SQLCODE <> -942 THEN
+        RAISE;
+      END IF;
+  END ZAPISI;
+
+  PROCEDURE POSLJI(p_table VARCHAR2, p_action VARCHAR2, p_key VARCHAR2, p_text VARCHAR2) IS
+    v_status INTEGER;
+  BEGIN
+    DBMS_PIPE.PACK_MESSAGE(SUBSTR(p_table || '#' || p_action || '#' || p_key || '#' || GETAUDITUSER
+                                  || '#' || p_text || '#', 1, 4000));
+    v_status := DBMS_PIPE.SEND_MESSAGE(AUDITPIPE, 5);
+    IF v_status <> 0 THEN
+      RAISE_APPLICATION_ERROR(-20004, 'Audit pipe ' || AUDITPIPE || ': send status ' || v_status);
+    END IF;
+  END POSLJI;
+
+  PROCEDURE SHUTDOWNAUDIT IS
+    v_status INTEGER;
+  BEGIN
+    DBMS_PIPE.PACK_MESSAGE('SHUTDOWN');
+    v_status := DBMS_PIPE.SEND_MESSAGE(AUDITPIPE, 5);
+    IF v_status <> 0 THEN
+      RAISE_APPLICATION_ERROR(-20004, 'Audit pipe ' || AUDITPIPE || ': send status ' || v_status);
+    END IF;
+  END SHUTDOWNAUDIT;
+END PCKAUDITKLIENT;
+/
+
+CREATE OR REPLACE PACKAGE PCKAUDITSERVER IS
+  PROCEDURE SERVER;
+END PCKAUDITSERVER;
+/
+
+CREATE OR REPLACE PACKAGE BODY PCKAUDITSERVER IS
+  PROCEDURE SERVER IS
+    v_pipe    VARCHAR2(30) := PCKAUDITKLIENT.AUDITPIPE;
+    v_status  INTEGER;
+    v_message VARCHAR2(4000);
+  BEGIN
+    LOOP
+      v_status := DBMS_PIPE.RECEIVE_MESSAGE(v_pipe, 60);
+      IF v_status = 0 THEN
+        DBMS_PIPE.UNPACK_MESSAGE(v_message);
+        EXIT WHEN v_message = 'SHUTDOWN';
+        BEGIN
+          PCKAUDITKLIENT.SETAUDITUSER(POLJE(v_message, 4));
+          PCKAUDITKLIENT.ZAPISI(POLJE(v_message, 1), POLJE(v_message, 2), POLJE(v_message, 3),
+                                NULL, POLJE(v_message, 5));
+          COMMIT;
+        EXCEPTION
+          WHEN OTHERS THEN
+            -- A malformed message must not stop the server.
+            ROLLBACK;
+        END;
+      ELSIF v_status <> 1 THEN
+        RAISE_APPLICATION_ERROR(-20005, 'Audit pipe ' || v_pipe || ': receive status ' || v_status);
+      END IF;
+    END LOOP;
+  END SERVER;
+END PCKAUDITSERVER;
+/
