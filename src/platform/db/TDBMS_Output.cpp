@@ -30,13 +30,21 @@ void TDBMS_Output::Disable()
     query.Execute();
 }
 
+TOracleQuery& TDBMS_Output::reader()
+{
+    if (!reader_) {
+        reader_ = new TOracleQuery(this);
+        reader_->SetSQLText(QStringLiteral("begin dbms_output.get_line(:line, :status); end;"));
+        reader_->DeclareVariable(QStringLiteral("line"), otString);
+        reader_->DeclareVariable(QStringLiteral("status"), otInteger);
+    }
+    reader_->SetSession(&session());
+    return *reader_;
+}
+
 bool TDBMS_Output::GetLine(QString& line)
 {
-    TOracleQuery query;
-    query.SetSession(&session());
-    query.SetSQLText(QStringLiteral("begin dbms_output.get_line(:line, :status); end;"));
-    query.DeclareVariable(QStringLiteral("line"), otString);
-    query.DeclareVariable(QStringLiteral("status"), otInteger);
+    TOracleQuery& query = reader();
     query.Execute();
     const ora::Value status = query.GetVariable(QStringLiteral("status"));
     if (status.isNull() || status.asInt() != 0) return false;

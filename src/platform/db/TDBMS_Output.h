@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class TOracleQuery;
 class TOracleSession;
 
 // The server output (DBMS_OUTPUT) of a session: enable with a buffer size, then
@@ -30,7 +31,9 @@ public:
 
 private:
     TOracleSession& session() const;
+    TOracleQuery& reader();
 
     QPointer<TOracleSession> session_;
     int bufferSize_ = 20000;
+    TOracleQuery* reader_ = nullptr; // prepared once, read line after line
 };

@@ -102,9 +102,12 @@ void TOracleSession::RollbackToSavepoint(const QString& name)
 
 bool TOracleSession::InTransaction() const
 {
-    auto lock = Lock();
+    // Never waits behind a running call: while one runs, the state known before it.
+    std::unique_lock lock(callMutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return inTransaction_;
     const auto connection = connectionSnapshot();
-    return connection && connection->inTransaction();
+    inTransaction_ = connection && connection->inTransaction();
+    return inTransaction_;
 }
 
 void TOracleSession::BreakExecution()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     void Rollback();
     void Savepoint(const QString& name);
     void RollbackToSavepoint(const QString& name);
+    // Answers at once, also while another thread's call runs on the session.
     bool InTransaction() const;
 
     // Interrupts the call running on this session (it fails with ORA-01013). Any thread.
@@ -93,6 +95,7 @@ private:
     TConnectMode mode_ = cmNormal;
     bool threadSafe_ = false;
     QString dateFormat_;
+    mutable std::atomic<bool> inTransaction_{false};
     ora::SessionInfo info_;
 
     mutable std::recursive_mutex callMutex_;

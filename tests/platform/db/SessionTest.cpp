@@ -140,6 +140,7 @@ TEST(Session, SerialisesCallsAndBreaksWithoutWaiting)
     while (running == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(server.session->InTransaction()); // answers without waiting for the call
     server.session->BreakExecution();
     worker.join();
     EXPECT_EQ(code, 1013);
