@@ -33,10 +33,10 @@ void TOracleSession::LogOn()
     params.database = database_;
     params.mode = mode_ == cmSysDBA ? ora::ConnectMode::SysDba : ora::ConnectMode::Normal;
     std::shared_ptr<ora::Connection> connection = driver->logon(params);
-    info_ = connection->info();
     dateFormat_.clear();
     {
         std::lock_guard guard(connectionMutex_);
+        info_ = connection->info();
         connection_ = std::move(connection);
     }
     lock.unlock();
@@ -52,8 +52,8 @@ void TOracleSession::LogOff()
     {
         std::lock_guard guard(connectionMutex_);
         connection = std::move(connection_);
+        info_ = {};
     }
-    info_ = {};
     dateFormat_.clear();
     connection->logoff();
 }
@@ -118,19 +118,19 @@ void TOracleSession::BreakExecution()
 
 QString TOracleSession::SessionUser() const
 {
-    auto lock = Lock();
+    std::lock_guard guard(connectionMutex_);
     return info_.sqlUser;
 }
 
 QString TOracleSession::LogonUser() const
 {
-    auto lock = Lock();
+    std::lock_guard guard(connectionMutex_);
     return info_.logonUser;
 }
 
 int TOracleSession::SessionId() const
 {
-    auto lock = Lock();
+    std::lock_guard guard(connectionMutex_);
     return info_.sid;
 }
 

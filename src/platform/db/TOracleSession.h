@@ -96,9 +96,9 @@ private:
     bool threadSafe_ = false;
     QString dateFormat_;
     mutable std::atomic<bool> inTransaction_{false};
-    ora::SessionInfo info_;
 
     mutable std::recursive_mutex callMutex_;
-    mutable std::mutex connectionMutex_;
+    mutable std::mutex connectionMutex_; // guards the two below; never held during a call
     std::shared_ptr<ora::Connection> connection_;
+    ora::SessionInfo info_;
 };
