@@ -291,7 +291,7 @@ private:
     {
         if (t.exact) {
             if (pos_ >= text_.size())
-                return false;
+                throw oraError(1840);
             const std::string_view literal = t.element == E::Radix ? std::string_view(".") : t.text;
             const std::size_t n = utf8::matchPrefixIgnoringCase(text_.substr(pos_), literal);
             if (n == 0)
