@@ -25,14 +25,14 @@ END PCKAUDITKLIENT;
 CREATE OR REPLACE PACKAGE BODY PCKAUDITKLIENT IS
   g_user VARCHAR2(30);
 
-  FUNCTION parameter(p_attr VARCHAR2) RETURN VARCHAR2 IS
+  FUNCTION param_value(p_attr VARCHAR2) RETURN VARCHAR2 IS
     v_value PR107PAR.VAL1_107%TYPE;
   BEGIN
     SELECT MAX(VAL1_107) INTO v_value
       FROM PR107PAR
      WHERE ATTR_007 = p_attr AND STAT_107 = '1';
     RETURN v_value;
-  END parameter;
+  END param_value;
 
   PROCEDURE SETAUDITUSER(p_upor VARCHAR2) IS
   BEGIN
@@ -46,13 +46,13 @@ CREATE OR REPLACE PACKAGE BODY PCKAUDITKLIENT IS
 
   FUNCTION AUDITPIPE RETURN VARCHAR2 IS
   BEGIN
-    RETURN NVL(UPPER(TRIM(parameter('aiAuditPipe'))), 'AUDIT');
+    RETURN NVL(UPPER(TRIM(param_value('aiAuditPipe'))), 'AUDIT');
   END AUDITPIPE;
 
   PROCEDURE ZAPISI(p_table VARCHAR2, p_action VARCHAR2, p_key VARCHAR2, p_old VARCHAR2, p_new VARCHAR2) IS
     v_table VARCHAR2(100) := UPPER(TRIM(p_table));
   BEGIN
-    IF NVL(UPPER(TRIM(parameter('Auditing'))), 'FALSE') <> 'TRUE' THEN
+    IF NVL(UPPER(TRIM(param_value('Auditing'))), 'FALSE') <> 'TRUE' THEN
       RETURN;
     END IF;
     IF v_table IS NULL OR LENGTH(v_table) > 26
@@ -66,8 +66,9 @@ CREATE OR REPLACE PACKAGE BODY PCKAUDITKLIENT IS
       USING GETAUDITUSER, p_action, SUBSTR(p_key, 1, 100), SUBSTR(p_old, 1, 4000), SUBSTR(p_new, 1, 4000);
   EXCEPTION
     WHEN OTHERS THEN
-      -- ORA-00942: the table has no audit table, so it is not audited.
-      IF SQLCODE <> -942 THEN
+      -- No audit table (ORA-00942), or no audit schema at all (ORA-02289
+      -- for its sequence): the table is not audited.
+      IF SQLCODE NOT IN (-942, -2289) THEN
         RAISE;
       END IF;
   END ZAPISI;

@@ -109,7 +109,7 @@ CREATE OR REPLACE PACKAGE BODY PCKSEMAPHORSERVER IS
     RETURN NVL(TRIM(v_value), p_default);
   END parameter_value;
 
-  FUNCTION release(p_conn VARCHAR2, p_user VARCHAR2, p_type VARCHAR2, p_value VARCHAR2) RETURN VARCHAR2 IS
+  FUNCTION release_locks(p_conn VARCHAR2, p_user VARCHAR2, p_type VARCHAR2, p_value VARCHAR2) RETURN VARCHAR2 IS
   BEGIN
     -- A NULL connection releases the value whoever holds it.
     UPDATE ZORVSEMAPHOR
@@ -120,7 +120,7 @@ CREATE OR REPLACE PACKAGE BODY PCKSEMAPHORSERVER IS
       RETURN 'NOTLOCKED';
     END IF;
     RETURN 'OK';
-  END release;
+  END release_locks;
 
   FUNCTION semaphore(p_code VARCHAR2, p_conn VARCHAR2, p_user VARCHAR2, p_sid NUMBER,
                      p_type VARCHAR2, p_value VARCHAR2) RETURN VARCHAR2 IS
@@ -150,11 +150,11 @@ CREATE OR REPLACE PACKAGE BODY PCKSEMAPHORSERVER IS
       END IF;
       RETURN 'OK';
     ELSIF p_code = 'O' THEN
-      RETURN release(p_conn, p_user, p_type, p_value);
+      RETURN release_locks(p_conn, p_user, p_type, p_value);
     ELSIF p_code = 'D' THEN
-      RETURN release(NULL, p_user, p_type, p_value);
+      RETURN release_locks(NULL, p_user, p_type, p_value);
     ELSIF p_code = 'F' THEN
-      RETURN release(p_conn, p_user, NULL, NULL);
+      RETURN release_locks(p_conn, p_user, NULL, NULL);
     ELSIF p_code = 'P' THEN
       SELECT COUNT(*) INTO v_count FROM ZORVSEMAPHOR WHERE UUSERSEM IS NULL AND CONN_SEM = p_conn;
       RETURN 'OK#' || TO_CHAR(v_count) || '#';
