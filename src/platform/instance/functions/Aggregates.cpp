@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace inst::fn {
 namespace {
@@ -48,6 +49,8 @@ private:
             scaled = next;
             return true;
         }
+        if (!n.isInteger && addAtCurrentScale(n.real))
+            return true;
         const Decimal d = n.decimal();
         const int wanted = std::max(scale, d.fractionDigits());
         Int128 rescaled = scaled;
@@ -60,6 +63,24 @@ private:
             return false;
         scaled = rescaled;
         scale = wanted;
+        return true;
+    }
+
+    // The common case without decimal digits: a double that is an integer number of
+    // 10^-scale (at most 15 digits, so that decimal is the one the double stands for).
+    bool addAtCurrentScale(double v)
+    {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+        if (scale >= int(std::size(kPowers)))
+            return false;
+        const double p = kPowers[scale];
+        const double m = std::nearbyint(v * p);
+        if (!(std::fabs(m) < 1e15) || m / p != v)
+            return false;
+        Int128 next = 0;
+        if (__builtin_add_overflow(scaled, Int128(std::int64_t(m)), &next))
+            return false;
+        scaled = next;
         return true;
     }
 

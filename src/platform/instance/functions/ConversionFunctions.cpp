@@ -106,7 +106,8 @@ void toCharAny(Call& c)
         setFormattedNumber(c, c.number(0), *model, nls.get());
         return;
     }
-    setFormattedDate(c, c.date(0), c.dateModel(format.view()), nls.get(), false);
+    const double jd = c.date(0); // before the model: reading it may compile another
+    setFormattedDate(c, jd, c.dateModel(format.view()), nls.get(), false);
 }
 
 template <bool Timestamp>

@@ -289,6 +289,8 @@ public:
 private:
     bool readLiteral(const DateToken& t)
     {
+        if (t.quoted && t.text.empty())
+            return true;
         if (t.exact) {
             if (pos_ >= text_.size())
                 throw oraError(1840);

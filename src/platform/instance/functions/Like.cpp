@@ -32,6 +32,23 @@ PatternChar readPattern(std::string_view pattern, std::size_t p, char32_t escape
 
 bool likeMatch(std::string_view value, std::string_view pattern, char32_t escape)
 {
+    if (!escape) {
+        // 'x', 'x%', '%x' and '%x%' are plain comparisons and searches.
+        const bool leading = !pattern.empty() && pattern.front() == '%';
+        std::string_view inner = pattern.substr(leading ? 1 : 0);
+        const bool trailing = !inner.empty() && inner.back() == '%';
+        if (trailing)
+            inner.remove_suffix(1);
+        if (inner.find_first_of("%_") == std::string_view::npos) {
+            if (leading && trailing)
+                return value.find(inner) != std::string_view::npos;
+            if (leading)
+                return value.ends_with(inner);
+            if (trailing)
+                return value.starts_with(inner);
+            return value == inner;
+        }
+    }
     constexpr std::size_t kNone = std::string_view::npos;
     std::size_t v = 0, p = 0;
     std::size_t starPattern = kNone, starValue = 0;

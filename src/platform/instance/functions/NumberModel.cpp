@@ -63,8 +63,8 @@ void appendCurrency(std::string& out, const NumberModel& m, const Nls& nls)
 // Sign and currency around a body of digits; pads to the full width unless FM.
 void finish(std::string& out, std::string_view body, bool negative, const NumberModel& m, const Nls& nls)
 {
-    std::string text;
-    text.reserve(body.size() + 8);
+    thread_local std::string text;
+    text.clear();
     switch (m.sign) {
     case Sign::Default:
         if (negative)
@@ -120,8 +120,8 @@ void appendFixed(std::string& out, Decimal v, const NumberModel& m, const Nls& n
     if (printed == 0 && m.fractionDigits == 0)
         printed = 1;
 
-    std::string body;
-    body.reserve(m.integerPart.size() + m.fractionDigits + 2);
+    thread_local std::string body;
+    body.clear();
     int digitIndex = 0;
     bool started = false;
     for (char slot : m.integerPart) {

@@ -29,43 +29,52 @@ void substr(Call& c)
     }
     const TextArg arg = c.text(0);
     const std::string_view s = arg.view();
-    const std::int64_t total = Bytes ? std::int64_t(s.size()) : std::int64_t(utf8::length(s));
-    std::int64_t position = c.integer(1);
-    std::int64_t start = position == 0 ? 0 : position > 0 ? position - 1 : total + position;
-    if (start < 0 || start >= total) {
+    const std::int64_t position = c.integer(1);
+    auto offsetOf = [&](std::int64_t index) {
+        return Bytes ? std::size_t(std::min<std::int64_t>(index, std::int64_t(s.size())))
+                     : utf8::offsetOf(s, std::size_t(index));
+    };
+    std::size_t from = 0;
+    if (position < 0) {
+        const std::int64_t total = Bytes ? std::int64_t(s.size()) : std::int64_t(utf8::length(s));
+        if (total + position < 0) {
+            c.setNull();
+            return;
+        }
+        from = offsetOf(total + position);
+    } else {
+        from = offsetOf(position > 0 ? position - 1 : 0);
+    }
+    if (from >= s.size()) {
         c.setNull();
         return;
     }
-    std::int64_t length = total - start;
+    const std::string_view rest = s.substr(from);
+    std::size_t length = rest.size(); // characters never outnumber bytes
     if (c.count() > 2) {
         const double wanted = c.real(2);
         if (wanted < 1) {
             c.setNull();
             return;
         }
-        length = std::min<double>(double(length), wanted);
+        length = std::size_t(std::min<double>(double(length), wanted));
     }
     if (!Bytes) {
-        const std::size_t from = utf8::offsetOf(s, std::size_t(start));
-        const std::string_view rest = s.substr(from);
-        c.setText(rest.substr(0, utf8::offsetOf(rest, std::size_t(length))));
+        c.setText(rest.substr(0, utf8::offsetOf(rest, length)));
         return;
     }
     // A character cut by the byte range becomes blanks, as on the server.
     std::string& out = c.buffer();
-    out.assign(s.substr(std::size_t(start), std::size_t(length)));
+    out.assign(rest.substr(0, length));
     std::size_t i = 0;
     while (i < out.size() && utf8::isContinuation(static_cast<unsigned char>(out[i])))
         out[i++] = ' ';
     std::size_t lead = out.size();
     while (lead > i && utf8::isContinuation(static_cast<unsigned char>(out[lead - 1])))
         --lead;
-    if (lead > i && static_cast<unsigned char>(out[lead - 1]) >= 0xC0) {
-        const std::size_t end = std::size_t(start) + out.size();
-        const std::size_t charEnd = std::size_t(start) + (lead - 1) + utf8::charSize(s, std::size_t(start) + lead - 1);
-        if (charEnd > end)
-            std::fill(out.begin() + std::ptrdiff_t(lead - 1), out.end(), ' ');
-    }
+    if (lead > i && static_cast<unsigned char>(out[lead - 1]) >= 0xC0 &&
+        lead - 1 + utf8::charSize(rest, lead - 1) > out.size())
+        std::fill(out.begin() + std::ptrdiff_t(lead - 1), out.end(), ' ');
     c.setText(out);
 }
 

@@ -136,6 +136,7 @@ TEST_F(FunctionsTest, ToDateIsLenientAsTheServer)
         {parsed("05-MAR-2024", "DD-MM-YYYY"), "05.03.2024 00:00:00"},
         {parsed("Tue 05.03.2024", "DY DD.MM.YYYY"), "05.03.2024 00:00:00"},
         {parsed("05 of 03 2024", "DD \"of\" MM YYYY"), "05.03.2024 00:00:00"},
+        {parsed("0503", "DD\"\"MM"), "05.03.2024 00:00:00"},
         {parsed("2460375", "J"), "05.03.2024 00:00:00"},
         {parsed("2024 065", "YYYY DDD"), "05.03.2024 00:00:00"},
         {parsed("2024 50829", "YYYY SSSSS"), "01.03.2024 14:07:09"},

@@ -163,6 +163,13 @@ TEST_F(FunctionsTest, LikeIsCaseSensitiveWithWildcards)
         {"ora_like(NULL, '%')", "NULL"},
         {"ora_like('a', NULL)", "NULL"},
         {"ora_like(123, '12%')", "1"},
+        {"ora_like('abc', 'abc')", "1"},
+        {"ora_like('abc', 'ab')", "0"},
+        {"ora_like('xabc', '%abc')", "1"},
+        {"ora_like('abcx', '%abc')", "0"},
+        {"ora_like('abcx', 'abc%')", "1"},
+        {"ora_like('xabcx', '%abc%')", "1"},
+        {"ora_like('xabx', '%abc%')", "0"},
     });
     expectErrors({
         {"ora_like('a', 'a\\x', '\\')", "ORA-01424: missing or illegal character following the escape character"},
