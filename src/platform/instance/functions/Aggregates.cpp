@@ -11,17 +11,16 @@ namespace {
 // compensated double sum. Zeroed memory is an empty sum.
 struct Sum
 {
-    Int128 scaled;  // the exact sum times 10^scale
+    Int128 scaled; // the exact sum times 10^scale
     int scale;
-    bool inexact;   // beyond 38 digits: the double sum holds
+    bool inexact; // beyond 38 digits: the double sum holds
     double real, compensation;
     std::int64_t count;
 
     void add(const Number& n)
     {
         ++count;
-        if (!inexact && addExact(n))
-            return;
+        if (!inexact && addExact(n)) return;
         if (!inexact) {
             inexact = true;
             real = decimalToDouble(decimalFromScaled(scaled, scale));
@@ -32,11 +31,8 @@ struct Sum
 
     Number value() const
     {
-        if (inexact)
-            return checkedNumber(real + compensation);
-        const Decimal d = decimalFromScaled(scaled, scale);
-        std::int64_t i = 0;
-        return decimalToInt(d, i) ? Number::of(i) : Number::of(decimalToDouble(d));
+        if (inexact) return checkedNumber(real + compensation);
+        return numberFromDecimal(decimalFromScaled(scaled, scale));
     }
 
 private:
@@ -44,19 +40,16 @@ private:
     {
         if (n.isInteger && scale == 0) {
             Int128 next = 0;
-            if (__builtin_add_overflow(scaled, Int128(n.integer), &next))
-                return false;
+            if (__builtin_add_overflow(scaled, Int128(n.integer), &next)) return false;
             scaled = next;
             return true;
         }
-        if (!n.isInteger && addAtCurrentScale(n.real))
-            return true;
+        if (!n.isInteger && addAtCurrentScale(n.real)) return true;
         const Decimal d = n.decimal();
         const int wanted = std::max(scale, d.fractionDigits());
         Int128 rescaled = scaled;
         for (int i = scale; i < wanted; ++i) {
-            if (__builtin_mul_overflow(rescaled, Int128(10), &rescaled))
-                return false;
+            if (__builtin_mul_overflow(rescaled, Int128(10), &rescaled)) return false;
         }
         Int128 term = 0;
         if (!decimalToScaled(d, wanted, term) || __builtin_add_overflow(rescaled, term, &rescaled))
@@ -71,15 +64,12 @@ private:
     bool addAtCurrentScale(double v)
     {
         static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-        if (scale >= int(std::size(kPowers)))
-            return false;
+        if (scale >= int(std::size(kPowers))) return false;
         const double p = kPowers[scale];
         const double m = std::nearbyint(v * p);
-        if (!(std::fabs(m) < 1e15) || m / p != v)
-            return false;
+        if (!(std::fabs(m) < 1e15) || m / p != v) return false;
         Int128 next = 0;
-        if (__builtin_add_overflow(scaled, Int128(std::int64_t(m)), &next))
-            return false;
+        if (__builtin_add_overflow(scaled, Int128(std::int64_t(m)), &next)) return false;
         scaled = next;
         return true;
     }
@@ -122,16 +112,14 @@ bool isNullArgument(sqlite3_value* v)
     return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
 }
 
-template <typename State>
-State* stateOf(sqlite3_context* context, bool create)
+template <typename State> State* stateOf(sqlite3_context* context, bool create)
 {
     return static_cast<State*>(sqlite3_aggregate_context(context, create ? int(sizeof(State)) : 0));
 }
 
 void sumStep(sqlite3_context* context, int, sqlite3_value** argv)
 {
-    if (isNullArgument(argv[0]))
-        return;
+    if (isNullArgument(argv[0])) return;
     try {
         if (Sum* s = stateOf<Sum>(context, true))
             s->add(numberOf(argv[0]));
@@ -173,7 +161,7 @@ void avgFinal(sqlite3_context* context)
     }
     try {
         const double mean = s->value().asDouble() / double(s->count);
-        setNumberResult(context, checkedNumber(decimalToDouble(decimalFromDouble(mean))));
+        setNumberResult(context, checkedNumber(asDecimal(mean)));
     } catch (const OraError& e) {
         reportError(context, e);
     }
@@ -181,8 +169,7 @@ void avgFinal(sqlite3_context* context)
 
 void spreadStep(sqlite3_context* context, int, sqlite3_value** argv)
 {
-    if (isNullArgument(argv[0]))
-        return;
+    if (isNullArgument(argv[0])) return;
     try {
         if (Spread* s = stateOf<Spread>(context, true))
             s->add(numberOf(argv[0]).asDouble());
@@ -200,8 +187,7 @@ enum class SpreadKind
     Population, // VAR_POP
 };
 
-template <SpreadKind Kind, bool Root>
-void spreadFinal(sqlite3_context* context)
+template <SpreadKind Kind, bool Root> void spreadFinal(sqlite3_context* context)
 {
     const Spread* s = stateOf<Spread>(context, false);
     if (!s || s->count == 0 || (Kind == SpreadKind::Sample && s->count == 1)) {
@@ -213,9 +199,8 @@ void spreadFinal(sqlite3_context* context)
         v = s->squares / double(s->count);
     else if (s->count > 1)
         v = s->squares / double(s->count - 1);
-    if (Root)
-        v = std::sqrt(v);
-    setNumberResult(context, checkedNumber(decimalToDouble(decimalFromDouble(v))));
+    if (Root) v = std::sqrt(v);
+    setNumberResult(context, checkedNumber(asDecimal(v)));
 }
 
 struct AggregateDef
@@ -241,10 +226,10 @@ const AggregateDef kAggregates[] = {
 void registerAggregates(sqlite3* db, ConnectionState* state)
 {
     for (const AggregateDef& a : kAggregates) {
-        const int rc = sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                                  state, nullptr, a.step, a.final, nullptr);
-        if (rc != SQLITE_OK)
-            throw oraError(600, {std::string("registering ") + a.name});
+        const int rc =
+            sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                       state, nullptr, a.step, a.final, nullptr);
+        if (rc != SQLITE_OK) throw oraError(600, {std::string("registering ") + a.name});
     }
 }
 

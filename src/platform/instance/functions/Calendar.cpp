@@ -13,15 +13,13 @@ constexpr std::int64_t kEpochMillis = 2440587 * kMillisPerDay + kMillisPerDay / 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
 void checkYear(int year)
 {
-    if (year < kMinYear || year > kMaxYear)
-        throw oraError(1841);
+    if (year < kMinYear || year > kMaxYear) throw oraError(1841);
 }
 
 } // namespace
@@ -77,14 +75,12 @@ DayTime splitJulian(double jd)
 {
     static const double kLow = julianOf(daysFromCivil(kMinYear, 1, 1), 0);
     static const double kHigh = julianOf(daysFromCivil(kMaxYear + 1, 1, 1), 0);
-    if (!(jd >= kLow && jd < kHigh))
-        throw oraError(1841);
+    if (!(jd >= kLow && jd < kHigh)) throw oraError(1841);
     const std::int64_t millis = std::llround(jd * double(kMillisPerDay)) - kEpochMillis;
     DayTime dt;
     dt.day = floorDiv(millis, kMillisPerDay);
     dt.millis = millis - dt.day * kMillisPerDay;
-    if (dt.day >= daysFromCivil(kMaxYear + 1, 1, 1))
-        throw oraError(1841);
+    if (dt.day >= daysFromCivil(kMaxYear + 1, 1, 1)) throw oraError(1841);
     return dt;
 }
 
@@ -118,7 +114,7 @@ DayTime splitJulianToSecond(double jd)
     return dt;
 }
 
-double roundJulianToSecond(double jd)
+double roundToSecond(double jd)
 {
     const DayTime dt = splitJulianToSecond(jd);
     return julianOf(dt.day, dt.millis);
@@ -127,18 +123,12 @@ double roundJulianToSecond(double jd)
 double julianFromParts(const DateParts& p)
 {
     checkYear(p.year);
-    if (p.month < 1 || p.month > 12)
-        throw oraError(1843);
-    if (p.day < 1 || p.day > 31)
-        throw oraError(1847);
-    if (p.day > daysInMonth(p.year, p.month))
-        throw oraError(1839);
-    if (p.hour < 0 || p.hour > 23)
-        throw oraError(1850);
-    if (p.minute < 0 || p.minute > 59)
-        throw oraError(1851);
-    if (p.second < 0 || p.second > 59)
-        throw oraError(1852);
+    if (p.month < 1 || p.month > 12) throw oraError(1843);
+    if (p.day < 1 || p.day > 31) throw oraError(1847);
+    if (p.day > daysInMonth(p.year, p.month)) throw oraError(1839);
+    if (p.hour < 0 || p.hour > 23) throw oraError(1850);
+    if (p.minute < 0 || p.minute > 59) throw oraError(1851);
+    if (p.second < 0 || p.second > 59) throw oraError(1852);
     const std::int64_t millis = (std::int64_t(p.hour) * 3600 + p.minute * 60 + p.second) * 1000 +
                                 std::llround(std::clamp(p.fraction, 0.0, 0.999) * 1000.0);
     return julianOf(daysFromCivil(p.year, p.month, p.day), millis);

@@ -38,13 +38,5 @@ DayTime splitJulianToSecond(double jd);
 
 // Calendar parts of a day and the milliseconds into it.
 DateParts partsOf(const DayTime& dt);
-// The Julian day of a whole day at midnight.
-inline double julianOfDay(std::int64_t day)
-{
-    return julianOf(day, 0);
-}
-
-// A DATE: the Julian day rounded to the whole second.
-double roundJulianToSecond(double jd);
 
 } // namespace inst::fn

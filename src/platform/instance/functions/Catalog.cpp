@@ -25,8 +25,7 @@ struct Entry
 SqlType firstKnown(const Args& args, std::initializer_list<std::size_t> indexes)
 {
     for (std::size_t i : indexes) {
-        if (i < args.size() && args[i] != T::Unknown)
-            return args[i];
+        if (i < args.size() && args[i] != T::Unknown) return args[i];
     }
     return T::Unknown;
 }
@@ -69,8 +68,7 @@ ResolvedFunction resolveDecode(const Args& a)
     SqlType result = T::Unknown;
     for (std::size_t i = 2; i < a.size() && result == T::Unknown; i += 2)
         result = a[i];
-    if (result == T::Unknown && a.size() % 2 == 0)
-        result = a.back();
+    if (result == T::Unknown && a.size() % 2 == 0) result = a.back();
     return typed("ora_decode", result);
 }
 
@@ -97,43 +95,43 @@ ResolvedFunction resolveLeast(const Args& a)
 ResolvedFunction resolveToChar(const Args& a)
 {
     switch (a[0]) {
-    case T::Date: return {"ora_to_char_date", T::Text, false};
-    case T::Timestamp: return {"ora_to_char_ts", T::Text, false};
+    case T::Date:
+        return {"ora_to_char_date", T::Text, false};
+    case T::Timestamp:
+        return {"ora_to_char_ts", T::Text, false};
     case T::Number:
-    case T::Boolean: return {"ora_to_char_num", T::Text, false};
+    case T::Boolean:
+        return {"ora_to_char_num", T::Text, false};
     case T::Text:
     case T::Long:
     case T::Clob:
-    case T::RowId: return {"ora_to_char_text", T::Text, false};
-    default: return {"ora_to_char_any", T::Text, false};
+    case T::RowId:
+        return {"ora_to_char_text", T::Text, false};
+    default:
+        return {"ora_to_char_any", T::Text, false};
     }
 }
 
 ResolvedFunction resolveToDate(const Args& a)
 {
-    if (isDatetime(a[0]))
-        return {"ora_to_date_date", T::Date, false};
+    if (isDatetime(a[0])) return {"ora_to_date_date", T::Date, false};
     return {"ora_to_date", T::Date, false};
 }
 
 ResolvedFunction resolveToTimestamp(const Args& a)
 {
-    if (isDatetime(a[0]))
-        return {"ora_to_date_date", T::Timestamp, false};
+    if (isDatetime(a[0])) return {"ora_to_date_date", T::Timestamp, false};
     return {"ora_to_timestamp", T::Timestamp, false};
 }
 
 // TRUNC and ROUND: of a date, or of a number (text reads as a number); for a value
 // of unknown type a text format says date, else the value decides at run time.
-template <bool Round>
-ResolvedFunction resolveRounding(const Args& a)
+template <bool Round> ResolvedFunction resolveRounding(const Args& a)
 {
     const std::string prefix = Round ? "ora_round_" : "ora_trunc_";
-    if (isDatetime(a[0]))
-        return {prefix + "date", T::Date, false};
+    if (isDatetime(a[0])) return {prefix + "date", T::Date, false};
     if (a[0] == T::Unknown) {
-        if (a.size() > 1 && isCharacter(a[1]))
-            return {prefix + "date", T::Date, false};
+        if (a.size() > 1 && isCharacter(a[1])) return {prefix + "date", T::Date, false};
         return {prefix + "any", T::Unknown, false};
     }
     return {prefix + "num", T::Number, false};
@@ -141,26 +139,21 @@ ResolvedFunction resolveRounding(const Args& a)
 
 ResolvedFunction resolveLength(const Args& a)
 {
-    if (a[0] == T::Clob || a[0] == T::Blob)
-        return {"ora_length_lob", T::Number, false};
+    if (a[0] == T::Clob || a[0] == T::Blob) return {"ora_length_lob", T::Number, false};
     return {"ora_length", T::Number, false};
 }
 
 ResolvedFunction resolveVsize(const Args& a)
 {
-    if (a[0] == T::Date)
-        return {"ora_vsize_date", T::Number, false};
-    if (a[0] == T::Timestamp)
-        return {"ora_vsize_ts", T::Number, false};
+    if (a[0] == T::Date) return {"ora_vsize_date", T::Number, false};
+    if (a[0] == T::Timestamp) return {"ora_vsize_ts", T::Number, false};
     return {"ora_vsize", T::Number, false};
 }
 
 ResolvedFunction resolveDump(const Args& a)
 {
-    if (a[0] == T::Date)
-        return {"ora_dump_date", T::Text, false};
-    if (a[0] == T::Timestamp)
-        return {"ora_dump_ts", T::Text, false};
+    if (a[0] == T::Date) return {"ora_dump_date", T::Text, false};
+    if (a[0] == T::Timestamp) return {"ora_dump_ts", T::Text, false};
     return {"ora_dump", T::Text, false};
 }
 
@@ -169,17 +162,35 @@ ResolvedFunction textLike(std::string_view name, const Args& a)
 {
     return {std::string(name), a[0] == T::Clob ? T::Clob : T::Text, false};
 }
-ResolvedFunction resolveUpper(const Args& a) { return textLike("ora_upper", a); }
-ResolvedFunction resolveLower(const Args& a) { return textLike("ora_lower", a); }
-ResolvedFunction resolveSubstr(const Args& a) { return textLike("ora_substr", a); }
-ResolvedFunction resolveReplace(const Args& a) { return textLike("ora_replace", a); }
+ResolvedFunction resolveUpper(const Args& a)
+{
+    return textLike("ora_upper", a);
+}
+ResolvedFunction resolveLower(const Args& a)
+{
+    return textLike("ora_lower", a);
+}
+ResolvedFunction resolveSubstr(const Args& a)
+{
+    return textLike("ora_substr", a);
+}
+ResolvedFunction resolveReplace(const Args& a)
+{
+    return textLike("ora_replace", a);
+}
 
 ResolvedFunction resolveMinMax(std::string_view name, const Args& a)
 {
     return {std::string(name), a[0], true};
 }
-ResolvedFunction resolveMin(const Args& a) { return resolveMinMax("min", a); }
-ResolvedFunction resolveMax(const Args& a) { return resolveMinMax("max", a); }
+ResolvedFunction resolveMin(const Args& a)
+{
+    return resolveMinMax("min", a);
+}
+ResolvedFunction resolveMax(const Args& a)
+{
+    return resolveMinMax("max", a);
+}
 
 // Sorted by name for the binary search.
 constexpr auto kCatalog = std::to_array<Entry>({
@@ -283,11 +294,9 @@ std::optional<ResolvedFunction> resolveFunction(std::string_view name, const std
 {
     auto it = std::lower_bound(kCatalog.begin(), kCatalog.end(), name,
                                [](const Entry& e, std::string_view n) { return e.name < n; });
-    if (it == kCatalog.end() || it->name != name)
-        return std::nullopt;
+    if (it == kCatalog.end() || it->name != name) return std::nullopt;
     const int count = int(args.size());
-    if (count < it->minArgs || (it->maxArgs >= 0 && count > it->maxArgs))
-        throw oraError(909);
+    if (count < it->minArgs || (it->maxArgs >= 0 && count > it->maxArgs)) throw oraError(909);
     if (it->resolve) {
         ResolvedFunction r = it->resolve(args);
         r.aggregate = it->aggregate;

@@ -9,9 +9,12 @@ CompareAs compareModeOf(sqlite3_value* reference)
 {
     switch (sqlite3_value_type(reference)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return CompareAs::Number;
-    case SQLITE_BLOB: return CompareAs::Bytes;
-    default: return CompareAs::Text;
+    case SQLITE_FLOAT:
+        return CompareAs::Number;
+    case SQLITE_BLOB:
+        return CompareAs::Bytes;
+    default:
+        return CompareAs::Text;
     }
 }
 
@@ -20,8 +23,7 @@ int compareValues(sqlite3_value* a, sqlite3_value* b, CompareAs mode)
     switch (mode) {
     case CompareAs::Number: {
         const Number x = numberOf(a), y = numberOf(b);
-        if (x.isInteger && y.isInteger)
-            return x.integer < y.integer ? -1 : x.integer > y.integer ? 1 : 0;
+        if (x.isInteger && y.isInteger) return x.integer < y.integer ? -1 : x.integer > y.integer ? 1 : 0;
         const double dx = x.asDouble(), dy = y.asDouble();
         return dx < dy ? -1 : dx > dy ? 1 : 0;
     }
@@ -32,9 +34,9 @@ int compareValues(sqlite3_value* a, sqlite3_value* b, CompareAs mode)
     }
     case CompareAs::Bytes: {
         const int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
-        const int c = std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), std::size_t(std::min(na, nb)));
-        if (c != 0)
-            return c < 0 ? -1 : 1;
+        const int c =
+            std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), std::size_t(std::min(na, nb)));
+        if (c != 0) return c < 0 ? -1 : 1;
         return na < nb ? -1 : na > nb ? 1 : 0;
     }
     }

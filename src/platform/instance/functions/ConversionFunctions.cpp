@@ -43,11 +43,9 @@ void setFormattedDate(Call& c, double jd, const DateModel& model, const Nls& nls
     c.setText(out);
 }
 
-template <bool Timestamp>
-void toCharDate(Call& c)
+template <bool Timestamp> void toCharDate(Call& c)
 {
-    if (nullInput(c))
-        return;
+    if (nullInput(c)) return;
     const CallNls nls(c, 2);
     const double jd = c.date(0);
     const TextArg format = c.textOr(1, Timestamp ? nls.get().timestampFormat : nls.get().dateFormat);
@@ -63,8 +61,7 @@ void setFormattedNumber(Call& c, const Number& n, const NumberModel& model, cons
 
 void toCharNumber(Call& c)
 {
-    if (nullInput(c))
-        return;
+    if (nullInput(c)) return;
     const Number n = c.number(0);
     if (c.count() == 1) {
         c.setText(numberText(n));
@@ -78,8 +75,7 @@ void toCharNumber(Call& c)
 // TO_CHAR of text: the text itself; with a format the text is read as a number.
 void toCharText(Call& c)
 {
-    if (nullInput(c))
-        return;
+    if (nullInput(c)) return;
     if (c.count() == 1) {
         const TextArg s = c.text(0);
         c.setText(s.view());
@@ -92,8 +88,7 @@ void toCharText(Call& c)
 // number and a date.
 void toCharAny(Call& c)
 {
-    if (nullInput(c))
-        return;
+    if (nullInput(c)) return;
     const int type = c.type(0);
     if (c.count() == 1 || type == SQLITE_BLOB) {
         const TextArg s = c.text(0);
@@ -110,11 +105,9 @@ void toCharAny(Call& c)
     setFormattedDate(c, jd, c.dateModel(format.view()), nls.get(), false);
 }
 
-template <bool Timestamp>
-void toDate(Call& c)
+template <bool Timestamp> void toDate(Call& c)
 {
-    if (nullInput(c))
-        return;
+    if (nullInput(c)) return;
     const CallNls nls(c, 2);
     const TextArg text = c.text(0);
     const TextArg format = c.textOr(1, Timestamp ? nls.get().timestampFormat : nls.get().dateFormat);
@@ -132,8 +125,7 @@ void dateIdentity(Call& c)
 
 void toNumber(Call& c)
 {
-    if (nullInput(c))
-        return;
+    if (nullInput(c)) return;
     if (c.count() == 1 || c.type(0) == SQLITE_INTEGER || c.type(0) == SQLITE_FLOAT) {
         c.setNumber(c.number(0));
         return;

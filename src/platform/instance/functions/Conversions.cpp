@@ -53,8 +53,7 @@ double parseDate(std::string_view text, std::string_view format, const Nls& nls)
 
 std::string formatNumber(double value, std::string_view format, const Nls& nls)
 {
-    if (format.empty())
-        return numberToText(value);
+    if (format.empty()) return numberToText(value);
     std::string out;
     appendFormattedNumber(out, decimalFromDouble(value), numberModels().get(format), nls);
     return out;
@@ -73,8 +72,7 @@ std::string numberToText(std::int64_t value)
 double textToNumber(std::string_view text)
 {
     Number n;
-    if (!parseNumberText(text, n))
-        throw oraError(1722);
+    if (!parseNumberText(text, n)) throw oraError(1722);
     return n.asDouble();
 }
 

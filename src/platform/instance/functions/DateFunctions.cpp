@@ -63,8 +63,7 @@ void addMonths(Call& c)
     civilFromDays(dt.day, y, m, d);
     const std::int64_t total = std::int64_t(y) * 12 + (m - 1) + months;
     const std::int64_t ny = total >= 0 ? total / 12 : -1;
-    if (ny < kMinYear || ny > kMaxYear)
-        throw oraError(1841);
+    if (ny < kMinYear || ny > kMaxYear) throw oraError(1841);
     const int nm = int(total % 12) + 1;
     const int last = daysInMonth(int(ny), nm);
     const int nd = lastDayOfMonth(y, m, d) || d > last ? last : d;
@@ -89,7 +88,7 @@ void monthsBetween(Call& c)
         return;
     }
     const double days = double(d1 - d2) + double(a.millis - b.millis) / double(kMillisPerDay);
-    c.setNumber(decimalToDouble(decimalFromDouble(months + days / 31.0)));
+    c.setNumber(asDecimal(months + days / 31.0));
 }
 
 void lastDay(Call& c)
@@ -115,11 +114,9 @@ void nextDay(Call& c)
     const TextArg name = c.text(1);
     std::size_t length = 0;
     const int target = matchDay(languageNames(c.nls().language), name.view(), length);
-    if (target < 0)
-        throw oraError(1846);
+    if (target < 0) throw oraError(1846);
     int ahead = (target - weekdayOf(dt.day) + 7) % 7;
-    if (ahead == 0)
-        ahead = 7;
+    if (ahead == 0) ahead = 7;
     setMillis(c, (dt.day + ahead) * kMillisPerDay + dt.millis);
 }
 
@@ -132,8 +129,8 @@ enum class Unit
     IsoYear,
     Quarter,
     Month,
-    Week,     // WW: the weekday of 1 January
-    IsoWeek,  // IW: Monday
+    Week,      // WW: the weekday of 1 January
+    IsoWeek,   // IW: Monday
     MonthWeek, // W: the weekday of the first of the month
     Day,
     WeekStart, // DAY, DY, D: the territory's first day of the week
@@ -153,18 +150,17 @@ Unit unitOf(std::string_view format)
         std::string_view name;
         Unit unit;
     } kUnits[] = {
-        {"CC", Unit::Century},    {"SCC", Unit::Century},   {"SYYYY", Unit::Year},   {"YYYY", Unit::Year},
-        {"YEAR", Unit::Year},     {"SYEAR", Unit::Year},    {"YYY", Unit::Year},     {"YY", Unit::Year},
-        {"Y", Unit::Year},        {"IYYY", Unit::IsoYear},  {"IYY", Unit::IsoYear},  {"IY", Unit::IsoYear},
-        {"I", Unit::IsoYear},     {"Q", Unit::Quarter},     {"MONTH", Unit::Month},  {"MON", Unit::Month},
-        {"MM", Unit::Month},      {"RM", Unit::Month},      {"WW", Unit::Week},      {"IW", Unit::IsoWeek},
-        {"W", Unit::MonthWeek},   {"DDD", Unit::Day},       {"DD", Unit::Day},       {"J", Unit::Day},
-        {"DAY", Unit::WeekStart}, {"DY", Unit::WeekStart},  {"D", Unit::WeekStart},  {"HH", Unit::Hour},
-        {"HH12", Unit::Hour},     {"HH24", Unit::Hour},     {"MI", Unit::Minute},
+        {"CC", Unit::Century},    {"SCC", Unit::Century},  {"SYYYY", Unit::Year},  {"YYYY", Unit::Year},
+        {"YEAR", Unit::Year},     {"SYEAR", Unit::Year},   {"YYY", Unit::Year},    {"YY", Unit::Year},
+        {"Y", Unit::Year},        {"IYYY", Unit::IsoYear}, {"IYY", Unit::IsoYear}, {"IY", Unit::IsoYear},
+        {"I", Unit::IsoYear},     {"Q", Unit::Quarter},    {"MONTH", Unit::Month}, {"MON", Unit::Month},
+        {"MM", Unit::Month},      {"RM", Unit::Month},     {"WW", Unit::Week},     {"IW", Unit::IsoWeek},
+        {"W", Unit::MonthWeek},   {"DDD", Unit::Day},      {"DD", Unit::Day},      {"J", Unit::Day},
+        {"DAY", Unit::WeekStart}, {"DY", Unit::WeekStart}, {"D", Unit::WeekStart}, {"HH", Unit::Hour},
+        {"HH12", Unit::Hour},     {"HH24", Unit::Hour},    {"MI", Unit::Minute},
     };
     for (const auto& u : kUnits) {
-        if (f == u.name)
-            return u.unit;
+        if (f == u.name) return u.unit;
     }
     throw oraError(1821);
 }
@@ -213,7 +209,8 @@ Span spanOf(const DayTime& dt, Unit unit, const Nls& nls)
     }
     case Unit::Month: {
         const int nextYear = m == 12 ? y + 1 : y, nextMonth = m == 12 ? 1 : m + 1;
-        return {at(daysFromCivil(y, m, 1)), at(daysFromCivil(nextYear, nextMonth, 1)), at(daysFromCivil(y, m, 16))};
+        return {at(daysFromCivil(y, m, 1)), at(daysFromCivil(nextYear, nextMonth, 1)),
+                at(daysFromCivil(y, m, 16))};
     }
     case Unit::Week:
     case Unit::IsoWeek:
@@ -231,7 +228,8 @@ Span spanOf(const DayTime& dt, Unit unit, const Nls& nls)
         const Millis start = at(dt.day - offset);
         return {start, start + 7 * kMillisPerDay, start + 7 * kMillisPerDay / 2};
     }
-    case Unit::Day: return {at(dt.day), at(dt.day + 1), at(dt.day) + kMillisPerDay / 2};
+    case Unit::Day:
+        return {at(dt.day), at(dt.day + 1), at(dt.day) + kMillisPerDay / 2};
     case Unit::Hour: {
         const Millis start = now - now % 3'600'000;
         return {start, start + 3'600'000, start + 1'800'000};
@@ -244,8 +242,7 @@ Span spanOf(const DayTime& dt, Unit unit, const Nls& nls)
     return {now, now, now};
 }
 
-template <bool Round>
-void dateRounding(Call& c)
+template <bool Round> void dateRounding(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
@@ -259,8 +256,7 @@ void dateRounding(Call& c)
 
 // TRUNC / ROUND of a value whose type only the value tells: a text format means a
 // date; otherwise a number, as the server's overloads resolve.
-template <bool Round>
-void anyRounding(Call& c)
+template <bool Round> void anyRounding(Call& c)
 {
     bool dateFormat = false;
     if (c.count() > 1 && c.type(1) == SQLITE_TEXT) {
@@ -312,8 +308,7 @@ void dateAdd(Call& c)
     }
     const DayTime dt = splitJulian(c.date(0));
     const double delta = std::round(c.real(1) * double(kMillisPerDay));
-    if (!(std::fabs(delta) < 1e15))
-        throw oraError(1841);
+    if (!(std::fabs(delta) < 1e15)) throw oraError(1841);
     setMillis(c, roundToSecond(millisOf(dt) + Millis(delta)));
 }
 

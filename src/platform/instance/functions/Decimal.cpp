@@ -25,12 +25,10 @@ void readScientific(Decimal& d, const char* first, const char* last)
     d.count = 0;
     const char* p = first;
     for (; p < last && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && d.count < Decimal::kMaxDigits)
-            d.digits[d.count++] = *p;
+        if (*p >= '0' && *p <= '9' && d.count < Decimal::kMaxDigits) d.digits[d.count++] = *p;
     }
     int exp = 0;
-    if (p < last)
-        std::from_chars(p + 1 + (p[1] == '+'), last, exp);
+    if (p < last) std::from_chars(p + 1 + (p[1] == '+'), last, exp);
     d.exponent = exp + 1;
     stripTrailingZeros(d);
 }
@@ -51,8 +49,7 @@ char Decimal::digitAt(int power) const
 Decimal decimalFromInt(std::int64_t value)
 {
     Decimal d;
-    if (value == 0)
-        return d;
+    if (value == 0) return d;
     d.negative = value < 0;
     const std::uint64_t magnitude = d.negative ? ~std::uint64_t(value) + 1 : std::uint64_t(value);
     auto [end, ec] = std::to_chars(d.digits, d.digits + Decimal::kMaxDigits, magnitude);
@@ -64,10 +61,8 @@ Decimal decimalFromInt(std::int64_t value)
 
 Decimal decimalFromDouble(double value)
 {
-    if (value == 0 || !std::isfinite(value))
-        return Decimal{};
-    if (value == std::trunc(value) && std::fabs(value) < 9.2e18)
-        return decimalFromInt(std::int64_t(value));
+    if (value == 0 || !std::isfinite(value)) return Decimal{};
+    if (value == std::trunc(value) && std::fabs(value) < 9.2e18) return decimalFromInt(std::int64_t(value));
     Decimal d;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
@@ -82,12 +77,10 @@ Decimal decimalFromDouble(double value)
 
 double decimalToDouble(const Decimal& d)
 {
-    if (d.isZero())
-        return 0;
+    if (d.isZero()) return 0;
     char buf[Decimal::kMaxDigits + 16];
     char* p = buf;
-    if (d.negative)
-        *p++ = '-';
+    if (d.negative) *p++ = '-';
     std::memcpy(p, d.digits, d.count);
     p += d.count;
     *p++ = 'e';
@@ -99,26 +92,22 @@ double decimalToDouble(const Decimal& d)
 
 bool decimalToInt(const Decimal& d, std::int64_t& out)
 {
-    if (d.fractionDigits() > 0 || d.exponent > 19)
-        return false;
+    if (d.fractionDigits() > 0 || d.exponent > 19) return false;
     std::uint64_t magnitude = 0;
     for (int power = d.exponent - 1; power >= 0; --power) {
         const unsigned digit = unsigned(d.digitAt(power) - '0');
-        if (magnitude > (UINT64_MAX - digit) / 10)
-            return false;
+        if (magnitude > (UINT64_MAX - digit) / 10) return false;
         magnitude = magnitude * 10 + digit;
     }
     const std::uint64_t limit = d.negative ? std::uint64_t(INT64_MAX) + 1 : std::uint64_t(INT64_MAX);
-    if (magnitude > limit)
-        return false;
+    if (magnitude > limit) return false;
     out = d.negative ? std::int64_t(~magnitude + 1) : std::int64_t(magnitude);
     return true;
 }
 
 bool decimalToScaled(const Decimal& d, int scale, Int128& out)
 {
-    if (d.fractionDigits() > scale || d.exponent + scale > 38)
-        return false;
+    if (d.fractionDigits() > scale || d.exponent + scale > 38) return false;
     Int128 v = 0;
     for (int power = d.exponent - 1; power >= -scale; --power)
         v = v * 10 + (d.digitAt(power) - '0');
@@ -129,8 +118,7 @@ bool decimalToScaled(const Decimal& d, int scale, Int128& out)
 Decimal decimalFromScaled(Int128 value, int scale)
 {
     Decimal d;
-    if (value == 0)
-        return d;
+    if (value == 0) return d;
     d.negative = value < 0;
     unsigned __int128 magnitude = d.negative ? -static_cast<unsigned __int128>(value) : value;
     char reversed[Decimal::kMaxDigits];
@@ -150,8 +138,7 @@ Decimal decimalFromScaled(Int128 value, int scale)
 void roundDecimal(Decimal& d, int places)
 {
     const int keep = d.exponent + places;
-    if (d.isZero() || keep >= d.count)
-        return;
+    if (d.isZero() || keep >= d.count) return;
     if (keep < 0) {
         d = Decimal{};
         return;
@@ -176,22 +163,19 @@ void roundDecimal(Decimal& d, int places)
 void truncateDecimal(Decimal& d, int places)
 {
     const int keep = d.exponent + places;
-    if (d.isZero() || keep >= d.count)
-        return;
+    if (d.isZero() || keep >= d.count) return;
     d.count = keep < 0 ? 0 : keep;
     stripTrailingZeros(d);
 }
 
 void shiftDecimal(Decimal& d, int n)
 {
-    if (!d.isZero())
-        d.exponent += n;
+    if (!d.isZero()) d.exponent += n;
 }
 
 void appendScientific(std::string& out, const Decimal& d, int fractionDigits)
 {
-    if (d.negative)
-        out += '-';
+    if (d.negative) out += '-';
     out += d.isZero() ? '0' : d.digits[0];
     const int shown = fractionDigits < 0 ? (d.count > 1 ? d.count - 1 : 1) : fractionDigits;
     if (shown > 0) {
@@ -203,8 +187,7 @@ void appendScientific(std::string& out, const Decimal& d, int fractionDigits)
     out += 'E';
     out += exp < 0 ? '-' : '+';
     const int magnitude = exp < 0 ? -exp : exp;
-    if (magnitude < 10)
-        out += '0';
+    if (magnitude < 10) out += '0';
     out += std::to_string(magnitude);
 }
 
@@ -215,14 +198,13 @@ void appendDecimalText(std::string& out, const Decimal& d)
         return;
     }
     const int length = d.exponent >= d.count ? d.exponent
-                       : d.exponent > 0   ? d.count + 1
-                                          : 1 - d.exponent + d.count;
+                       : d.exponent > 0      ? d.count + 1
+                                             : 1 - d.exponent + d.count;
     if (length > 40) {
         appendScientific(out, d, -1);
         return;
     }
-    if (d.negative)
-        out += '-';
+    if (d.negative) out += '-';
     if (d.exponent <= 0) {
         out += '.';
         out.append(std::size_t(-d.exponent), '0');
@@ -235,6 +217,18 @@ void appendDecimalText(std::string& out, const Decimal& d)
         out += '.';
         out.append(d.digits + d.exponent, d.count - d.exponent);
     }
+}
+
+Number numberFromDecimal(const Decimal& d)
+{
+    std::int64_t i = 0;
+    if (decimalToInt(d, i)) return Number::of(i);
+    return Number::of(decimalToDouble(d));
+}
+
+double asDecimal(double v)
+{
+    return std::isfinite(v) ? decimalToDouble(decimalFromDouble(v)) : v;
 }
 
 bool parseNumberText(std::string_view text, Number& out, char decimalChar)
@@ -259,8 +253,7 @@ bool parseNumberText(std::string_view text, Number& out, char decimalChar)
         negative = text[i] == '-';
         ++i;
     }
-    if (negative)
-        put('-');
+    if (negative) put('-');
     int mantissaDigits = 0;
     bool integral = true;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
@@ -276,24 +269,20 @@ bool parseNumberText(std::string_view text, Number& out, char decimalChar)
             ++mantissaDigits;
         }
     }
-    if (mantissaDigits == 0)
-        return false;
+    if (mantissaDigits == 0) return false;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         integral = false;
         put('e');
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            put(text[i++]);
+        if (i < n && (text[i] == '+' || text[i] == '-')) put(text[i++]);
         int expDigits = 0;
         while (i < n && text[i] >= '0' && text[i] <= '9') {
             put(text[i++]);
             ++expDigits;
         }
-        if (expDigits == 0)
-            return false;
+        if (expDigits == 0) return false;
     }
-    if (i != n)
-        return false;
+    if (i != n) return false;
     const char* first = useBig ? big.data() : buf;
     const char* last = useBig ? big.data() + big.size() : w;
     if (integral) {

@@ -67,6 +67,11 @@ struct Number
     Decimal decimal() const { return isInteger ? decimalFromInt(integer) : decimalFromDouble(real); }
 };
 
+// The Number a decimal is: an integer when it is one within 64 bits.
+Number numberFromDecimal(const Decimal& d);
+// The double a computation gives, as the decimal it stands for (0.3/0.1 is 3).
+double asDecimal(double v);
+
 // Blanks around, sign, digits, decimal point, exponent; nothing else.
 bool parseNumberText(std::string_view text, Number& out, char decimalChar = '.');
 

@@ -33,8 +33,7 @@ std::string numberText(const Number& n)
 TextArg::TextArg(TextArg&& other) noexcept
     : view_(other.view_), converted_(std::move(other.converted_)), owned_(other.owned_)
 {
-    if (owned_)
-        view_ = converted_;
+    if (owned_) view_ = converted_;
 }
 
 TextArg::TextArg(sqlite3_value* value)
@@ -53,8 +52,7 @@ TextArg::TextArg(sqlite3_value* value)
     case SQLITE_TEXT: {
         const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const int bytes = sqlite3_value_bytes(value);
-        if (bytes > 0)
-            view_ = std::string_view(text, std::size_t(bytes));
+        if (bytes > 0) view_ = std::string_view(text, std::size_t(bytes));
         break;
     }
     case SQLITE_BLOB: {
@@ -73,18 +71,18 @@ TextArg::TextArg(sqlite3_value* value)
 
 Number checkedNumber(double v)
 {
-    if (!(std::fabs(v) < kNumberLimit))
-        throw oraError(1426);
-    if (v == std::trunc(v) && std::fabs(v) < 9.2e18)
-        return Number::of(std::int64_t(v));
+    if (!(std::fabs(v) < kNumberLimit)) throw oraError(1426);
+    if (v == std::trunc(v) && std::fabs(v) < 9.2e18) return Number::of(std::int64_t(v));
     return Number::of(v);
 }
 
 Number numberOf(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER: return Number::of(std::int64_t(sqlite3_value_int64(value)));
-    case SQLITE_FLOAT: return Number::of(sqlite3_value_double(value));
+    case SQLITE_INTEGER:
+        return Number::of(std::int64_t(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return Number::of(sqlite3_value_double(value));
     case SQLITE_TEXT: {
         const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         Number n;
@@ -92,24 +90,24 @@ Number numberOf(sqlite3_value* value)
             throw oraError(1722);
         return n;
     }
-    case SQLITE_BLOB: throw oraError(932, {"NUMBER", "BINARY"});
-    default: return Number{};
+    case SQLITE_BLOB:
+        throw oraError(932, {"NUMBER", "BINARY"});
+    default:
+        return Number{};
     }
 }
 
 int Call::type(int i) const
 {
     const int t = sqlite3_value_type(argv_[i]);
-    if (t == SQLITE_TEXT && sqlite3_value_bytes(argv_[i]) == 0)
-        return SQLITE_NULL;
+    if (t == SQLITE_TEXT && sqlite3_value_bytes(argv_[i]) == 0) return SQLITE_NULL;
     return t;
 }
 
 bool Call::anyNull() const
 {
     for (int i = 0; i < argc_; ++i) {
-        if (isNull(i))
-            return true;
+        if (isNull(i)) return true;
     }
     return false;
 }
@@ -122,11 +120,9 @@ Number Call::number(int i) const
 std::int64_t Call::integer(int i) const
 {
     const Number n = number(i);
-    if (n.isInteger)
-        return n.integer;
+    if (n.isInteger) return n.integer;
     const double t = std::trunc(n.real);
-    if (!(std::fabs(t) < 9.2e18))
-        throw oraError(1426);
+    if (!(std::fabs(t) < 9.2e18)) throw oraError(1426);
     return std::int64_t(t);
 }
 
@@ -134,14 +130,17 @@ double Call::date(int i) const
 {
     switch (sqlite3_value_type(argv_[i])) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return sqlite3_value_double(argv_[i]);
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(argv_[i]);
     case SQLITE_TEXT: {
         const TextArg text(argv_[i]);
         const Nls& n = nls();
         return parseDateText(text.view(), dateModel(n.dateFormat), n, today(), false);
     }
-    case SQLITE_BLOB: throw oraError(932, {"DATE", "BINARY"});
-    default: return 0;
+    case SQLITE_BLOB:
+        throw oraError(932, {"DATE", "BINARY"});
+    default:
+        return 0;
     }
 }
 

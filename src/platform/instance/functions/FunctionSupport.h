@@ -6,10 +6,9 @@
 #include "NumberModel.h"
 #include "OracleFunctions.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 #include <new>
+#include <sqlite3.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,8 +19,7 @@ namespace inst::fn {
 
 // Compiled format models by their text, so that a model is parsed once per
 // connection and not once per row.
-template <typename Model>
-class ModelCache
+template <typename Model> class ModelCache
 {
 public:
     using Compile = Model (*)(std::string_view);
@@ -32,8 +30,7 @@ public:
     const Model& get(std::string_view text)
     {
         const Entry& e = entry(text);
-        if (!e.model)
-            throw oraError(e.error);
+        if (!e.model) throw oraError(e.error);
         return *e.model;
     }
     // The compiled model, or nullptr when the text is no valid model.
@@ -49,11 +46,9 @@ private:
     const Entry& entry(std::string_view text)
     {
         auto it = entries_.find(text);
-        if (it != entries_.end())
-            return it->second;
+        if (it != entries_.end()) return it->second;
         // Models built from data could grow the cache without end.
-        if (entries_.size() >= kLimit)
-            entries_.clear();
+        if (entries_.size() >= kLimit) entries_.clear();
         Entry e;
         try {
             e.model = std::make_unique<Model>(compile_(text));
@@ -113,7 +108,8 @@ std::string numberText(const Number& n);
 class Call
 {
 public:
-    Call(sqlite3_context* context, int argc, sqlite3_value** argv) : context_(context), argc_(argc), argv_(argv)
+    Call(sqlite3_context* context, int argc, sqlite3_value** argv)
+        : context_(context), argc_(argc), argv_(argv)
     {
     }
 
@@ -130,10 +126,10 @@ public:
     {
         return i < argc_ ? TextArg(argv_[i]) : TextArg(fallback);
     }
-    Number number(int i) const;       // text converts, ORA-01722
+    Number number(int i) const; // text converts, ORA-01722
     double real(int i) const { return number(i).asDouble(); }
     std::int64_t integer(int i) const; // truncated toward zero
-    double date(int i) const;         // text converts by NLS_DATE_FORMAT
+    double date(int i) const;          // text converts by NLS_DATE_FORMAT
 
     ConnectionState& state() const { return *static_cast<ConnectionState*>(sqlite3_user_data(context_)); }
     SessionContext& session() const { return *state().session; }
@@ -168,8 +164,7 @@ Number checkedNumber(double v);
 Number numberOf(sqlite3_value* value);
 
 // Runs a function, turning an OraError into SQLite's error with the server's text.
-template <void (*F)(Call&)>
-void scalar(sqlite3_context* context, int argc, sqlite3_value** argv)
+template <void (*F)(Call&)> void scalar(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     try {
         Call call(context, argc, argv);

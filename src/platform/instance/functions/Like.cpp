@@ -18,11 +18,9 @@ PatternChar readPattern(std::string_view pattern, std::size_t p, char32_t escape
     std::size_t next = p;
     const char32_t ch = utf8::decode(pattern, next);
     if (escape && ch == escape) {
-        if (next >= pattern.size())
-            throw oraError(1424);
+        if (next >= pattern.size()) throw oraError(1424);
         const char32_t escaped = utf8::decode(pattern, next);
-        if (escaped != '%' && escaped != '_' && escaped != escape)
-            throw oraError(1424);
+        if (escaped != '%' && escaped != '_' && escaped != escape) throw oraError(1424);
         return {escaped, false, next};
     }
     return {ch, ch == '%' || ch == '_', next};
@@ -37,15 +35,11 @@ bool likeMatch(std::string_view value, std::string_view pattern, char32_t escape
         const bool leading = !pattern.empty() && pattern.front() == '%';
         std::string_view inner = pattern.substr(leading ? 1 : 0);
         const bool trailing = !inner.empty() && inner.back() == '%';
-        if (trailing)
-            inner.remove_suffix(1);
+        if (trailing) inner.remove_suffix(1);
         if (inner.find_first_of("%_") == std::string_view::npos) {
-            if (leading && trailing)
-                return value.find(inner) != std::string_view::npos;
-            if (leading)
-                return value.ends_with(inner);
-            if (trailing)
-                return value.starts_with(inner);
+            if (leading && trailing) return value.find(inner) != std::string_view::npos;
+            if (leading) return value.ends_with(inner);
+            if (trailing) return value.starts_with(inner);
             return value == inner;
         }
     }
@@ -68,8 +62,7 @@ bool likeMatch(std::string_view value, std::string_view pattern, char32_t escape
                 continue;
             }
         }
-        if (starPattern == kNone)
-            return false;
+        if (starPattern == kNone) return false;
         // Let the last % take one more character and try again from there.
         starValue += utf8::charSize(value, starValue);
         v = starValue;
@@ -77,8 +70,7 @@ bool likeMatch(std::string_view value, std::string_view pattern, char32_t escape
     }
     while (p < pattern.size()) {
         const PatternChar pc = readPattern(pattern, p, escape);
-        if (!(pc.wildcard && pc.ch == '%'))
-            return false;
+        if (!(pc.wildcard && pc.ch == '%')) return false;
         p = pc.next;
     }
     return true;

@@ -37,8 +37,14 @@ const LanguageNames kSlovenian = withWidths({
     {"Januar", "Februar", "Marec", "April", "Maj", "Junij", "Julij", "Avgust", "September", "Oktober",
      "November", "December"},
     {"Jan", "Feb", "Mar", "Apr", "Maj", "Jun", "Jul", "Avg", "Sep", "Okt", "Nov", "Dec"},
-    {"Ponedeljek", "Torek", "Sreda", "\xC4\x8C" "etrtek", "Petek", "Sobota", "Nedelja"},
-    {"Pon", "Tor", "Sre", "\xC4\x8C" "et", "Pet", "Sob", "Ned"},
+    {"Ponedeljek", "Torek", "Sreda",
+     "\xC4\x8C"
+     "etrtek",
+     "Petek", "Sobota", "Nedelja"},
+    {"Pon", "Tor", "Sre",
+     "\xC4\x8C"
+     "et",
+     "Pet", "Sob", "Ned"},
 });
 
 const LanguageNames kGerman = withWidths({
@@ -52,7 +58,8 @@ const LanguageNames kGerman = withWidths({
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -77,10 +84,8 @@ int matchName(const std::string_view* full, const std::string_view* abbreviated,
 
 const LanguageNames& languageNames(std::string_view language)
 {
-    if (equalsIgnoringCase(language, "SLOVENIAN"))
-        return kSlovenian;
-    if (equalsIgnoringCase(language, "GERMAN"))
-        return kGerman;
+    if (equalsIgnoringCase(language, "SLOVENIAN")) return kSlovenian;
+    if (equalsIgnoringCase(language, "GERMAN")) return kGerman;
     return kAmerican;
 }
 

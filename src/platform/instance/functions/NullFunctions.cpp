@@ -4,20 +4,17 @@
 namespace inst::fn {
 namespace {
 
-template <ResultAs As>
-void nvl(Call& c)
+template <ResultAs As> void nvl(Call& c)
 {
     setConverted(c, c.isNull(0) ? 1 : 0, As);
 }
 
-template <ResultAs As>
-void nvl2(Call& c)
+template <ResultAs As> void nvl2(Call& c)
 {
     setConverted(c, c.isNull(0) ? 2 : 1, As);
 }
 
-template <ResultAs As>
-void coalesce(Call& c)
+template <ResultAs As> void coalesce(Call& c)
 {
     for (int i = 0; i < c.count(); ++i) {
         if (!c.isNull(i)) {
@@ -30,8 +27,7 @@ void coalesce(Call& c)
 
 // DECODE(expr, search, result [, search, result]... [, default]): NULL matches NULL;
 // the first search decides how values compare.
-template <ResultAs As>
-void decode(Call& c)
+template <ResultAs As> void decode(Call& c)
 {
     const bool exprNull = c.isNull(0);
     const CompareAs mode = compareModeOf(c.isNull(1) ? c.value(0) : c.value(1));
@@ -66,8 +62,7 @@ void nullif(Call& c)
 
 // GREATEST / LEAST: NULL when any argument is NULL; the first argument decides how
 // the others compare and what type the result has.
-template <int Direction>
-void extreme(Call& c)
+template <int Direction> void extreme(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
@@ -76,8 +71,7 @@ void extreme(Call& c)
     const CompareAs mode = compareModeOf(c.value(0));
     int best = 0;
     for (int i = 1; i < c.count(); ++i) {
-        if (compareValues(c.value(i), c.value(best), mode) * Direction > 0)
-            best = i;
+        if (compareValues(c.value(i), c.value(best), mode) * Direction > 0) best = i;
     }
     setConverted(c, best,
                  mode == CompareAs::Number ? ResultAs::Number

@@ -19,11 +19,9 @@ using Currency = NumberModel::Currency;
 
 bool at(std::string_view s, std::size_t i, std::string_view word)
 {
-    if (s.size() - i < word.size())
-        return false;
+    if (s.size() - i < word.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k) {
-        if (std::toupper(static_cast<unsigned char>(s[i + k])) != word[k])
-            return false;
+        if (std::toupper(static_cast<unsigned char>(s[i + k])) != word[k]) return false;
     }
     return true;
 }
@@ -31,9 +29,12 @@ bool at(std::string_view s, std::size_t i, std::string_view word)
 int currencyWidth(const NumberModel& m, const Nls& nls)
 {
     switch (m.currency) {
-    case Currency::Dollar: return 1;
-    case Currency::Local: return int(nls.currency.size());
-    default: return 0;
+    case Currency::Dollar:
+        return 1;
+    case Currency::Local:
+        return int(nls.currency.size());
+    default:
+        return 0;
     }
 }
 
@@ -41,8 +42,7 @@ int currencyWidth(const NumberModel& m, const Nls& nls)
 int fullWidth(const NumberModel& m, const Nls& nls)
 {
     int width = int(m.integerPart.size()) + (m.decimal ? 1 : 0) + m.fractionDigits + currencyWidth(m, nls);
-    if (m.kind == Kind::Scientific)
-        width += 4;
+    if (m.kind == Kind::Scientific) width += 4;
     width += m.sign == Sign::Brackets ? 2 : 1;
     return width;
 }
@@ -67,20 +67,23 @@ void finish(std::string& out, std::string_view body, bool negative, const Number
     text.clear();
     switch (m.sign) {
     case Sign::Default:
-        if (negative)
-            text += '-';
+        if (negative) text += '-';
         break;
-    case Sign::LeadingS: text += negative ? '-' : '+'; break;
+    case Sign::LeadingS:
+        text += negative ? '-' : '+';
+        break;
     case Sign::Brackets:
-        if (negative)
-            text += '<';
+        if (negative) text += '<';
         break;
-    default: break;
+    default:
+        break;
     }
     appendCurrency(text, m, nls);
     text += body;
     switch (m.sign) {
-    case Sign::TrailingS: text += negative ? '-' : '+'; break;
+    case Sign::TrailingS:
+        text += negative ? '-' : '+';
+        break;
     case Sign::TrailingMinus:
         if (negative)
             text += '-';
@@ -93,12 +96,12 @@ void finish(std::string& out, std::string_view body, bool negative, const Number
         else if (!m.fill)
             text += ' ';
         break;
-    default: break;
+    default:
+        break;
     }
     const int width = fullWidth(m, nls);
     const int length = int(text.size());
-    if (!m.fill && length < width)
-        out.append(std::size_t(width - length), ' ');
+    if (!m.fill && length < width) out.append(std::size_t(width - length), ' ');
     out += text;
 }
 
@@ -111,14 +114,12 @@ void appendFixed(std::string& out, Decimal v, const NumberModel& m, const Nls& n
         return;
     }
     if (m.blankZero && v.isZero()) {
-        if (!m.fill)
-            out.append(std::size_t(fullWidth(m, nls)), ' ');
+        if (!m.fill) out.append(std::size_t(fullWidth(m, nls)), ' ');
         return;
     }
     const int forced = m.firstZero >= 0 ? m.integerDigits - m.firstZero : 0;
     int printed = std::max(v.integerDigits(), forced);
-    if (printed == 0 && m.fractionDigits == 0)
-        printed = 1;
+    if (printed == 0 && m.fractionDigits == 0) printed = 1;
 
     thread_local std::string body;
     body.clear();
@@ -126,8 +127,7 @@ void appendFixed(std::string& out, Decimal v, const NumberModel& m, const Nls& n
     bool started = false;
     for (char slot : m.integerPart) {
         if (slot == ',' || slot == 'G') {
-            if (started)
-                body += slot == 'G' ? nls.groupChar : ',';
+            if (started) body += slot == 'G' ? nls.groupChar : ',';
             continue;
         }
         const int power = m.integerDigits - 1 - digitIndex++;
@@ -160,8 +160,7 @@ void appendScientificModel(std::string& out, Decimal v, const NumberModel& m, co
     appendScientific(body, magnitude, m.fractionDigits);
     if (m.decimal == 'D') {
         const auto point = body.find('.');
-        if (point != std::string::npos)
-            body[point] = nls.decimalChar;
+        if (point != std::string::npos) body[point] = nls.decimalChar;
     }
     finish(out, body, v.negative, m, nls);
 }
@@ -182,10 +181,8 @@ void appendHex(std::string& out, Decimal v, const NumberModel& m)
         appendHashes(out, m.hexDigits + 1);
         return;
     }
-    if (!m.fill)
-        out.append(std::size_t(width - (m.hexZeros ? m.hexDigits : n)), ' ');
-    if (m.hexZeros)
-        out.append(std::size_t(m.hexDigits - n), '0');
+    if (!m.fill) out.append(std::size_t(width - (m.hexZeros ? m.hexDigits : n)), ' ');
+    if (m.hexZeros) out.append(std::size_t(m.hexDigits - n), '0');
     out.append(digits, std::size_t(n));
 }
 
@@ -196,9 +193,10 @@ void appendRoman(std::string& out, Decimal v, const NumberModel& m)
         int value;
         const char* upper;
         const char* lower;
-    } kNumerals[] = {{1000, "M", "m"}, {900, "CM", "cm"}, {500, "D", "d"}, {400, "CD", "cd"}, {100, "C", "c"},
-                     {90, "XC", "xc"}, {50, "L", "l"},    {40, "XL", "xl"}, {10, "X", "x"},   {9, "IX", "ix"},
-                     {5, "V", "v"},    {4, "IV", "iv"},   {1, "I", "i"}};
+    } kNumerals[] = {{1000, "M", "m"}, {900, "CM", "cm"}, {500, "D", "d"}, {400, "CD", "cd"},
+                     {100, "C", "c"},  {90, "XC", "xc"},  {50, "L", "l"},  {40, "XL", "xl"},
+                     {10, "X", "x"},   {9, "IX", "ix"},   {5, "V", "v"},   {4, "IV", "iv"},
+                     {1, "I", "i"}};
     constexpr int kWidth = 15;
     roundDecimal(v, 0);
     std::int64_t value = 0;
@@ -213,8 +211,7 @@ void appendRoman(std::string& out, Decimal v, const NumberModel& m)
             value -= numeral.value;
         }
     }
-    if (!m.fill)
-        out.append(std::size_t(kWidth) - roman.size(), ' ');
+    if (!m.fill) out.append(std::size_t(kWidth) - roman.size(), ' ');
     out += roman;
 }
 
@@ -230,11 +227,9 @@ NumberModel compileNumberModel(std::string_view f)
     auto ended = [&](std::size_t next) { return next == f.size(); };
     while (i < f.size()) {
         const char c = char(std::toupper(static_cast<unsigned char>(f[i])));
-        if (signDone)
-            invalidModel();
+        if (signDone) invalidModel();
         if (at(f, i, "FM")) {
-            if (m.fill || anyDigit)
-                invalidModel();
+            if (m.fill || anyDigit) invalidModel();
             m.fill = true;
             i += 2;
         } else if (at(f, i, "TM")) {
@@ -246,24 +241,20 @@ NumberModel compileNumberModel(std::string_view f)
             } else if (at(f, i, "TM9")) {
                 n = 3;
             }
-            if (anyDigit || !ended(i + n))
-                invalidModel();
+            if (anyDigit || !ended(i + n)) invalidModel();
             m.kind = kind;
             i += n;
         } else if (at(f, i, "RN")) {
-            if (anyDigit || !ended(i + 2))
-                invalidModel();
+            if (anyDigit || !ended(i + 2)) invalidModel();
             m.kind = Kind::Roman;
             m.lowerCase = f[i] == 'r';
             i += 2;
         } else if (c == 'X') {
-            if (m.kind != Kind::Fixed && m.kind != Kind::Hex)
-                invalidModel();
+            if (m.kind != Kind::Fixed && m.kind != Kind::Hex) invalidModel();
             if (m.kind == Kind::Fixed) {
                 // Only zeros may come before the X's.
                 for (char slot : m.integerPart) {
-                    if (slot != '0')
-                        invalidModel();
+                    if (slot != '0') invalidModel();
                 }
                 if (m.decimal || m.currency != Currency::None || m.blankZero || m.sign != Sign::Default)
                     invalidModel();
@@ -279,55 +270,44 @@ NumberModel compileNumberModel(std::string_view f)
             invalidModel();
         } else if (at(f, i, "EEEE")) {
             const bool grouped = m.integerPart.find_first_of(",G") != std::string::npos;
-            if (!anyDigit || m.kind != Kind::Fixed || grouped)
-                invalidModel();
+            if (!anyDigit || m.kind != Kind::Fixed || grouped) invalidModel();
             m.kind = Kind::Scientific;
             i += 4;
         } else if (c == '9' || c == '0') {
-            if (m.kind == Kind::Scientific)
-                invalidModel();
+            if (m.kind == Kind::Scientific) invalidModel();
             anyDigit = true;
             if (m.decimal) {
                 ++m.fractionDigits;
-                if (c == '0')
-                    m.fractionZeros = m.fractionDigits;
+                if (c == '0') m.fractionZeros = m.fractionDigits;
             } else {
-                if (c == '0' && m.firstZero < 0)
-                    m.firstZero = m.integerDigits;
+                if (c == '0' && m.firstZero < 0) m.firstZero = m.integerDigits;
                 m.integerPart += c;
                 ++m.integerDigits;
-                if (afterV)
-                    ++m.shift;
+                if (afterV) ++m.shift;
             }
             ++i;
         } else if (c == ',' || c == 'G') {
-            if (!anyDigit || m.decimal || afterV || m.kind != Kind::Fixed)
-                invalidModel();
+            if (!anyDigit || m.decimal || afterV || m.kind != Kind::Fixed) invalidModel();
             m.integerPart += c;
             ++i;
         } else if (c == '.' || c == 'D') {
-            if (m.decimal || afterV || m.kind != Kind::Fixed)
-                invalidModel();
+            if (m.decimal || afterV || m.kind != Kind::Fixed) invalidModel();
             m.decimal = c;
             ++i;
         } else if (c == 'V') {
-            if (afterV || m.decimal)
-                invalidModel();
+            if (afterV || m.decimal) invalidModel();
             afterV = true;
             ++i;
         } else if (c == '$' || c == 'L') {
-            if (m.currency != Currency::None)
-                invalidModel();
+            if (m.currency != Currency::None) invalidModel();
             m.currency = c == '$' ? Currency::Dollar : Currency::Local;
             ++i;
         } else if (c == 'B') {
-            if (m.blankZero)
-                invalidModel();
+            if (m.blankZero) invalidModel();
             m.blankZero = true;
             ++i;
         } else if (c == 'S') {
-            if (m.sign != Sign::Default)
-                invalidModel();
+            if (m.sign != Sign::Default) invalidModel();
             if (!anyDigit && m.currency == Currency::None) {
                 m.sign = Sign::LeadingS;
             } else if (ended(i + 1)) {
@@ -338,8 +318,7 @@ NumberModel compileNumberModel(std::string_view f)
             }
             ++i;
         } else if (at(f, i, "MI") || at(f, i, "PR")) {
-            if (m.sign != Sign::Default || !ended(i + 2))
-                invalidModel();
+            if (m.sign != Sign::Default || !ended(i + 2)) invalidModel();
             m.sign = c == 'M' ? Sign::TrailingMinus : Sign::Brackets;
             signDone = true;
             i += 2;
@@ -349,22 +328,32 @@ NumberModel compileNumberModel(std::string_view f)
     }
     const bool mixesSeparators = (m.decimal == '.' && m.integerPart.find('G') != std::string::npos) ||
                                  (m.decimal == 'D' && m.integerPart.find(',') != std::string::npos);
-    if (mixesSeparators)
-        invalidModel();
-    if (m.kind == Kind::Fixed && !anyDigit && !m.decimal)
-        invalidModel();
+    if (mixesSeparators) invalidModel();
+    if (m.kind == Kind::Fixed && !anyDigit && !m.decimal) invalidModel();
     return m;
 }
 
 void appendFormattedNumber(std::string& out, Decimal value, const NumberModel& m, const Nls& nls)
 {
     switch (m.kind) {
-    case Kind::Fixed: appendFixed(out, value, m, nls); break;
-    case Kind::Scientific: appendScientificModel(out, value, m, nls); break;
-    case Kind::Hex: appendHex(out, value, m); break;
-    case Kind::Roman: appendRoman(out, value, m); break;
-    case Kind::TextMinimum: appendDecimalText(out, value); break;
-    case Kind::TextScientific: appendScientific(out, value, -1); break;
+    case Kind::Fixed:
+        appendFixed(out, value, m, nls);
+        break;
+    case Kind::Scientific:
+        appendScientificModel(out, value, m, nls);
+        break;
+    case Kind::Hex:
+        appendHex(out, value, m);
+        break;
+    case Kind::Roman:
+        appendRoman(out, value, m);
+        break;
+    case Kind::TextMinimum:
+        appendDecimalText(out, value);
+        break;
+    case Kind::TextScientific:
+        appendScientific(out, value, -1);
+        break;
     }
 }
 
@@ -380,12 +369,10 @@ Number parseNumberWithModel(std::string_view text, const NumberModel& m, const N
     Number out;
 
     if (m.kind == Kind::Hex) {
-        if (s.empty() || int(s.size()) > m.hexDigits)
-            throw invalid();
+        if (s.empty() || int(s.size()) > m.hexDigits) throw invalid();
         std::uint64_t value = 0;
         for (char c : s) {
-            if (!std::isxdigit(static_cast<unsigned char>(c)))
-                throw invalid();
+            if (!std::isxdigit(static_cast<unsigned char>(c))) throw invalid();
             value = value * 16 + std::uint64_t(std::isdigit(static_cast<unsigned char>(c))
                                                    ? c - '0'
                                                    : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
@@ -395,11 +382,9 @@ Number parseNumberWithModel(std::string_view text, const NumberModel& m, const N
         out.real = double(value);
         return out;
     }
-    if (m.kind == Kind::Roman)
-        throw invalid();
+    if (m.kind == Kind::Roman) throw invalid();
     if (m.kind == Kind::TextMinimum || m.kind == Kind::TextScientific) {
-        if (!parseNumberText(s, out))
-            throw invalid();
+        if (!parseNumberText(s, out)) throw invalid();
         return out;
     }
 
@@ -418,24 +403,21 @@ Number parseNumberWithModel(std::string_view text, const NumberModel& m, const N
     const std::string_view currency = m.currency == Currency::Dollar  ? std::string_view("$")
                                       : m.currency == Currency::Local ? std::string_view(nls.currency)
                                                                       : std::string_view();
-    if (!currency.empty() && s.substr(0, currency.size()) == currency)
-        s.remove_prefix(currency.size());
+    if (!currency.empty() && s.substr(0, currency.size()) == currency) s.remove_prefix(currency.size());
 
     const char decimalChar = m.decimal == 'D' ? nls.decimalChar : '.';
     const bool hasGroups = m.integerPart.find_first_of(",G") != std::string::npos;
     const char groupChar = m.integerPart.find('G') != std::string::npos ? nls.groupChar : ',';
     std::string normalized;
     normalized.reserve(s.size() + 1);
-    if (negative)
-        normalized += '-';
+    if (negative) normalized += '-';
     int integerDigits = 0, fractionDigits = 0;
     bool inFraction = false, inExponent = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (std::isdigit(static_cast<unsigned char>(c))) {
             normalized += c;
-            if (inExponent)
-                continue;
+            if (inExponent) continue;
             (inFraction ? fractionDigits : integerDigits) += 1;
         } else if (c == decimalChar && m.decimal && !inFraction && !inExponent) {
             normalized += '.';
@@ -445,16 +427,13 @@ Number parseNumberWithModel(std::string_view text, const NumberModel& m, const N
         } else if ((c == 'E' || c == 'e') && m.kind == Kind::Scientific && !inExponent) {
             normalized += 'e';
             inExponent = true;
-            if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-'))
-                normalized += s[++i];
+            if (i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) normalized += s[++i];
         } else {
             throw invalid();
         }
     }
-    if (integerDigits > m.integerDigits || fractionDigits > m.fractionDigits)
-        throw invalid();
-    if (!parseNumberText(normalized, out))
-        throw invalid();
+    if (integerDigits > m.integerDigits || fractionDigits > m.fractionDigits) throw invalid();
+    if (!parseNumberText(normalized, out)) throw invalid();
     if (m.shift) {
         out.real /= std::pow(10.0, m.shift);
         out.isInteger = false;

@@ -40,10 +40,10 @@ struct NumberModel
     Kind kind = Kind::Fixed;
     Sign sign = Sign::Default;
     Currency currency = Currency::None;
-    bool fill = false;      // FM
-    bool blankZero = false; // B
-    bool lowerCase = false; // rn, xxx
-    bool hexZeros = false;  // 0XXX
+    bool fill = false;       // FM
+    bool blankZero = false;  // B
+    bool lowerCase = false;  // rn, xxx
+    bool hexZeros = false;   // 0XXX
     std::string integerPart; // '9', '0', ',' (group) or 'G', left to right
     int integerDigits = 0;
     int firstZero = -1; // digit index from which zeros print; -1: none

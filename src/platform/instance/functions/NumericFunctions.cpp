@@ -10,61 +10,83 @@ namespace {
 // Rounding places beyond any NUMBER's digits change nothing.
 constexpr std::int64_t kMaxPlaces = 130;
 
-std::string argumentText(const Number& n)
-{
-    return numberText(n);
-}
-
 [[noreturn]] void outOfRange(const Number& n)
 {
-    throw oraError(1428, {argumentText(n)});
-}
-
-Number numberFromDecimal(const Decimal& d)
-{
-    std::int64_t i = 0;
-    if (decimalToInt(d, i))
-        return Number::of(i);
-    return Number::of(decimalToDouble(d));
-}
-
-// The double a computation gives, as the decimal it stands for (0.3/0.1 is 3).
-double asDecimal(double v)
-{
-    return std::isfinite(v) ? decimalToDouble(decimalFromDouble(v)) : v;
+    throw oraError(1428, {numberText(n)});
 }
 
 // The library's maths as plain functions of a double (the standard ones are overloaded).
-double sqrtOf(double v) { return std::sqrt(v); }
-double lnOf(double v) { return std::log(v); }
-double expOf(double v) { return std::exp(v); }
-double sinOf(double v) { return std::sin(v); }
-double cosOf(double v) { return std::cos(v); }
-double tanOf(double v) { return std::tan(v); }
-double sinhOf(double v) { return std::sinh(v); }
-double coshOf(double v) { return std::cosh(v); }
-double tanhOf(double v) { return std::tanh(v); }
-double atanOf(double v) { return std::atan(v); }
-double asinOf(double v) { return std::asin(v); }
-double acosOf(double v) { return std::acos(v); }
-double ceilOf(double v) { return std::ceil(v); }
-double floorOf(double v) { return std::floor(v); }
+double sqrtOf(double v)
+{
+    return std::sqrt(v);
+}
+double lnOf(double v)
+{
+    return std::log(v);
+}
+double expOf(double v)
+{
+    return std::exp(v);
+}
+double sinOf(double v)
+{
+    return std::sin(v);
+}
+double cosOf(double v)
+{
+    return std::cos(v);
+}
+double tanOf(double v)
+{
+    return std::tan(v);
+}
+double sinhOf(double v)
+{
+    return std::sinh(v);
+}
+double coshOf(double v)
+{
+    return std::cosh(v);
+}
+double tanhOf(double v)
+{
+    return std::tanh(v);
+}
+double atanOf(double v)
+{
+    return std::atan(v);
+}
+double asinOf(double v)
+{
+    return std::asin(v);
+}
+double acosOf(double v)
+{
+    return std::acos(v);
+}
+double ceilOf(double v)
+{
+    return std::ceil(v);
+}
+double floorOf(double v)
+{
+    return std::floor(v);
+}
 
-template <bool Round>
-void rounding(Call& c)
+template <bool Round> void rounding(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
         return;
     }
     const Number n = c.number(0);
-    const std::int64_t places = std::clamp<std::int64_t>(c.count() > 1 ? c.integer(1) : 0, -kMaxPlaces, kMaxPlaces);
+    const std::int64_t places =
+        std::clamp<std::int64_t>(c.count() > 1 ? c.integer(1) : 0, -kMaxPlaces, kMaxPlaces);
     if (n.isInteger && places >= 0) {
         c.setInteger(n.integer);
         return;
     }
-    if (!n.isInteger && !std::isfinite(n.real))
-        throw oraError(1426);
+    if (!n.isInteger && !std::isfinite(n.real)) throw oraError(1426);
     Decimal d = n.decimal();
     if (Round)
         roundDecimal(d, int(places));
@@ -74,14 +96,12 @@ void rounding(Call& c)
 }
 
 // Exact remainder of two decimals: r = m - n * q, q from the quotient rounded by `pick`.
-template <typename Pick>
-bool scaledRemainder(const Number& m, const Number& n, Pick pick, Number& out)
+template <typename Pick> bool scaledRemainder(const Number& m, const Number& n, Pick pick, Number& out)
 {
     const Decimal a = m.decimal(), b = n.decimal();
     const int scale = std::max(a.fractionDigits(), b.fractionDigits());
     Int128 x = 0, y = 0;
-    if (!decimalToScaled(a, scale, x) || !decimalToScaled(b, scale, y))
-        return false;
+    if (!decimalToScaled(a, scale, x) || !decimalToScaled(b, scale, y)) return false;
     out = numberFromDecimal(decimalFromScaled(pick(x, y), scale));
     return true;
 }
@@ -103,7 +123,8 @@ void mod(Call& c)
         return;
     }
     Number r;
-    if (scaledRemainder(m, n, [](Int128 x, Int128 y) { return x % y; }, r))
+    if (scaledRemainder(
+            m, n, [](Int128 x, Int128 y) { return x % y; }, r))
         c.setNumber(r);
     else
         c.setNumber(std::fmod(m.asDouble(), n.asDouble()));
@@ -117,14 +138,12 @@ void remainder(Call& c)
         return;
     }
     const Number m = c.number(0), n = c.number(1);
-    if (n.asDouble() == 0)
-        throw oraError(1476);
+    if (n.asDouble() == 0) throw oraError(1476);
     auto pick = [](Int128 x, Int128 y) {
         const Int128 q = x / y;
         Int128 r = x % y;
         const Int128 absR = r < 0 ? -r : r, absY = y < 0 ? -y : y;
-        if (2 * absR > absY || (2 * absR == absY && (q % 2 != 0)))
-            r += r > 0 ? -absY : absY;
+        if (2 * absR > absY || (2 * absR == absY && (q % 2 != 0))) r += r > 0 ? -absY : absY;
         return r;
     };
     Number r;
@@ -157,8 +176,7 @@ void sign(Call& c)
     c.setInteger(v > 0 ? 1 : v < 0 ? -1 : 0);
 }
 
-template <double (*F)(double)>
-void integral(Call& c)
+template <double (*F)(double)> void integral(Call& c)
 {
     if (c.isNull(0)) {
         c.setNull();
@@ -176,12 +194,10 @@ bool exactPower(std::int64_t base, std::int64_t exponent, std::int64_t& out)
     std::int64_t result = 1;
     while (exponent > 0) {
         if (exponent & 1) {
-            if (__builtin_mul_overflow(result, base, &result))
-                return false;
+            if (__builtin_mul_overflow(result, base, &result)) return false;
         }
         exponent >>= 1;
-        if (exponent && __builtin_mul_overflow(base, base, &base))
-            return false;
+        if (exponent && __builtin_mul_overflow(base, base, &base)) return false;
     }
     out = result;
     return true;
@@ -200,14 +216,12 @@ void power(Call& c)
         return;
     }
     const double base = m.asDouble(), exponent = n.asDouble();
-    if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
-        outOfRange(m);
+    if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0)) outOfRange(m);
     c.setNumber(asDecimal(std::pow(base, exponent)));
 }
 
 // A function of one number defined from `low` on (SQRT from 0, LN above 0).
-template <double (*F)(double), int Low, bool Inclusive>
-void bounded(Call& c)
+template <double (*F)(double), int Low, bool Inclusive> void bounded(Call& c)
 {
     if (c.isNull(0)) {
         c.setNull();
@@ -215,13 +229,11 @@ void bounded(Call& c)
     }
     const Number n = c.number(0);
     const double v = n.asDouble();
-    if (Inclusive ? v < Low : v <= Low)
-        outOfRange(n);
+    if (Inclusive ? v < Low : v <= Low) outOfRange(n);
     c.setNumber(asDecimal(F(v)));
 }
 
-template <double (*F)(double)>
-void unary(Call& c)
+template <double (*F)(double)> void unary(Call& c)
 {
     if (c.isNull(0)) {
         c.setNull();
@@ -231,16 +243,14 @@ void unary(Call& c)
 }
 
 // ASIN and ACOS: defined on [-1, 1].
-template <double (*F)(double)>
-void arc(Call& c)
+template <double (*F)(double)> void arc(Call& c)
 {
     if (c.isNull(0)) {
         c.setNull();
         return;
     }
     const Number n = c.number(0);
-    if (std::fabs(n.asDouble()) > 1)
-        outOfRange(n);
+    if (std::fabs(n.asDouble()) > 1) outOfRange(n);
     c.setNumber(asDecimal(F(n.asDouble())));
 }
 
@@ -261,10 +271,8 @@ void logarithm(Call& c)
         return;
     }
     const Number base = c.number(0), x = c.number(1);
-    if (base.asDouble() <= 0 || base.asDouble() == 1)
-        outOfRange(base);
-    if (x.asDouble() <= 0)
-        outOfRange(x);
+    if (base.asDouble() <= 0 || base.asDouble() == 1) outOfRange(base);
+    if (x.asDouble() <= 0) outOfRange(x);
     c.setNumber(asDecimal(std::log(x.asDouble()) / std::log(base.asDouble())));
 }
 
@@ -285,15 +293,13 @@ void divide(Call& c)
         return;
     }
     const Number a = c.number(0), b = c.number(1);
-    if (b.asDouble() == 0)
-        throw oraError(1476);
+    if (b.asDouble() == 0) throw oraError(1476);
     if (a.isInteger && b.isInteger && b.integer != -1 && a.integer % b.integer == 0) {
         c.setInteger(a.integer / b.integer);
         return;
     }
     c.setNumber(asDecimal(a.asDouble() / b.asDouble()));
 }
-
 
 const ScalarDef kFunctions[] = {
     {"ora_trunc_num", 1, 2, scalar<truncNumber>},

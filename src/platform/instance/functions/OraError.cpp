@@ -268,8 +268,7 @@ const Message* findMessage(int code, std::size_t argCount)
                                   [](const Message& a, const Message& b) { return a.code < b.code; });
     const Message* best = nullptr;
     for (auto it = range.first; it != range.second; ++it) {
-        if (!best || std::size_t(placeholderCount(it->text)) <= argCount)
-            best = &*it;
+        if (!best || std::size_t(placeholderCount(it->text)) <= argCount) best = &*it;
     }
     return best;
 }
@@ -281,8 +280,7 @@ std::string fill(std::string_view pattern, const std::vector<std::string>& args)
     std::size_t next = 0;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
-            if (next < args.size())
-                out += args[next];
+            if (next < args.size()) out += args[next];
             ++next;
             ++i;
         } else {
@@ -326,8 +324,7 @@ int oraCodeOf(const std::string& message)
             ++i;
             ++digits;
         }
-        if (digits == 5)
-            return code;
+        if (digits == 5) return code;
     }
     return 0;
 }

@@ -18,8 +18,8 @@ struct Nls
 {
     std::string dateFormat = "DD.MM.RR"; // NLS_DATE_FORMAT
     std::string timestampFormat = "DD.MM.RR HH24:MI:SSXFF";
-    char decimalChar = '.'; // NLS_NUMERIC_CHARACTERS, first character
-    char groupChar = ',';   // NLS_NUMERIC_CHARACTERS, second character
+    char decimalChar = '.';            // NLS_NUMERIC_CHARACTERS, first character
+    char groupChar = ',';              // NLS_NUMERIC_CHARACTERS, second character
     std::string language = "AMERICAN"; // month and day names of TO_CHAR
     std::string currency = "$";        // NLS_CURRENCY, the L of number models
     int firstDayOfWeek = 2;            // NLS_TERRITORY: 1 Sunday, 2 Monday (D, TRUNC(d, 'D'))
@@ -91,10 +91,13 @@ std::optional<ResolvedFunction> resolveFunction(std::string_view name, const std
 struct DateParts
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    double fraction = 0; // fractions of a second (TIMESTAMP)
+    double fraction = 0; // fractions of a second (TIMESTAMP), to the millisecond: a REAL
+                         // Julian day of the years 1..9999 carries no finer
 };
 double julianFromParts(const DateParts& p);
 DateParts partsFromJulian(double jd);
+// A DATE: the Julian day rounded to the whole second (for results of date arithmetic).
+double roundToSecond(double jd);
 
 // TO_CHAR / TO_DATE with a format model; an empty format means the NLS default.
 std::string formatDate(double jd, std::string_view format, const Nls& nls);

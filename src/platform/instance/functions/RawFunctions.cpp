@@ -10,8 +10,7 @@ namespace {
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
+    if (c >= '0' && c <= '9') return c - '0';
     c = char(std::toupper(static_cast<unsigned char>(c)));
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
@@ -24,15 +23,13 @@ std::vector<unsigned char> bytesOfHex(std::string_view hex)
     std::size_t i = 0;
     if (hex.size() % 2) {
         const int v = hexValue(hex[0]);
-        if (v < 0)
-            throw oraError(1465);
+        if (v < 0) throw oraError(1465);
         bytes.push_back(static_cast<unsigned char>(v));
         i = 1;
     }
     for (; i < hex.size(); i += 2) {
         const int hi = hexValue(hex[i]), lo = hexValue(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            throw oraError(1465);
+        if (hi < 0 || lo < 0) throw oraError(1465);
         bytes.push_back(static_cast<unsigned char>(hi * 16 + lo));
     }
     return bytes;
@@ -59,11 +56,9 @@ void rawToHex(Call& c)
         c.setNull();
         return;
     }
-    if (c.type(0) != SQLITE_BLOB && c.type(0) != SQLITE_TEXT)
-        throw oraError(932, {"BINARY", "NUMBER"});
+    if (c.type(0) != SQLITE_BLOB && c.type(0) != SQLITE_TEXT) throw oraError(932, {"BINARY", "NUMBER"});
     const TextArg text = c.text(0); // a RAW reads as its hex digits
-    if (c.type(0) == SQLITE_TEXT)
-        bytesOfHex(text.view());
+    if (c.type(0) == SQLITE_TEXT) bytesOfHex(text.view());
     std::string& out = c.buffer();
     for (char ch : text.view())
         out += char(std::toupper(static_cast<unsigned char>(ch)));
@@ -81,8 +76,7 @@ struct Internal
 std::vector<unsigned char> numberBytes(const Number& n)
 {
     const Decimal d = n.decimal();
-    if (d.isZero())
-        return {0x80};
+    if (d.isZero()) return {0x80};
     std::string digits;
     int exponent = d.exponent;
     if (exponent % 2 != 0) {
@@ -90,8 +84,7 @@ std::vector<unsigned char> numberBytes(const Number& n)
         ++exponent;
     }
     digits.append(d.digits, std::size_t(d.count));
-    if (digits.size() % 2)
-        digits += '0';
+    if (digits.size() % 2) digits += '0';
     const int base100Exponent = exponent / 2 - 1;
     std::vector<unsigned char> bytes;
     bytes.push_back(static_cast<unsigned char>(d.negative ? 62 - base100Exponent : 193 + base100Exponent));
@@ -99,8 +92,7 @@ std::vector<unsigned char> numberBytes(const Number& n)
         const int pair = (digits[i] - '0') * 10 + (digits[i + 1] - '0');
         bytes.push_back(static_cast<unsigned char>(d.negative ? 101 - pair : pair + 1));
     }
-    if (d.negative && bytes.size() < 21)
-        bytes.push_back(102);
+    if (d.negative && bytes.size() < 21) bytes.push_back(102);
     return bytes;
 }
 
@@ -108,11 +100,13 @@ std::vector<unsigned char> dateBytes(double jd, bool timestamp)
 {
     const DayTime dt = timestamp ? splitJulian(jd) : splitJulianToSecond(jd);
     const DateParts p = partsOf(dt);
-    std::vector<unsigned char> bytes = {
-        static_cast<unsigned char>(p.year / 100 + 100), static_cast<unsigned char>(p.year % 100 + 100),
-        static_cast<unsigned char>(p.month),           static_cast<unsigned char>(p.day),
-        static_cast<unsigned char>(p.hour + 1),         static_cast<unsigned char>(p.minute + 1),
-        static_cast<unsigned char>(p.second + 1)};
+    std::vector<unsigned char> bytes = {static_cast<unsigned char>(p.year / 100 + 100),
+                                        static_cast<unsigned char>(p.year % 100 + 100),
+                                        static_cast<unsigned char>(p.month),
+                                        static_cast<unsigned char>(p.day),
+                                        static_cast<unsigned char>(p.hour + 1),
+                                        static_cast<unsigned char>(p.minute + 1),
+                                        static_cast<unsigned char>(p.second + 1)};
     const std::uint32_t nanos = std::uint32_t(dt.millis % 1000) * 1'000'000u;
     if (timestamp && nanos) {
         for (int shift = 24; shift >= 0; shift -= 8)
@@ -159,8 +153,7 @@ Internal internalOf(const Call& c, Held held)
     return in;
 }
 
-template <Held H>
-void vsize(Call& c)
+template <Held H> void vsize(Call& c)
 {
     if (c.isNull(0)) {
         c.setNull();
@@ -171,8 +164,7 @@ void vsize(Call& c)
 
 // DUMP(expr [, format [, start [, length]]]): "Typ=2 Len=2: 193,2"; format 8, 10,
 // 16 or 17 (characters), plus 1000 to name the character set.
-template <Held H>
-void dump(Call& c)
+template <Held H> void dump(Call& c)
 {
     if (c.isNull(0)) {
         c.setText("NULL");
@@ -196,13 +188,11 @@ void dump(Call& c)
 
     std::string& out = c.buffer();
     out += "Typ=" + std::to_string(in.type) + " Len=" + std::to_string(in.bytes.size());
-    if (format >= 1000 && in.type == 1)
-        out += " CharacterSet=AL32UTF8";
+    if (format >= 1000 && in.type == 1) out += " CharacterSet=AL32UTF8";
     out += ": ";
     char buf[8];
     for (std::size_t i = first; i < first + count; ++i) {
-        if (i > first)
-            out += ',';
+        if (i > first) out += ',';
         const unsigned char b = in.bytes[i];
         if (base == 17 && b >= 0x20 && b < 0x7F)
             std::snprintf(buf, sizeof buf, "%c", b);

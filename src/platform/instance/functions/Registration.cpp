@@ -8,8 +8,7 @@ namespace {
 void release(void* p)
 {
     auto* state = static_cast<ConnectionState*>(p);
-    if (--state->references == 0)
-        delete state;
+    if (--state->references == 0) delete state;
 }
 
 void registerScalar(sqlite3* db, ConnectionState* state, const ScalarDef& def)

@@ -16,14 +16,10 @@ std::string upperAscii(std::string_view s)
 // A USERENV key from the session context, or from its dedicated members.
 std::optional<std::string> userenvValue(const SessionContext& session, const std::string& key)
 {
-    if (auto value = session.userenv(key))
-        return value;
-    if (key == "CURRENT_SCHEMA")
-        return session.currentSchema();
-    if (key == "SCHEMAID" || key == "CURRENT_SCHEMAID")
-        return std::to_string(session.currentSchemaId());
-    if (key == "SESSION_USER" || key == "CURRENT_USER")
-        return session.user();
+    if (auto value = session.userenv(key)) return value;
+    if (key == "CURRENT_SCHEMA") return session.currentSchema();
+    if (key == "SCHEMAID" || key == "CURRENT_SCHEMAID") return std::to_string(session.currentSchemaId());
+    if (key == "SESSION_USER" || key == "CURRENT_USER") return session.user();
     if (key == "SESSION_USERID" || key == "CURRENT_USERID" || key == "USERID")
         return std::to_string(session.uid());
     return std::nullopt;
@@ -59,13 +55,11 @@ void uid(Call& c)
 
 void userenv(Call& c)
 {
-    if (c.isNull(0))
-        throw oraError(2003);
+    if (c.isNull(0)) throw oraError(2003);
     const TextArg keyArg = c.text(0);
     const std::string key = upperAscii(keyArg.view());
     const std::optional<std::string> value = userenvValue(c.session(), key);
-    if (!value)
-        throw oraError(2003);
+    if (!value) throw oraError(2003);
     Number n;
     if (numericKey(key) && parseNumberText(*value, n))
         c.setNumber(n);
@@ -87,24 +81,19 @@ void sysContext(Call& c)
         return;
     }
     const std::optional<std::string> value = userenvValue(c.session(), upperAscii(keyArg.view()));
-    if (!value)
-        throw oraError(2003);
+    if (!value) throw oraError(2003);
     std::string_view text = *value;
     if (c.count() > 2 && !c.isNull(2)) {
         const std::int64_t length = c.integer(2);
-        if (length >= 0 && std::size_t(length) < text.size())
-            text = text.substr(0, std::size_t(length));
+        if (length >= 0 && std::size_t(length) < text.size()) text = text.substr(0, std::size_t(length));
     }
     c.setText(text);
 }
 
 const ScalarDef kFunctions[] = {
-    {"ora_sysdate", 0, 0, scalar<sysdate>, false},
-    {"ora_systimestamp", 0, 0, scalar<systimestamp>, false},
-    {"ora_user", 0, 0, scalar<user>, false},
-    {"ora_uid", 0, 0, scalar<uid>, false},
-    {"ora_userenv", 1, 1, scalar<userenv>, false},
-    {"ora_sys_context", 2, 3, scalar<sysContext>, false},
+    {"ora_sysdate", 0, 0, scalar<sysdate>, false}, {"ora_systimestamp", 0, 0, scalar<systimestamp>, false},
+    {"ora_user", 0, 0, scalar<user>, false},       {"ora_uid", 0, 0, scalar<uid>, false},
+    {"ora_userenv", 1, 1, scalar<userenv>, false}, {"ora_sys_context", 2, 3, scalar<sysContext>, false},
 };
 
 } // namespace

@@ -13,15 +13,9 @@ namespace {
 // The longest text the padding functions build (PL/SQL's VARCHAR2 limit).
 constexpr std::int64_t kMaxPadLength = 32767;
 
-std::string occurrenceText(std::int64_t v)
-{
-    return numberText(Number::of(v));
-}
-
 // SUBSTR: position 0 counts as 1, a negative position counts from the end; a
 // length below 1 gives NULL.
-template <bool Bytes>
-void substr(Call& c)
+template <bool Bytes> void substr(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
@@ -80,8 +74,7 @@ void substr(Call& c)
 
 // INSTR(s, sub [, position [, occurrence]]): overlapping matches count; a negative
 // position searches backward from that many characters before the end.
-template <bool Bytes>
-void instr(Call& c)
+template <bool Bytes> void instr(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
@@ -91,8 +84,7 @@ void instr(Call& c)
     const std::string_view s = sArg.view(), sub = subArg.view();
     const std::int64_t position = c.count() > 2 ? c.integer(2) : 1;
     const std::int64_t occurrence = c.count() > 3 ? c.integer(3) : 1;
-    if (occurrence <= 0)
-        throw oraError(1428, {occurrenceText(occurrence)});
+    if (occurrence <= 0) throw oraError(1428, {numberText(Number::of(occurrence))});
     if (position == 0) {
         c.setInteger(0);
         return;
@@ -131,8 +123,7 @@ void instr(Call& c)
                 c.setInteger(charIndex(at));
                 return;
             }
-            if (at == 0)
-                break;
+            if (at == 0) break;
             from = at - 1;
             while (!Bytes && from > 0 && utf8::isContinuation(static_cast<unsigned char>(s[from])))
                 --from;
@@ -179,8 +170,7 @@ void lobLength(Call& c)
     }
 }
 
-template <void (*Map)(std::string&, std::string_view)>
-void mapCase(Call& c)
+template <void (*Map)(std::string&, std::string_view)> void mapCase(Call& c)
 {
     if (c.isNull(0)) {
         c.setNull();
@@ -193,8 +183,7 @@ void mapCase(Call& c)
 }
 
 // LPAD / RPAD: the result is exactly n characters, cut or padded with the pad text.
-template <bool Left>
-void pad(Call& c)
+template <bool Left> void pad(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
@@ -216,20 +205,17 @@ void pad(Call& c)
     const TextArg padArg = c.textOr(2, " ");
     const std::string_view padding = padArg.view();
     std::string& out = c.buffer();
-    if (!Left)
-        out += s;
+    if (!Left) out += s;
     std::size_t missing = n - have;
     std::size_t at = 0;
     while (missing > 0) {
         const std::size_t size = utf8::charSize(padding, at);
         out.append(padding.substr(at, size));
         at += size;
-        if (at >= padding.size())
-            at = 0;
+        if (at >= padding.size()) at = 0;
         --missing;
     }
-    if (Left)
-        out += s;
+    if (Left) out += s;
     c.setText(out);
 }
 
@@ -263,8 +249,7 @@ std::string_view trimmed(std::string_view s, const CharSet& set, bool leading, b
     if (leading) {
         while (first < last) {
             std::size_t next = first;
-            if (!set.contains(utf8::decode(s, next)))
-                break;
+            if (!set.contains(utf8::decode(s, next))) break;
             first = next;
         }
     }
@@ -274,16 +259,14 @@ std::string_view trimmed(std::string_view s, const CharSet& set, bool leading, b
             while (start > first && utf8::isContinuation(static_cast<unsigned char>(s[start])))
                 --start;
             std::size_t next = start;
-            if (!set.contains(utf8::decode(s, next)))
-                break;
+            if (!set.contains(utf8::decode(s, next))) break;
             last = start;
         }
     }
     return s.substr(first, last - first);
 }
 
-template <bool Leading, bool Trailing>
-void trimSet(Call& c)
+template <bool Leading, bool Trailing> void trimSet(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
@@ -312,8 +295,7 @@ void trim(Call& c)
     const TextArg s = c.text(0);
     const TextArg chArg = c.textOr(1, " ");
     const std::string_view ch = chArg.view();
-    if (utf8::length(ch) != 1)
-        throw oraError(30001);
+    if (utf8::length(ch) != 1) throw oraError(30001);
     bool leading = true, trailing = true;
     if (c.count() > 2) {
         const TextArg where = c.text(2);
@@ -398,12 +380,10 @@ void chr(Call& c)
         return;
     }
     const std::int64_t n = c.integer(0);
-    if (n < 0 || n > 0xFFFFFFFFLL)
-        throw oraError(1428, {occurrenceText(n)});
+    if (n < 0 || n > 0xFFFFFFFFLL) throw oraError(1428, {numberText(Number::of(n))});
     std::string bytes;
     for (int shift = 24; shift >= 0; shift -= 8) {
-        if ((n >> shift) != 0 || shift == 0)
-            bytes += char((n >> shift) & 0xFF);
+        if ((n >> shift) != 0 || shift == 0) bytes += char((n >> shift) & 0xFF);
     }
     bool valid = bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80;
     if (bytes.size() > 1) {
@@ -413,8 +393,7 @@ void chr(Call& c)
     }
     if (!valid) {
         bytes.clear();
-        if (n > 0x10FFFF)
-            throw oraError(1428, {occurrenceText(n)});
+        if (n > 0x10FFFF) throw oraError(1428, {numberText(Number::of(n))});
         utf8::append(bytes, char32_t(n));
     }
     c.setText(bytes);
@@ -459,8 +438,7 @@ void like(Call& c)
     char32_t escape = 0;
     if (c.count() > 2) {
         const TextArg e = c.text(2);
-        if (utf8::length(e.view()) != 1)
-            throw oraError(1425);
+        if (utf8::length(e.view()) != 1) throw oraError(1425);
         std::size_t pos = 0;
         escape = utf8::decode(e.view(), pos);
     }

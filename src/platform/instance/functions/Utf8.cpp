@@ -76,55 +76,38 @@ void append(std::string& out, char32_t c)
 
 char32_t toUpper(char32_t c)
 {
-    if (c < 0x80)
-        return c >= 'a' && c <= 'z' ? c - 32 : c;
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return c - 32;
-    if (c == 0xFF)
-        return 0x178;
-    if (pairedUpperEven(c))
-        return c & ~char32_t(1);
-    if (pairedUpperOdd(c))
-        return (c & 1) ? c : c - 1;
-    if (c == 0x17F)
-        return 'S';
-    if ((c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F))
-        return c - 32;
-    if (c >= 0x450 && c <= 0x45F)
-        return c - 80;
+    if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+    if (c == 0xFF) return 0x178;
+    if (pairedUpperEven(c)) return c & ~char32_t(1);
+    if (pairedUpperOdd(c)) return (c & 1) ? c : c - 1;
+    if (c == 0x17F) return 'S';
+    if ((c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) || (c >= 0x430 && c <= 0x44F)) return c - 32;
+    if (c >= 0x450 && c <= 0x45F) return c - 80;
     return c;
 }
 
 char32_t toLower(char32_t c)
 {
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return c + 32;
-    if (c == 0x178)
-        return 0xFF;
-    if (pairedUpperEven(c))
-        return c | 1;
-    if (pairedUpperOdd(c))
-        return (c & 1) ? c + 1 : c;
-    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
-        return c + 32;
-    if (c >= 0x400 && c <= 0x40F)
-        return c + 80;
+    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c == 0x178) return 0xFF;
+    if (pairedUpperEven(c)) return c | 1;
+    if (pairedUpperOdd(c)) return (c & 1) ? c + 1 : c;
+    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) return c + 32;
+    if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
 }
 
 bool isAlnum(char32_t c)
 {
-    if (c < 0x80)
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     return c >= 0xC0 && c != 0xD7 && c != 0xF7;
 }
 
 namespace {
 
-template <typename Map>
-void appendMapped(std::string& out, std::string_view s, Map map)
+template <typename Map> void appendMapped(std::string& out, std::string_view s, Map map)
 {
     out.reserve(out.size() + s.size());
     std::size_t pos = 0;
@@ -172,10 +155,8 @@ std::size_t matchPrefixIgnoringCase(std::string_view s, std::string_view word)
 {
     std::size_t ps = 0, pw = 0;
     while (pw < word.size()) {
-        if (ps >= s.size())
-            return 0;
-        if (toUpper(decode(s, ps)) != toUpper(decode(word, pw)))
-            return 0;
+        if (ps >= s.size()) return 0;
+        if (toUpper(decode(s, ps)) != toUpper(decode(word, pw))) return 0;
     }
     return ps;
 }

@@ -1,8 +1,7 @@
 #include "OracleFunctions.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace inst::fn;
@@ -47,6 +46,17 @@ TEST(Conversions, JulianDaysMatchSQLitesAndTheCalendar)
     EXPECT_EQ(julianFromParts({2024, 3, 1}) - julianFromParts({2024, 2, 28}), 2); // leap year
     EXPECT_EQ(julianFromParts({1900, 3, 1}) - julianFromParts({1900, 2, 28}), 1); // no leap year
     EXPECT_DOUBLE_EQ(julianFromParts({2024, 1, 1, 6, 0, 0}) - julianFromParts({2024, 1, 1}), 0.25);
+}
+
+TEST(Conversions, DatesRoundToTheWholeSecond)
+{
+    const double jd = julianFromParts({2024, 12, 31, 23, 59, 58});
+    EXPECT_EQ(roundToSecond(jd + 0.4 / 86400), jd);
+    EXPECT_EQ(roundToSecond(jd + 0.6 / 86400), julianFromParts({2024, 12, 31, 23, 59, 59}));
+    EXPECT_EQ(roundToSecond(jd + 1.7 / 86400), julianFromParts({2025, 1, 1, 0, 0, 0}));
+    // A sum of doubles that misses the second by a hair is the second.
+    EXPECT_EQ(roundToSecond(julianFromParts({2024, 3, 15}) + 10.0 / 24),
+              julianFromParts({2024, 3, 15, 10, 0, 0}));
 }
 
 TEST(Conversions, InvalidPartsRaiseTheServersDateErrors)
@@ -97,12 +107,12 @@ TEST(Conversions, TextToNumberAcceptsOnlyNumbers)
     {
         const char* text;
         double value;
-    } valid[] = {{"12", 12},    {" 12 ", 12}, {"+3", 3},      {"-.5", -0.5}, {"1.", 1},
-                 {".5", 0.5},   {"1e3", 1000}, {"1E-2", 0.01}, {"-0", 0},     {"\t7\n", 7},
-                 {"00012.50", 12.5}};
+    } valid[] = {{"12", 12},    {" 12 ", 12},   {"+3", 3}, {"-.5", -0.5}, {"1.", 1},         {".5", 0.5},
+                 {"1e3", 1000}, {"1E-2", 0.01}, {"-0", 0}, {"\t7\n", 7},  {"00012.50", 12.5}};
     for (const auto& c : valid)
         EXPECT_EQ(textToNumber(c.text), c.value) << c.text;
-    for (const char* bad : {"", " ", ".", "1e", "1,5", "0x10", "1 2", "--1", "abc", "12a", "inf", "nan", "+", "e5"})
+    for (const char* bad :
+         {"", " ", ".", "1e", "1,5", "0x10", "1 2", "--1", "abc", "12a", "inf", "nan", "+", "e5"})
         EXPECT_EQ(codeOf([&] { textToNumber(bad); }), 1722) << '"' << bad << '"';
 }
 

@@ -66,7 +66,8 @@ TEST_F(FunctionsTest, ToCharUsesTheSessionLanguageAndTerritory)
     expectTexts({
         {toChar("DD. Month YYYY"), "05. Marec     2024"},
         {toChar("Day|"), "Torek     |"},
-        {"ora_to_char_date(ora_to_date('07.03.2024', 'DD.MM.YYYY'), 'DY')", "\xC4\x8C" "ET"},
+        {"ora_to_char_date(ora_to_date('07.03.2024', 'DD.MM.YYYY'), 'DY')", "\xC4\x8C"
+                                                                            "ET"},
     });
     session.settings.language = "AMERICAN";
     session.settings.firstDayOfWeek = 1; // Sunday
@@ -165,7 +166,8 @@ TEST_F(FunctionsTest, ToDateWithFxMatchesExactly)
     expectTexts({{parsed("05.03.2024", "FXDD.MM.YYYY"), "05.03.2024 00:00:00"},
                  {parsed("5.3.2024", "FXFMDD.MM.YYYY"), "05.03.2024 00:00:00"}});
     expectErrors({
-        {toDate("5.3.2024", "FXDD.MM.YYYY"), "ORA-01862: the numeric value does not match the length of the format item"},
+        {toDate("5.3.2024", "FXDD.MM.YYYY"),
+         "ORA-01862: the numeric value does not match the length of the format item"},
         {toDate("05:03:2024", "FXDD.MM.YYYY"), "ORA-01861: literal does not match format string"},
         {toDate("05.03", "FXDD.MM.YYYY"), "ORA-01840: input value not long enough for date format"},
     });
@@ -176,8 +178,10 @@ TEST_F(FunctionsTest, ToDateRaisesTheServersDateErrors)
     expectErrors({
         {toDate("05.03.2024 10:00", "DD.MM.YYYY"),
          "ORA-01830: date format picture ends before converting entire input string"},
-        {toDate("32.01.2024", "DD.MM.YYYY"), "ORA-01847: day of month must be between 1 and last day of month"},
-        {toDate("00.01.2024", "DD.MM.YYYY"), "ORA-01847: day of month must be between 1 and last day of month"},
+        {toDate("32.01.2024", "DD.MM.YYYY"),
+         "ORA-01847: day of month must be between 1 and last day of month"},
+        {toDate("00.01.2024", "DD.MM.YYYY"),
+         "ORA-01847: day of month must be between 1 and last day of month"},
         {toDate("31.02.2024", "DD.MM.YYYY"), "ORA-01839: date not valid for month specified"},
         {toDate("05.13.2024", "DD.MM.YYYY"), "ORA-01843: not a valid month"},
         {toDate("2024-01-15", "DD.MM.YYYY"), "ORA-01843: not a valid month"},
@@ -185,14 +189,17 @@ TEST_F(FunctionsTest, ToDateRaisesTheServersDateErrors)
         {toDate("05.03.2024 24:00", "DD.MM.YYYY HH24:MI"), "ORA-01850: hour must be between 0 and 23"},
         {toDate("05.03.2024 13:00", "DD.MM.YYYY HH:MI"), "ORA-01849: hour must be between 1 and 12"},
         {toDate("05.03.2024 10:60", "DD.MM.YYYY HH24:MI"), "ORA-01851: minutes must be between 0 and 59"},
-        {toDate("05.03.2024 10:00:60", "DD.MM.YYYY HH24:MI:SS"), "ORA-01852: seconds must be between 0 and 59"},
+        {toDate("05.03.2024 10:00:60", "DD.MM.YYYY HH24:MI:SS"),
+         "ORA-01852: seconds must be between 0 and 59"},
         {toDate("90000", "SSSSS"), "ORA-01853: seconds in day must be between 0 and 86399"},
         {toDate("ab.03.2024", "DD.MM.YYYY"),
          "ORA-01858: a non-numeric character was found where a numeric was expected"},
-        {toDate("05.03.0000", "DD.MM.YYYY"), "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
+        {toDate("05.03.0000", "DD.MM.YYYY"),
+         "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
         {toDate("05.03.2024 10:00 XM", "DD.MM.YYYY HH:MI AM"), "ORA-01855: AM/A.M. or PM/P.M. required"},
         {toDate("XYZ 2024", "DY YYYY"), "ORA-01846: not a valid day of the week"},
-        {toDate("2023 366", "YYYY DDD"), "ORA-01848: day of year must be between 1 and 365 (366 for leap year)"},
+        {toDate("2023 366", "YYYY DDD"),
+         "ORA-01848: day of year must be between 1 and 365 (366 for leap year)"},
         {toDate("0", "J"), "ORA-01854: julian date must be between 1 and 5373484"},
         {toDate(" ", "DD.MM.YYYY"), "ORA-01840: input value not long enough for date format"},
         {toDate("05 x", "DD \"of\""), "ORA-01861: literal does not match format string"},
@@ -203,7 +210,8 @@ TEST_F(FunctionsTest, ToDateRaisesTheServersDateErrors)
         {toDate("2024 10", "YYYY WW"), "ORA-01820: format code cannot appear in date input format"},
         {toDate("10 PM", "HH24 AM"), "ORA-01818: 'HH24' precludes use of meridian indicator"},
         {toDate("05.03.2024", "DD.MM.YYYYZ"), "ORA-01821: date format not recognized"},
-        {"ora_to_date('05.03.2024 10:00:00.5', 'DD.MM.YYYY HH24:MI:SS.FF')", "ORA-01821: date format not recognized"},
+        {"ora_to_date('05.03.2024 10:00:00.5', 'DD.MM.YYYY HH24:MI:SS.FF')",
+         "ORA-01821: date format not recognized"},
     });
 }
 

@@ -51,7 +51,8 @@ TEST_F(FunctionsTest, MonthsBetweenUsesThirtyOneDayMonths)
         {"ora_months_between(" + date("15.03.2024") + ", " + date("15.01.2024") + ")", "2"},
         {"ora_months_between(" + date("01.01.2024") + ", " + date("01.02.2024") + ")", "-1"},
         {"ora_months_between(" + date("16.03.2024") + ", " + date("15.01.2024") + ")", "2.03225806451613"},
-        {"ora_months_between(" + date("02.02.2024 12:00:00") + ", " + date("01.01.2024") + ")", "1.04838709677419"},
+        {"ora_months_between(" + date("02.02.2024 12:00:00") + ", " + date("01.01.2024") + ")",
+         "1.04838709677419"},
     });
     EXPECT_EQ(eval("ora_months_between(" + date("15.03.2024") + ", " + date("15.01.2024") + ")").type,
               SQLITE_INTEGER);
@@ -67,7 +68,8 @@ TEST_F(FunctionsTest, LastDayAndNextDay)
     });
     session.settings.language = "SLOVENIAN";
     EXPECT_EQ(text(shown("ora_next_day(" + date("05.03.2024") + ", 'petek')")), "08.03.2024 00:00:00");
-    expectErrors({{"ora_next_day(" + date("05.03.2024") + ", 'FRIDAY')", "ORA-01846: not a valid day of the week"}});
+    expectErrors(
+        {{"ora_next_day(" + date("05.03.2024") + ", 'FRIDAY')", "ORA-01846: not a valid day of the week"}});
 }
 
 TEST_F(FunctionsTest, TruncOfDates)
@@ -139,6 +141,7 @@ TEST_F(FunctionsTest, DateArithmeticHelpersAndExtract)
         {"ora_extract('month', " + kSaturday + ")", "8"},
         {"ora_extract('DAY', " + kSaturday + ")", "17"},
         {"ora_extract('HOUR', " + kSaturday + ")", "15"},
-        {"ora_extract('SECOND', ora_to_timestamp('17.08.2024 15:47:31.5', 'DD.MM.YYYY HH24:MI:SS.FF'))", "31.5"},
+        {"ora_extract('SECOND', ora_to_timestamp('17.08.2024 15:47:31.5', 'DD.MM.YYYY HH24:MI:SS.FF'))",
+         "31.5"},
     });
 }

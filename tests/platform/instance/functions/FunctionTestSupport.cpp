@@ -50,10 +50,8 @@ std::string FunctionsTest::error(const std::string& expression)
 {
     Statement st;
     const std::string sql = "SELECT " + expression;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st.handle, nullptr) != SQLITE_OK)
-        return sqlite3_errmsg(db);
-    if (sqlite3_step(st.handle) == SQLITE_ERROR)
-        return sqlite3_errmsg(db);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st.handle, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    if (sqlite3_step(st.handle) == SQLITE_ERROR) return sqlite3_errmsg(db);
     return "";
 }
 

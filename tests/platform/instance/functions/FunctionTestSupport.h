@@ -3,9 +3,8 @@
 #include "OracleFunctions.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <map>
+#include <sqlite3.h>
 #include <string>
 
 // A session with fixed settings and a fixed clock, and a SQLite connection with
@@ -14,8 +13,10 @@ class TestSession : public inst::fn::SessionContext
 {
 public:
     inst::fn::Nls settings;
-    std::map<std::string, std::string> environment{{"SESSIONID", "4711"}, {"TERMINAL", "PC042"},
-                                                   {"LANGUAGE", "AMERICAN_AMERICA.AL32UTF8"}, {"ISDBA", "FALSE"}};
+    std::map<std::string, std::string> environment{{"SESSIONID", "4711"},
+                                                   {"TERMINAL", "PC042"},
+                                                   {"LANGUAGE", "AMERICAN_AMERICA.AL32UTF8"},
+                                                   {"ISDBA", "FALSE"}};
     double clock = inst::fn::julianFromParts({2024, 3, 15, 10, 30, 45});
 
     const inst::fn::Nls& nls() const override { return settings; }
@@ -26,8 +27,7 @@ public:
     std::optional<std::string> userenv(std::string_view key) const override
     {
         auto it = environment.find(std::string(key));
-        if (it == environment.end())
-            return std::nullopt;
+        if (it == environment.end()) return std::nullopt;
         return it->second;
     }
     double sysdate() const override { return clock; }
@@ -71,4 +71,3 @@ protected:
     TestSession session;
     sqlite3* db = nullptr;
 };
-

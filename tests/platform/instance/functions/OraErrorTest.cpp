@@ -15,7 +15,8 @@ TEST(OraError, StandardTextsWithPlaceholdersFilledInOrder)
     } cases[] = {
         {942, {}, "ORA-00942: table or view does not exist"},
         {904, {"X"}, "ORA-00904: \"X\": invalid identifier"},
-        {12899, {"\"ZARN\".\"T\".\"C\"", "12", "10"},
+        {12899,
+         {"\"ZARN\".\"T\".\"C\"", "12", "10"},
          "ORA-12899: value too large for column \"ZARN\".\"T\".\"C\" (actual: 12, maximum: 10)"},
         {1, {"ZARN", "PK_T"}, "ORA-00001: unique constraint (ZARN.PK_T) violated"},
         {1722, {}, "ORA-01722: invalid number"},
@@ -23,7 +24,9 @@ TEST(OraError, StandardTextsWithPlaceholdersFilledInOrder)
         {1428, {"-1"}, "ORA-01428: argument '-1' is out of range"},
         {2003, {}, "ORA-02003: invalid USERENV parameter"},
         {4068, {}, "ORA-04068: existing state of packages has been discarded"},
-        {1555, {"7", "_SYSSMU7$"}, "ORA-01555: snapshot too old: rollback segment number 7 with name \"_SYSSMU7$\" too small"},
+        {1555,
+         {"7", "_SYSSMU7$"},
+         "ORA-01555: snapshot too old: rollback segment number 7 with name \"_SYSSMU7$\" too small"},
         // Missing arguments leave their place empty rather than failing.
         {1918, {}, "ORA-01918: user '' does not exist"},
     };

@@ -152,7 +152,9 @@ TEST_F(FunctionsTest, LikeIsCaseSensitiveWithWildcards)
         {"ora_like('AUDITX', 'AUDIT_%')", "1"},
         {"ora_like('AUDIT', 'AUDIT_%')", "0"},
         {"ora_like('abc', 'a_c')", "1"},
-        {"ora_like('\xC4\x8D" "bc', '_bc')", "1"},
+        {"ora_like('\xC4\x8D"
+         "bc', '_bc')",
+         "1"},
         {"ora_like('abc', '%')", "1"},
         {"ora_like('abc', '%%c')", "1"},
         {"ora_like('abcabd', '%ab_')", "1"},
@@ -172,7 +174,8 @@ TEST_F(FunctionsTest, LikeIsCaseSensitiveWithWildcards)
         {"ora_like('xabx', '%abc%')", "0"},
     });
     expectErrors({
-        {"ora_like('a', 'a\\x', '\\')", "ORA-01424: missing or illegal character following the escape character"},
+        {"ora_like('a', 'a\\x', '\\')",
+         "ORA-01424: missing or illegal character following the escape character"},
         {"ora_like('a', 'a', 'xy')", "ORA-01425: escape character must be character string of length 1"},
     });
 }
