@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     initMessageDialogDefaults();
 
-    TfmMain main;
+    TfmMain main(QCoreApplication::arguments().mid(1));
     main.show();
     return application.exec();
 }

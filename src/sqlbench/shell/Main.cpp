@@ -1,12 +1,32 @@
 #include "Main.h"
 
+#include "Dialogs.h"
 #include "IDialogs.h"
 #include "IFileInfo.h"
-#include "IniFile.h"
+#include "Installations.h"
+#include "MacroStore.h"
+#include "MainClientArea.h"
+#include "MainMenus.h"
+#include "MainSettings.h"
+#include "ServerServices.h"
+#include "TOracleDataSet.h"
+#include "TOracleSession.h"
+#include "ToolWindows.h"
+#include "WorkSheetLink.h"
+#include "connect.h"
 #include "iKript.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QMdiArea>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 TfmMain* fmMain = nullptr;
 
@@ -42,20 +62,76 @@ const LanguageText kLanguageTexts[] = {
     {&TfmMain::nizDone, "", "Narejeno."},
 };
 
+TOracleDataSet* datasetOn(TOracleSession* session, const char* name, const QString& sql = {})
+{
+    auto* dataset = new TOracleDataSet(session);
+    dataset->setObjectName(QString::fromLatin1(name));
+    dataset->SetSession(session);
+    dataset->SetSQLText(sql);
+    return dataset;
+}
+
+// Resets a flag when the scope ends, also by an exception.
+struct ClearOnExit
+{
+    bool& flag;
+    ~ClearOnExit() { flag = false; }
+};
+
 } // namespace
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent)
+TfmMain::TfmMain(const QStringList& parameters, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fmMain"));
     fmMain = this;
     // The message dialog speaks the workbench's language.
     setMsgDlgLanguageSource(
         [this] { return currLanguage == u"SLO" ? MsgDlgLanguage::Slovenian : MsgDlgLanguage::English; });
-    mdiArea = new QMdiArea(this);
+
+    osOracle = new TOracleSession(this, QStringLiteral("osOracle"));
+    osOracle->SetThreadSafe(true);
+    quSelAnyDict = datasetOn(osOracle, "quSelAnyDict", QStringLiteral("select * from all_tables"));
+    quDynSistem = datasetOn(osOracle, "quDynSistem");
+    quDynSistem1 = datasetOn(osOracle, "quDynSistem1");
+
+    tiCloseForm = new QTimer(this);
+    tiCloseForm->setObjectName(QStringLiteral("tiCloseForm"));
+    tiCloseForm->setInterval(1000);
+    connect(tiCloseForm, &QTimer::timeout, this, &TfmMain::tiCloseFormTimer);
+
+    paMain = new QWidget(this);
+    paMain->setObjectName(QStringLiteral("paMain"));
+    auto* client = new QVBoxLayout(paMain);
+    client->setContentsMargins(0, 0, 0, 0);
+    mdiArea = new MainClientArea(paMain);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    setCentralWidget(mdiArea);
-    resize(800, 560);
+    client->addWidget(mdiArea);
+    setCentralWidget(paMain);
+
+    popMain = new QMenu(this);
+    popMain->setObjectName(QStringLiteral("popMain"));
+    miGlava = popMain->addAction(QStringLiteral("ORACLE:"));
+    miVersion = popMain->addAction(QString());
+    miServer = popMain->addAction(QString());
+    miUser = popMain->addAction(QString());
+    for (const auto& [item, name] : {std::pair{miGlava, "miGlava"}, std::pair{miVersion, "miVersion"},
+                                     std::pair{miServer, "miServer"}, std::pair{miUser, "miUser"}})
+        item->setObjectName(QString::fromLatin1(name));
+    mdiArea->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mdiArea, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popMain->popup(mdiArea->mapToGlobal(at)); });
+
+    pmOkna = new QMenu(this);
+    pmOkna->setObjectName(QStringLiteral("pmOkna"));
+
+    buildMainMenus(*this);
+    buildMainToolBar(*this);
+    enableTools(false);
+    setAvailableEnabled(tbPLBlocks, true);
+
+    resize(720, 520);
     setWindowTitle(QStringLiteral("PL/SQL Editor"));
+    readCommandLine(parameters);
     FormCreate();
 }
 
@@ -65,15 +141,34 @@ TfmMain::~TfmMain()
     if (fmMain == this) fmMain = nullptr;
 }
 
+void TfmMain::readCommandLine(const QStringList& parameters)
+{
+    declRunParam = !parameters.isEmpty();
+    runParamType = parameters.value(0);
+    runParamValue1 = parameters.value(1);
+    runParamValue2 = parameters.value(2);
+    runParamValue3 = parameters.value(3);
+}
+
 void TfmMain::FormCreate()
 {
-    const win::IniFile ini(monitorIniPath());
-    currLanguage =
-        ini.readString(QStringLiteral("PL/SQL"), QStringLiteral("CURR_LANGUAGE"), QStringLiteral("ANG"));
+    if (QLayout* frame = layout()) frame->activate();
+    fullHeight_ = height();
+    pictureHeight_ = paMain->height();
+
+    readMainSettings(*this);
+    if (currShrani == u"DDE5") {
+        connPassword = TKript::vzemiGeslo(connServer, connUser);
+        connPasswordUtil = TKript::vzemiGeslo(connServer, QStringLiteral("ZORV_UTIL"));
+    }
+    if (runParamType.toUpper().startsWith(u"@MU_"))
+        currMoreInstall = Installations::installationListReadable();
 
     setLanguageTexts();
     mainString = windowTitle();
     setWindowTitle(nizMain + QStringLiteral("    ") + p_verzijaPLSQL);
+    mmRefreshTables->setVisible(currLanguage != u"SLO");
+    if (currMinimizedMain == u"D") minimizeMain(true);
 }
 
 void TfmMain::setLanguageTexts()
@@ -81,5 +176,283 @@ void TfmMain::setLanguageTexts()
     const bool slovenian = currLanguage == u"SLO";
     for (const LanguageText& text : kLanguageTexts)
         this->*text.field = QString::fromUtf8(slovenian ? text.slovenian : text.english);
+    setMenuLanguage(*this, slovenian);
     p_verzijaPLSQL = versionTitle(QCoreApplication::applicationFilePath());
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The program's one frame is active once it is shown, also where no window manager
+    // hands out the activation.
+    if (!shown_) {
+        shown_ = true;
+        QMetaObject::invokeMethod(this, &TfmMain::FormActivate, Qt::QueuedConnection);
+    }
+}
+
+void TfmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The logon dialog is modal: it runs after the activation has been handled.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(this, &TfmMain::FormActivate, Qt::QueuedConnection);
+}
+
+void TfmMain::FormActivate()
+{
+    if (activating_ || closed_) return;
+    activating_ = true;
+    const ClearOnExit done{activating_};
+
+    if (!osOracle->Connected()) tbConnectClick();
+    if (closed_) return;
+
+    QString suffix;
+    if (aliJeVecInstacijNaTrenutniInstanci(connServer)) {
+        bool opened = true;
+        try {
+            TOracleDataSet installations;
+            installations.SetSession(osOracle);
+            installations.SetSQLText(QStringLiteral("select * from ZORV_UTIL.ZORV_INSTALATIONS"));
+            installations.Open();
+        } catch (const std::exception&) {
+            opened = false;
+        }
+        if (opened) suffix = QStringLiteral("  (MULTIUSER)");
+        mmInstalationsformoreusers->setVisible(opened);
+        mmMoreInstalationsCrtica->setVisible(opened);
+    }
+    setWindowTitle(nizMain + QStringLiteral("  ") + connUser + u'@' + connServer +
+                   QStringLiteral("  Oracle:") + ORACLEVersionAll + suffix + p_verzijaPLSQL);
+    prvicNaFormi = false;
+    currMacros = readMacroFile(currMacroFile);
+    declRunParam = false;
+    najdiglavnegaUserja();
+    mmKocka->setVisible(!currCubeCompany.isEmpty());
+}
+
+void TfmMain::tbConnectClick()
+{
+    tbConnect->setChecked(true);
+    bool exitProgram = false;
+    {
+        const ClearOnExit saveOnce{bHaveToSaveLoginData};
+        const ClearOnExit autoOnce{pAutoG};
+        TfmConnect dialog(this);
+        dialog.doaOracle = osOracle;
+        dialog.connForm = this;
+        if (pAutoG) dialog.tiAuto->start();
+        dialog.cbConnect->setEnabled(!pAutoG);
+        dialog.setAiSaveLoginData(bHaveToSaveLoginData);
+        Dialogs::execModal(dialog);
+        exitProgram = dialog.programExitRequested();
+    }
+    if (exitProgram) {
+        endProgram();
+        return;
+    }
+
+    try {
+        quSelAnyDict->Open();
+        quSelAnyDict->Close();
+    } catch (const std::exception&) {
+        Dialogs::showMessage(nizMissingRights);
+        endProgram();
+        return;
+    }
+
+    setToolTip(QString());
+    const bool connected = osOracle->Connected();
+    enableTools(connected);
+    if (connected) showLogonDetails();
+}
+
+void TfmMain::showLogonDetails()
+{
+    tbConnect->setChecked(false);
+    ORACLEVersion = getOracleVersion(*osOracle, ORACLEVersionDod);
+    NastaviUserZPL();
+    miVersion->setText(QStringLiteral("Version : ") + ORACLEVersionAll + u'(' + ORACLEVersionDod + u')');
+    miServer->setText(QStringLiteral("Server  : ") + connServer.toUpper());
+    miUser->setText(QStringLiteral("User    : ") + connUser.toUpper());
+    bool systemParameters = false;
+    try {
+        systemParameters = tableExists(QStringLiteral("ZORV_UTIL"), QStringLiteral("SISTEMSKI_PARAMETRI"));
+    } catch (const std::exception&) {
+        // A dictionary that cannot be read shows no system parameters.
+    }
+    mmSistemskiParametri->setVisible(systemParameters);
+}
+
+void TfmMain::enableTools(bool connected)
+{
+    for (QAction* tool : {tbWorkSheet, tbWSPart, tbOpenProject, tbEditPL, tbExecScript, tbErrors,
+                          tbStructures, tbPLBlocks, mmWorkSheet->menuAction(), mmProject->menuAction(),
+                          mmEditPL, mmExecScript, mmCompare, mmStructures->menuAction(), mmStatus})
+        setAvailableEnabled(tool, connected);
+}
+
+void TfmMain::endProgram()
+{
+    close();
+}
+
+void TfmMain::tiCloseFormTimer()
+{
+    tiCloseForm->stop();
+    close();
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    if (closed_) return;
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    closed_ = true;
+    event->accept();
+}
+
+bool TfmMain::FormCloseQuery()
+{
+    if (bClearLoginData) {
+        try {
+            ClearLoginData();
+        } catch (const std::exception& error) {
+            Dialogs::showException(error);
+        }
+    }
+    return true;
+}
+
+void TfmMain::FormClose()
+{
+    if (currLargeRB != u"D") return;
+    currLargeRB = QStringLiteral("N");
+    mmActivateLargeRB->setChecked(true);
+    mmActivateLargeRBClick();
+}
+
+void TfmMain::minimizeMain(bool force)
+{
+    if (force || !paMain->isHidden()) {
+        paMain->hide();
+        if (QLayout* frame = layout()) frame->activate(); // the frame may now be as low as its bars
+        resize(width(), fullHeight_ - pictureHeight_ + 1);
+        move(currMinLeft, currMinTop);
+        return;
+    }
+    paMain->show();
+    resize(width(), fullHeight_);
+    const int screenHeight = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry().height();
+    if (frameGeometry().bottom() > screenHeight) move(x(), screenHeight - frameGeometry().height() - 30);
+}
+
+QList<QWidget*> TfmMain::openWindows() const
+{
+    QList<QWidget*> windows;
+    for (QMdiSubWindow* child : mdiArea->subWindowList())
+        if (child->widget()) windows << child->widget();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window != this && window->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            windows << window;
+    }
+    return windows;
+}
+
+void TfmMain::offerWindow(QWidget* window)
+{
+    QAction* item = pmOkna->addAction(window->windowTitle());
+    connect(item, &QAction::triggered, this, [this, window = QPointer<QWidget>(window)] {
+        if (!window) return;
+        if (auto* child = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            child->showNormal();
+            mdiArea->setActiveSubWindow(child);
+        } else {
+            window->showNormal();
+            window->activateWindow();
+        }
+    });
+}
+
+bool TfmMain::pickOpenWindow(const QString& prefix, int xOffset, const std::function<void()>& openNew)
+{
+    QCoreApplication::processEvents();
+    pmOkna->clear();
+    for (QWidget* window : openWindows())
+        if (window->objectName().startsWith(prefix)) offerWindow(window);
+    if (pmOkna->isEmpty()) return true;
+    connect(pmOkna->addAction(QStringLiteral("New")), &QAction::triggered, this, [openNew] { openNew(); });
+    pmOkna->popup(QPoint(frameGeometry().left() + xOffset, frameGeometry().top() + 50));
+    return false;
+}
+
+void TfmMain::tbOknaClick()
+{
+    pmOkna->clear();
+    for (QWidget* window : openWindows())
+        offerWindow(window);
+    if (!pmOkna->isEmpty()) pmOkna->popup(QPoint(frameGeometry().left() + 400, frameGeometry().top() + 50));
+}
+
+QWidget* TfmMain::openToolWindow(const QString& className, bool modal, const QVariantMap& fields)
+{
+    QWidget* window = ToolWindows::create(className, fields);
+    if (!window) return nullptr;
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && modal) {
+        const std::unique_ptr<QDialog> owner(dialog);
+        Dialogs::execModal(*dialog);
+        return nullptr;
+    }
+    mdiArea->addSubWindow(window)->show();
+    return window;
+}
+
+void TfmMain::openNewWorkSheet()
+{
+    ++workSheetStevec;
+    QWidget* window = ToolWindows::create(QStringLiteral("TfmWorkSheet"));
+    if (!window) return;
+    window->setObjectName(QStringLiteral("WorkSheet_") + QString::number(workSheetStevec));
+    if (auto* workSheet = dynamic_cast<IWorkSheet*>(window)) workSheet->setWorkStevec(workSheetStevec);
+    mdiArea->addSubWindow(window)->show();
+}
+
+void TfmMain::openVersionConsole(QPointer<QWidget>& newer, const QString& newerClass,
+                                 QPointer<QWidget>& older, const QString& olderClass)
+{
+    bool isNumber = false;
+    const int major = ORACLEVersion.toInt(&isNumber);
+    if (!isNumber) {
+        Dialogs::showError(QStringLiteral("'%1' is not a valid integer value").arg(ORACLEVersion));
+        return;
+    }
+    QPointer<QWidget>& console = major > 18 ? newer : older;
+    if (!console) {
+        console = openToolWindow(major > 18 ? newerClass : olderClass);
+        return;
+    }
+    if (auto* child = qobject_cast<QMdiSubWindow*>(console->parentWidget())) {
+        child->showNormal();
+        mdiArea->setActiveSubWindow(child);
+    }
+    console->show();
+}
+
+void TfmMain::openCountedWindow(const QString& pattern, bool enough(int), const QString& className,
+                                const QString& notReady)
+{
+    if (enough(ServerServices::countTables(*osOracle, QStringLiteral("ZORV_UTIL"), pattern)))
+        openToolWindow(className);
+    else
+        Dialogs::showMessage(notReady);
+}
+
+void TfmMain::askAndSwitchRestricted(const QString& question, const QString& word)
+{
+    if (Dialogs::messageBox(question, mtConfirmation, {mbYes, mbNo}) == mrYes) setRestrictedSession(word);
 }

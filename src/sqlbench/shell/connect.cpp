@@ -1,0 +1,285 @@
+#include "connect.h"
+
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "Main.h"
+#include "Paths.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+#include "WorkSheetLink.h"
+#include "iKript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Schema users of the database and of the programs themselves; their logons need no row
+// in the rights table.
+const QStringList kTechnicalUsers = {
+    QStringLiteral("SYS"),        QStringLiteral("SYSTEM"),    QStringLiteral("ZARN"),
+    QStringLiteral("VUZODI"),     QStringLiteral("ZORV_UTIL"), QStringLiteral("ZORV_SERVIS"),
+    QStringLiteral("ZORV_AUDIT"), QStringLiteral("DBSNMP"),    QStringLiteral("OUTLN"),
+    QStringLiteral("CTXSYS"),     QStringLiteral("MDSYS"),     QStringLiteral("ORDSYS"),
+    QStringLiteral("XDB"),        QStringLiteral("WMSYS"),     QStringLiteral("EXFSYS"),
+};
+
+// The schemas whose logon makes the user the owner worked on.
+const QStringList kOwnerSchemas = {QStringLiteral("ZARN"), QStringLiteral("VUZODI"),
+                                   QStringLiteral("ZORV_UTIL")};
+
+const QStringList kRightsQuery = {
+    QStringLiteral("select ROWID,USER__ID, USERNAME, USERPSWD, USERDEF1, USERDEF2, USERLACC, USERACCC, "
+                   "USERENAB,USERADMI, ZARN.PCKZORVLOG.USERISVALID(USERDEF1) as UserIsValid "),
+    QStringLiteral("from ZARN.ZSEC_USERS "),
+    QStringLiteral("where UPPER(USERNAME)=UPPER(:USERNAME)"),
+};
+
+template <typename Handler> void onClick(QPushButton* button, TfmConnect* dialog, Handler handler)
+{
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, handler] {
+        try {
+            (dialog->*handler)();
+        } catch (const std::exception& error) {
+            Dialogs::showException(error);
+        }
+    });
+}
+
+} // namespace
+
+TfmConnect::TfmConnect(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmConnect"));
+    setWindowTitle(QStringLiteral("Connect"));
+
+    laUser = new QLabel(QStringLiteral("User:"), this);
+    edUser = new QLineEdit(this);
+    laPassword = new QLabel(QStringLiteral("Password:"), this);
+    edPassword = new QLineEdit(this);
+    edPassword->setEchoMode(QLineEdit::Password);
+    laDatabase = new QLabel(QStringLiteral("Database:"), this);
+    cbDatabases = new QComboBox(this);
+    cbDatabases->setEditable(false);
+    btConnect = new QPushButton(QStringLiteral("&Connect"), this);
+    btConnect->setDefault(true);
+    btExit = new QPushButton(QStringLiteral("&Exit"), this);
+    cbConnect = new QCheckBox(QStringLiteral("Save "), this);
+    cbSysdba = new QCheckBox(QStringLiteral("Sysdba"), this);
+    tiAuto = new QTimer(this);
+    tiAuto->setInterval(1000);
+
+    const std::pair<QObject*, const char*> names[] = {
+        {laUser, "laUser"},         {edUser, "edUser"},         {laPassword, "laPassword"},
+        {edPassword, "edPassword"}, {laDatabase, "laDatabase"}, {cbDatabases, "cbDatabases"},
+        {btConnect, "btConnect"},   {btExit, "btExit"},         {cbConnect, "cbConnect"},
+        {cbSysdba, "cbSysdba"},     {tiAuto, "tiAuto"},
+    };
+    for (const auto& [object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(laUser, 0, 0);
+    fields->addWidget(edUser, 0, 1);
+    fields->addWidget(laPassword, 1, 0);
+    fields->addWidget(edPassword, 1, 1);
+    fields->addWidget(laDatabase, 2, 0);
+    fields->addWidget(cbDatabases, 2, 1);
+    fields->setColumnMinimumWidth(1, 180);
+    auto* switches = new QHBoxLayout;
+    switches->addWidget(cbConnect);
+    switches->addWidget(cbSysdba);
+    switches->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btConnect);
+    buttons->addWidget(btExit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(switches);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    onClick(btConnect, this, &TfmConnect::btConnectClick);
+    onClick(btExit, this, &TfmConnect::btExitClick);
+    connect(tiAuto, &QTimer::timeout, this, [this] {
+        try {
+            tiAutoTimer();
+        } catch (const std::exception& error) {
+            Dialogs::showException(error);
+        }
+    });
+
+    FormCreate();
+}
+
+void TfmConnect::FormCreate()
+{
+    napakaConn = QStringLiteral("ACCESS DENIED ");
+    if (fmMain && fmMain->currLanguage == u"SLO") {
+        laUser->setText(QStringLiteral("Uporabnik:"));
+        laPassword->setText(QStringLiteral("Geslo:"));
+        laDatabase->setText(QStringLiteral("Baza:"));
+        btConnect->setText(QStringLiteral("Prijava"));
+        btExit->setText(QStringLiteral("Izhod"));
+        cbConnect->setText(QStringLiteral("Shrani:"));
+        napakaConn = QStringLiteral("NEDOVOLJEN DOSTOP ");
+    }
+    FSaveLoginData = false;
+}
+
+bool TfmConnect::isTechnicalUser(const QString& user)
+{
+    return kTechnicalUsers.contains(user, Qt::CaseInsensitive);
+}
+
+void TfmConnect::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    if (!activated_) FormActivate();
+}
+
+void TfmConnect::FormActivate()
+{
+    activated_ = true;
+    edUser->setText(fmMain->connUser);
+    edPassword->setText(edUser->text().toUpper() == u"ZORV_UTIL" ? fmMain->connPasswordUtil
+                                                                 : fmMain->connPassword);
+
+    QStringList aliases;
+    for (const QString& alias : TOracleSession::DatabaseAliases())
+        aliases << alias.toUpper();
+    aliases.sort();
+    aliases.removeDuplicates();
+    cbDatabases->clear();
+    cbDatabases->addItems(aliases);
+    cbDatabases->setCurrentIndex(aliases.isEmpty() ? -1 : 0);
+    if (!fmMain->connServer.isEmpty())
+        cbDatabases->setCurrentIndex(cbDatabases->findText(fmMain->connServer, Qt::MatchFixedString));
+
+    if (!edUser->text().isEmpty()) edPassword->setFocus();
+}
+
+bool TfmConnect::isMainSession() const
+{
+    return doaOracle == fmMain->osOracle;
+}
+
+QString TfmConnect::connectString(const QString& alias) const
+{
+    const QString file = win::resolvePathCaseInsensitive(
+        win::joinPath(fmMain->currZORVANTDir, QStringLiteral("TNSNAMES.INI")));
+    return win::IniFile(file).readString(QStringLiteral("ALIAS"), alias, alias);
+}
+
+void TfmConnect::btConnectClick()
+{
+    if (edPassword->text().isEmpty() || cbDatabases->currentText().isEmpty()) {
+        Dialogs::showError(QStringLiteral("Prazno geslo ali baza!"));
+        return;
+    }
+    if (const auto refusal = logOnAndCheck()) {
+        try {
+            doaOracle->LogOff();
+        } catch (const std::exception&) {
+            // The server ends a broken session by itself.
+        }
+        Dialogs::showMessage(napakaConn + kCrLf + kCrLf + *refusal);
+        return;
+    }
+    acceptLogon();
+}
+
+std::optional<QString> TfmConnect::logOnAndCheck()
+{
+    try {
+        doaOracle->SetLogonUsername(edUser->text());
+        doaOracle->SetLogonPassword(edPassword->text());
+        doaOracle->SetLogonDatabase(connectString(cbDatabases->currentText()));
+        doaOracle->SetConnectAs(cbSysdba->isChecked() ? cmSysDBA : cmNormal);
+        doaOracle->LogOff();
+        doaOracle->LogOn();
+
+        const QString user = doaOracle->LogonUsername();
+        if (isTechnicalUser(user)) return std::nullopt;
+        // The rights are those of the database being logged on to.
+        TOracleQuery qryUsers;
+        qryUsers.setObjectName(QStringLiteral("qryUsers"));
+        qryUsers.SetSession(doaOracle);
+        qryUsers.SetSQL(kRightsQuery);
+        qryUsers.DeclareVariable(QStringLiteral("USERNAME"), otString);
+        qryUsers.SetVariable(QStringLiteral("USERNAME"), user);
+        qryUsers.Execute();
+        const bool admin = !qryUsers.Eof() && !qryUsers.FieldIsNull(QStringLiteral("USERADMI")) &&
+                           qryUsers.FieldAsInteger(QStringLiteral("USERADMI")) != 0;
+        if (!admin) return QStringLiteral("Uporabnik ") + user + QStringLiteral(" nima pravice za dostop.");
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+void TfmConnect::acceptLogon()
+{
+    const QString user = edUser->text();
+    const QString password = edPassword->text();
+    const QString database = cbDatabases->currentText();
+
+    if (fmMain->currOwner.isEmpty() || kOwnerSchemas.contains(user, Qt::CaseInsensitive))
+        fmMain->currOwner = user;
+
+    if (cbConnect->isChecked()) {
+        try {
+            win::IniFile ini(monitorIniPath());
+            ini.writeString(QStringLiteral("PL/SQL"), QStringLiteral("CURR_USER"), user);
+            ini.writeString(QStringLiteral("PL/SQL"), QStringLiteral("CURR_SERVER"), database);
+            TKript::shraniGeslo(database, user, fmMain->connUser, password);
+        } catch (const win::IniError& error) {
+            Dialogs::showError(error.message());
+        }
+    }
+
+    const QString logon = QStringLiteral("  (") + user + u'@' + database + u')';
+    if (!isMainSession()) {
+        if (const auto* workSheet = dynamic_cast<const IWorkSheet*>(connForm.data()))
+            connForm->setWindowTitle(workSheet->sCaption() + logon);
+    } else {
+        fmMain->setWindowTitle(fmMain->mainString + logon);
+        fmMain->connUser = user.toUpper();
+        (fmMain->connUser == u"ZORV_UTIL" ? fmMain->connPasswordUtil : fmMain->connPassword) = password;
+        fmMain->connServer = database;
+        if (FSaveLoginData) {
+            try {
+                fmMain->SaveLoginData(user, password, database);
+            } catch (const std::exception& error) {
+                Dialogs::showException(error);
+            }
+        }
+    }
+    accept();
+}
+
+void TfmConnect::btExitClick()
+{
+    exitProgram_ = isMainSession();
+    reject();
+}
+
+void TfmConnect::tiAutoTimer()
+{
+    tiAuto->stop();
+    btConnectClick();
+}
