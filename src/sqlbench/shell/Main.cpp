@@ -129,7 +129,7 @@ TfmMain::TfmMain(const QStringList& parameters, QWidget* parent) : QMainWindow(p
     enableTools(false);
     setAvailableEnabled(tbPLBlocks, true);
 
-    resize(720, 520);
+    resize(880, 520);
     setWindowTitle(QStringLiteral("PL/SQL Editor"));
     readCommandLine(parameters);
     FormCreate();
