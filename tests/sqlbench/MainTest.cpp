@@ -511,6 +511,22 @@ TEST(Workbench, InsertTemplatesTakeShortClipboardTexts)
     EXPECT_EQ(main.prepareInsertTemplate(false, "x :?:?"), "x ??");
 }
 
+TEST(Workbench, TextHelpersUseTheWindowsState)
+{
+    TfmMain main;
+    main.currUserAsZarn = "VUDO2";
+    main.currUserAsVuzodi = "FKVB2";
+    EXPECT_EQ(main.zamenjave("grant select on zarn.ka000hed to wmx", "SKRIPTA"),
+              "grant select on VUDO2.ka000hed TO GKVB2");
+    EXPECT_EQ(main.zamenjave("OWNER VUZODI ", "UKAZ"), "OWNER FKVB2 ");
+
+    DialogRecorder dialogs;
+    EXPECT_EQ(main.postaviLiveQuery("select a from t"), "select xxx.a,rowid from t xxx");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_EQ(main.postaviLiveQuery("select a from t group by a"), "select a from t group by a");
+    EXPECT_EQ(dialogs.texts(), QStringList({"SQL stavek z GROUP BY ukazom ne morem pretvoriti v LIVE"}));
+}
+
 TEST(Workbench, DescriptorSettingGivesTheSeparator)
 {
     setting("PL/SQL", "CURR_DESCRIPTOR", "#9");
