@@ -1,0 +1,277 @@
+#include "EmbeddedDriver.h"
+
+#include "OraError.h"
+#include "engine/Compiled.h"
+#include "engine/Executor.h"
+#include "engine/FaultInjection.h"
+#include "engine/Session.h"
+#include "engine/TransactionModel.h"
+#include "sql/Lexer.h"
+#include "storage/InstanceRoot.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <mutex>
+#include <set>
+
+namespace inst {
+
+namespace {
+
+// The client sees character offsets and 1-based line and column.
+EOracleError toClientError(const OraError& e, const std::string& text)
+{
+    const QString message = QString::fromStdString(e.text());
+    if (e.offset() < 0 || size_t(e.offset()) > text.size()) return EOracleError(e.code(), message);
+    const QString before = QString::fromUtf8(text.data(), qsizetype(e.offset()));
+    const int line = int(before.count('\n')) + 1;
+    const int column = int(before.size() - (before.lastIndexOf('\n') + 1)) + 1;
+    return EOracleError(e.code(), message, int(before.size()), line, column);
+}
+
+template <typename F>
+auto guarded(const std::string& text, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const OraError& e) {
+        throw toClientError(e, text);
+    }
+}
+
+// What a statement is and which binds it names, read from its tokens alone.
+struct Shape
+{
+    ora::StatementKind kind = ora::StatementKind::Other;
+    QStringList binds;
+};
+
+Shape shapeOf(const std::string& text)
+{
+    Shape s;
+    std::vector<sql::Token> toks;
+    try {
+        toks = sql::tokenize(text);
+    } catch (const OraError&) {
+        return s;
+    }
+    if (toks.empty() || toks[0].kind == sql::Tok::End) return s;
+    const sql::Token& t = toks[0];
+    const std::string w = t.kind == sql::Tok::Ident ? t.text : std::string();
+    const std::string w2 = toks.size() > 1 && toks[1].kind == sql::Tok::Ident ? toks[1].text : std::string();
+    if (t.isOp("(") || w == "SELECT" || w == "WITH") s.kind = ora::StatementKind::Query;
+    else if (w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" || w == "LOCK") s.kind = ora::StatementKind::Dml;
+    else if (w == "BEGIN" || w == "DECLARE" || w == "CALL") s.kind = ora::StatementKind::PlSql;
+    else if (w == "COMMIT" || w == "ROLLBACK" || w == "SAVEPOINT" || (w == "SET" && w2 == "TRANSACTION"))
+        s.kind = ora::StatementKind::Transaction;
+    else if (w == "ALTER" && w2 == "SESSION") s.kind = ora::StatementKind::Session;
+    else if (w == "EXPLAIN" || (w == "ALTER" && w2 == "SYSTEM")) s.kind = ora::StatementKind::Other;
+    else s.kind = ora::StatementKind::Ddl;
+    // Binds of DDL (the :NEW of a trigger body) are not the client's.
+    if (s.kind == ora::StatementKind::Ddl) return s;
+    for (const sql::Token& tok : toks) {
+        if (tok.kind != sql::Tok::Bind) continue;
+        const QString name = QString::fromStdString(tok.text);
+        if (!s.binds.contains(name)) s.binds << name;
+    }
+    return s;
+}
+
+struct ConnectionState;
+
+class EmbeddedStatement : public ora::Statement
+{
+public:
+    EmbeddedStatement(std::shared_ptr<ConnectionState> state, QString sql);
+    ~EmbeddedStatement() override;
+
+    ora::StatementKind kind() const override { return shape_.kind; }
+    QStringList bindNames() const override { return shape_.binds; }
+    void execute(ora::BindSet& binds) override;
+    const std::vector<ora::ColumnInfo>& columns() const override;
+    int fetch(int maxRows, std::vector<ora::Row>& out) override;
+    std::int64_t rowsProcessed() const override;
+    bool compiledWithErrors() const override { return compiledWithErrors_; }
+    void close() override { cursor_.reset(); }
+
+private:
+    std::shared_ptr<ConnectionState> state_;
+    std::string text_;
+    Shape shape_;
+    std::unique_ptr<Cursor> cursor_;
+    std::vector<ora::ColumnInfo> noColumns_;
+    std::int64_t rows_ = 0;
+    bool compiledWithErrors_ = false;
+};
+
+struct ConnectionState
+{
+    std::unique_ptr<Session> session;
+    std::set<EmbeddedStatement*> statements;
+    std::mutex breakMutex; // guards session against logoff during a break
+
+    Session& live()
+    {
+        if (!session) throw oraError(1012);
+        return *session;
+    }
+};
+
+EmbeddedStatement::EmbeddedStatement(std::shared_ptr<ConnectionState> state, QString sql)
+    : state_(std::move(state)), text_(sql.toStdString()), shape_(shapeOf(text_))
+{
+    state_->statements.insert(this);
+}
+
+EmbeddedStatement::~EmbeddedStatement()
+{
+    cursor_.reset();
+    state_->statements.erase(this);
+}
+
+void EmbeddedStatement::execute(ora::BindSet& binds)
+{
+    cursor_.reset();
+    rows_ = 0;
+    compiledWithErrors_ = false;
+    guarded(text_, [&] {
+        ExecResult r = executeStatement(state_->live(), text_, binds);
+        cursor_ = std::move(r.cursor);
+        rows_ = r.rowsProcessed;
+        compiledWithErrors_ = r.compiledWithErrors;
+    });
+}
+
+const std::vector<ora::ColumnInfo>& EmbeddedStatement::columns() const
+{
+    return cursor_ ? cursor_->columns() : noColumns_;
+}
+
+int EmbeddedStatement::fetch(int maxRows, std::vector<ora::Row>& out)
+{
+    if (!cursor_) return 0;
+    return guarded(text_, [&] { return cursor_->fetch(maxRows, out); });
+}
+
+std::int64_t EmbeddedStatement::rowsProcessed() const
+{
+    return cursor_ ? cursor_->rowsFetched() : rows_;
+}
+
+class EmbeddedConnection : public ora::Connection
+{
+public:
+    EmbeddedConnection(std::unique_ptr<Session> session, QString database)
+        : state_(std::make_shared<ConnectionState>()), database_(std::move(database))
+    {
+        state_->session = std::move(session);
+    }
+    ~EmbeddedConnection() override { logoff(); }
+
+    std::unique_ptr<ora::Statement> prepare(const QString& sql) override
+    {
+        state_->live();
+        return std::make_unique<EmbeddedStatement>(state_, sql);
+    }
+    void commit() override
+    {
+        guarded("", [&] { state_->live().commitTransaction(); });
+    }
+    void rollback() override
+    {
+        guarded("", [&] { state_->live().rollbackTransaction(); });
+    }
+    void savepoint(const QString& name) override
+    {
+        guarded("", [&] { state_->live().savepoint(name.toUpper().toStdString()); });
+    }
+    void rollbackToSavepoint(const QString& name) override
+    {
+        guarded("", [&] { state_->live().rollbackToSavepoint(name.toUpper().toStdString()); });
+    }
+    bool inTransaction() const override { return state_->session && state_->session->inTransaction(); }
+    void breakExecution() override
+    {
+        std::lock_guard lock(state_->breakMutex);
+        if (state_->session) state_->session->interrupt();
+    }
+    ora::SessionInfo info() const override
+    {
+        ora::SessionInfo i;
+        if (!state_->session) return i;
+        const Session& s = *state_->session;
+        i.logonUser = QString::fromStdString(s.logonName());
+        i.sqlUser = QString::fromStdString(s.userName());
+        i.database = database_;
+        i.sid = s.sid();
+        i.serial = s.serial();
+        return i;
+    }
+    void logoff() override
+    {
+        if (!state_->session) return;
+        for (EmbeddedStatement* st : state_->statements)
+            st->close();
+        Session& s = *state_->session;
+        try {
+            if (s.inTransaction()) s.rollbackTransaction();
+            transactionModel().sessionEnded(s);
+        } catch (const OraError&) {
+            // The session ends all the same.
+        }
+        std::lock_guard lock(state_->breakMutex);
+        state_->session.reset();
+    }
+
+    Session* session() const { return state_->session.get(); }
+
+private:
+    std::shared_ptr<ConnectionState> state_;
+    QString database_;
+};
+
+class EmbeddedDriver : public ora::Driver
+{
+public:
+    QStringList aliases() const override { return instanceAliases(); }
+
+    std::unique_ptr<ora::Connection> logon(const ora::LogonParams& params) override
+    {
+        return guarded("", [&]() -> std::unique_ptr<ora::Connection> {
+            std::shared_ptr<Instance> instance = Instance::open(params.database);
+            LogonRequest r;
+            r.user = params.user.toStdString();
+            r.password = params.password.toStdString();
+            r.sysdba = params.mode == ora::ConnectMode::SysDba;
+            r.program = (params.program.isEmpty() ? QCoreApplication::applicationName() : params.program).toStdString();
+            return std::make_unique<EmbeddedConnection>(Session::logon(instance, r), instance->alias());
+        });
+    }
+};
+
+} // namespace
+
+std::shared_ptr<ora::Driver> makeEmbeddedDriver()
+{
+    return std::make_shared<EmbeddedDriver>();
+}
+
+void registerEmbeddedDriver()
+{
+    ora::registerDriver(makeEmbeddedDriver());
+}
+
+void injectFault(ora::Connection& connection, int code, int count)
+{
+    if (auto* c = dynamic_cast<EmbeddedConnection*>(&connection))
+        if (Session* s = c->session()) s->injectFault(code, count);
+}
+
+void injectFaultForUser(const QString& alias, const QString& user, int code, int count)
+{
+    const std::string path = QFileInfo(databaseFile(alias)).absoluteFilePath().toStdString();
+    addUserFault(path, user.toUpper().toStdString(), code, count);
+}
+
+} // namespace inst

@@ -1,0 +1,73 @@
+#include "Instance.h"
+
+#include "OraError.h"
+#include "catalog/CatalogLoader.h"
+#include "storage/InstanceRoot.h"
+#include "storage/Sqlite.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+namespace inst {
+
+Instance::Instance(QString alias)
+    : alias_(normalizeAlias(alias)), folder_(instanceFolder(alias_)),
+      dbPath_(QFileInfo(databaseFile(alias_)).absoluteFilePath().toStdString()), params_(parameterFile(alias_))
+{
+}
+
+std::shared_ptr<Instance> Instance::open(const QString& alias)
+{
+    if (!instanceExists(alias)) throw oraError(12154);
+    static std::mutex registryMutex;
+    static std::map<std::string, std::weak_ptr<Instance>> registry;
+    const std::string key = QFileInfo(databaseFile(alias)).absoluteFilePath().toStdString();
+    std::lock_guard lock(registryMutex);
+    if (auto existing = registry[key].lock()) return existing;
+    auto inst = std::make_shared<Instance>(alias);
+    registry[key] = inst;
+    return inst;
+}
+
+CatalogPtr Instance::catalog(sqlite3* db, std::int64_t version)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (catalog_ && catalog_->version == version) return catalog_;
+    }
+    // A read transaction gives one consistent picture while it loads.
+    const bool autocommit = sqlite3_get_autocommit(db) != 0;
+    if (autocommit) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    CatalogPtr loaded;
+    try {
+        loaded = loadCatalog(db);
+    } catch (...) {
+        if (autocommit) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (autocommit) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    std::lock_guard lock(mutex_);
+    if (!catalog_ || catalog_->version <= loaded->version) catalog_ = loaded;
+    return loaded;
+}
+
+sqlite3* Instance::openConnection(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        throw OraError(1034, "ORA-01034: ORACLE not available (" + msg + ")");
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
+                 "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000;",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+} // namespace inst

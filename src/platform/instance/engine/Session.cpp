@@ -1,0 +1,417 @@
+#include "Session.h"
+
+#include "Compiled.h"
+#include "Clock.h"
+#include "EngineFunctions.h"
+#include "FaultInjection.h"
+#include "SessionRegistry.h"
+#include "TransactionModel.h"
+#include "OraError.h"
+#include "catalog/CatalogLoader.h"
+#include "security/Passwords.h"
+#include "security/Secrets.h"
+#include "storage/InstanceRoot.h"
+#include "storage/Sqlite.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace inst {
+
+namespace {
+
+std::atomic<int> nextSid{1};
+
+std::string osUser()
+{
+    QString u = qEnvironmentVariable("USER");
+    if (u.isEmpty()) u = qEnvironmentVariable("USERNAME");
+    return u.toStdString();
+}
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+bool passwordMatches(const CatUser& u, const std::string& password, bool caseSensitive)
+{
+    if (caseSensitive) return verifyPassword(u.passwordHashCs, password);
+    return verifyPassword(u.passwordHash, passwordFold(password));
+}
+
+} // namespace
+
+struct Session::LinkState
+{
+    std::string key;
+    std::shared_ptr<Instance> remote;
+    SqliteDb conn;
+    CatalogPtr catalog;
+    std::unique_ptr<PrivilegeSet> privileges;
+    sql::DbContext ctx;
+};
+
+Session::Session(std::shared_ptr<Instance> instance, sqlite3* db)
+    : instance_(std::move(instance)), db_(db), self_(std::make_shared<Session*>(this))
+{
+    fn::registerFunctions(db_, this);
+    registerEngineFunctions(db_, this);
+    versionStmt_ = std::make_unique<SqliteStmt>(db_, "SELECT \"VALUE$\" FROM \"SYS.PROPS$\" WHERE \"NAME\"='DDL_SEQ'");
+    nls_.dateFormat = instance_->parameters().value("nls_date_format");
+    nls_.language = instance_->parameters().value("nls_language");
+    const std::string numChars = instance_->parameters().value("nls_numeric_characters");
+    if (numChars.size() >= 2) {
+        nls_.decimalChar = numChars[0];
+        nls_.groupChar = numChars[1];
+    }
+    sid_ = nextSid++;
+    serial_ = 1 + int(QDateTime::currentMSecsSinceEpoch() % 65000);
+    callTime_ = julianNow(false);
+    callTimestamp_ = julianNow(true);
+}
+
+Session::~Session()
+{
+    *self_ = nullptr;
+    if (registered_) SessionRegistry::instance().remove(instance_->databasePath(), userId_);
+    cache_.clear();
+    versionStmt_.reset();
+    links_.clear();
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Session> Session::logon(std::shared_ptr<Instance> instance, const LogonRequest& request)
+{
+    sqlite3* db = Instance::openConnection(instance->databasePath());
+    auto s = std::make_unique<Session>(instance, db);
+    s->program_ = request.program;
+    s->beginCall();
+    const Catalog& cat = *s->catalog_;
+    const std::string name = upper(request.user);
+    if (name.empty()) throw oraError(1017);
+    if (request.password.empty()) throw oraError(1005);
+    const CatUser* u = cat.user(name);
+    const bool caseSensitive = instance->parameters().flag("sec_case_sensitive_logon");
+    if (!u || u->isRole || !passwordMatches(*u, request.password, caseSensitive)) throw oraError(1017);
+    if (u->locked()) throw OraError(28000, "ORA-28000: the account is locked");
+    if (request.sysdba) {
+        bool granted = false;
+        auto it = cat.sysGrants.find(u->id);
+        if (it != cat.sysGrants.end())
+            for (const SysGrant& g : it->second)
+                if (g.privilege == "SYSDBA") granted = true;
+        if (!granted) throw oraError(1031);
+        s->sysdba_ = true;
+        s->userId_ = kSysUserId;
+        s->userName_ = "SYS";
+    } else {
+        s->userId_ = u->id;
+        s->userName_ = u->name;
+    }
+    s->logonName_ = name;
+    s->schema_ = s->userName_;
+    s->schemaId_ = s->userId_;
+    s->privileges_ = std::make_unique<PrivilegeSet>(s->catalog_, s->userId_, s->sysdba_);
+    if (!s->sysdba_) {
+        if (!s->privileges_->hasSystem("CREATE SESSION")) throw oraError(1045, {name});
+        SqliteStmt restricted(db, "SELECT \"VALUE$\" FROM \"SYS.PROPS$\" WHERE \"NAME\"='RESTRICTED_SESSION'");
+        if (restricted.step() && restricted.text(0) == "1" && !s->privileges_->hasSystem("RESTRICTED SESSION"))
+            throw oraError(1035);
+    }
+    s->updateLocalContext();
+    SessionRegistry::instance().add(instance->databasePath(), s->userId_);
+    s->registered_ = true;
+    return s;
+}
+
+void Session::updateLocalContext()
+{
+    local_.catalog = catalog_.get();
+    local_.privileges = privileges_.get();
+    local_.sqlSchema.clear();
+    local_.userId = userId_;
+    local_.userName = userName_;
+    local_.schema = schema_;
+    local_.schemaId = schemaId_;
+    local_.remote = false;
+    local_.dbIndex = 0;
+}
+
+void Session::adoptCatalog(CatalogPtr c)
+{
+    catalog_ = std::move(c);
+    otherPrivileges_.clear();
+    if (!userName_.empty() || sysdba_) {
+        privileges_ = std::make_unique<PrivilegeSet>(catalog_, userId_, sysdba_);
+        // A dropped current schema falls back to the user's own.
+        if (!catalog_->user(schemaId_)) {
+            schema_ = userName_;
+            schemaId_ = userId_;
+        }
+    }
+    updateLocalContext();
+}
+
+void Session::beginCall()
+{
+    std::optional<int> fault;
+    {
+        std::lock_guard lock(faultMutex_);
+        if (faultCount_ > 0) {
+            --faultCount_;
+            fault = faultCode_;
+        }
+    }
+    if (!fault && !logonName_.empty()) fault = takeUserFault(instance_->databasePath(), logonName_);
+    if (fault) throw oraError(*fault, *fault == 1555 ? std::vector<std::string>{"1", "_SYSSMU1$"} : std::vector<std::string>{});
+    callTime_ = julianNow(false);
+    callTimestamp_ = julianNow(true);
+    versionStmt_->reset();
+    const std::int64_t version = versionStmt_->step() ? std::stoll(versionStmt_->text(0)) : 0;
+    versionStmt_->reset();
+    if (!catalog_ || catalog_->version != version) adoptCatalog(instance_->catalog(db_, version));
+    for (auto& l : links_) {
+        const std::int64_t v = readCatalogVersion(l->conn.handle());
+        if (l->catalog->version == v) continue;
+        l->catalog = l->remote->catalog(l->conn.handle(), v);
+        l->privileges = std::make_unique<PrivilegeSet>(l->catalog, l->ctx.userId, false);
+        l->ctx.catalog = l->catalog.get();
+        l->ctx.privileges = l->privileges.get();
+    }
+}
+
+void Session::refreshCatalog()
+{
+    const std::int64_t version = readCatalogVersion(db_);
+    adoptCatalog(instance_->catalog(db_, version));
+}
+
+void Session::setCurrentSchema(const std::string& schema)
+{
+    const CatUser* u = catalog_->user(schema);
+    if (!u || u->isRole) throw OraError(1435, "ORA-01435: user does not exist");
+    schema_ = u->name;
+    schemaId_ = u->id;
+    updateLocalContext();
+}
+
+std::shared_ptr<Compiled> Session::compile(const std::string& text)
+{
+    auto it = cache_.find(text);
+    if (it != cache_.end()) {
+        const std::shared_ptr<Compiled>& c = it->second;
+        if (c->catalogVersion == catalog_->version && c->schema == schema_) return c;
+        cache_.erase(it);
+    }
+    std::shared_ptr<Compiled> c = compileStatement(*this, text);
+    c->catalogVersion = catalog_->version;
+    c->schema = schema_;
+    if (c->cacheable) {
+        if (cache_.size() >= 256) {
+            cache_.erase(cacheOrder_.front());
+            cacheOrder_.pop_front();
+        }
+        cache_[text] = c;
+        cacheOrder_.push_back(text);
+    }
+    return c;
+}
+
+void Session::clearStatementCache()
+{
+    cache_.clear();
+    cacheOrder_.clear();
+}
+
+const PrivilegeSet& Session::privilegesOf(const sql::DbContext& db, std::int64_t userId)
+{
+    if (db.dbIndex == 0 && userId == userId_) return *privileges_;
+    auto& slot = otherPrivileges_[{db.dbIndex, userId}];
+    if (!slot) {
+        CatalogPtr cat = catalog_;
+        if (db.dbIndex > 0 && size_t(db.dbIndex) <= links_.size()) cat = links_[size_t(db.dbIndex - 1)]->catalog;
+        slot = std::make_unique<PrivilegeSet>(cat, userId, false);
+    }
+    return *slot;
+}
+
+bool Session::canSee(int dbIndex, std::int64_t userId, std::int64_t ownerId, ObjId obj, int type)
+{
+    sql::DbContext ctx;
+    ctx.dbIndex = dbIndex;
+    return privilegesOf(ctx, userId).canSee(ownerId, obj, type);
+}
+
+bool Session::hasRole(int dbIndex, std::int64_t userId, std::int64_t roleId)
+{
+    sql::DbContext ctx;
+    ctx.dbIndex = dbIndex;
+    return privilegesOf(ctx, userId).hasRole(roleId);
+}
+
+sql::DbContext& Session::link(const sql::DbContext& from, const std::string& name, int pos)
+{
+    const Catalog& cat = *from.catalog;
+    auto find = [&](const std::string& n) -> const CatObject* {
+        if (const CatObject* l = cat.find(from.userId, n, namespaceOf(kDbLink))) return l;
+        return cat.find(kPublicUserId, n, namespaceOf(kDbLink));
+    };
+    const CatObject* l = find(name);
+    if (!l && name.find('.') == std::string::npos) {
+        const std::string domain = upper(instance_->parameters().value("db_domain"));
+        if (!domain.empty()) l = find(name + "." + domain);
+    }
+    if (!l) throw oraError(2019, {}, pos);
+    const std::string key = l->link.host + "|" + l->link.user;
+    for (auto& existing : links_)
+        if (existing->key == key) return existing->ctx;
+
+    const QString alias = QString::fromStdString(l->link.host);
+    if (!instanceExists(alias)) throw oraError(12154, {}, pos);
+    auto state = std::make_unique<LinkState>();
+    state->key = key;
+    state->remote = Instance::open(alias);
+    state->conn = SqliteDb(state->remote->databasePath());
+    sqlite3_busy_timeout(state->conn.handle(), 30000);
+    state->catalog = state->remote->catalog(state->conn.handle(), readCatalogVersion(state->conn.handle()));
+    const CatUser* u = state->catalog->user(l->link.user);
+    const std::string password = unsealSecret(instance_->folder(), l->link.passwordSealed);
+    const bool caseSensitive = state->remote->parameters().flag("sec_case_sensitive_logon");
+    if (!u || u->isRole || !passwordMatches(*u, password, caseSensitive)) throw oraError(1017, {}, pos);
+    state->privileges = std::make_unique<PrivilegeSet>(state->catalog, u->id, false);
+    if (!state->privileges->hasSystem("CREATE SESSION")) throw oraError(1045, {u->name}, pos);
+    const int index = int(links_.size()) + 1;
+    const std::string schemaName = "lnk" + std::to_string(index);
+    SqliteStmt attach(db_, "ATTACH DATABASE ?1 AS " + sqlIdent(schemaName));
+    attach.bind(1, state->remote->databasePath()).run();
+    sql::DbContext& ctx = state->ctx;
+    ctx.catalog = state->catalog.get();
+    ctx.privileges = state->privileges.get();
+    ctx.sqlSchema = schemaName;
+    ctx.userId = u->id;
+    ctx.userName = u->name;
+    ctx.schemaId = u->id;
+    ctx.schema = u->name;
+    ctx.remote = true;
+    ctx.dbIndex = index;
+    ctx.linkName = l->name;
+    links_.push_back(std::move(state));
+    return links_.back()->ctx;
+}
+
+double Session::nextval(ObjId sequence)
+{
+    SqliteStmt sel(db_, "SELECT \"HIGHWATER\",\"INCREMENT$\",\"MINVALUE\",\"MAXVALUE\",\"CYCLE#\" FROM \"SYS.SEQ$\" "
+                        "WHERE \"OBJ#\"=?1");
+    sel.bind(1, sequence);
+    if (!sel.step()) throw oraError(2289);
+    double value = sel.real(0);
+    const double inc = sel.real(1), minValue = sel.real(2), maxValue = sel.real(3);
+    const bool cycle = sel.i64(4) != 0;
+    sel.reset();
+    if ((inc > 0 && value > maxValue) || (inc < 0 && value < minValue)) {
+        if (!cycle) {
+            const CatObject* o = catalog_->object(sequence);
+            const std::string name = o ? o->owner + "." + o->name : std::to_string(sequence);
+            throw OraError(8004, "ORA-08004: sequence " + name + ".NEXTVAL " +
+                                     (inc > 0 ? "exceeds MAXVALUE" : "goes below MINVALUE") +
+                                     " and cannot be instantiated");
+        }
+        value = inc > 0 ? minValue : maxValue;
+    }
+    SqliteStmt upd(db_, "UPDATE \"SYS.SEQ$\" SET \"HIGHWATER\"=?1 WHERE \"OBJ#\"=?2");
+    upd.bind(1, value + inc).bind(2, sequence).run();
+    currval_[sequence] = value;
+    return value;
+}
+
+double Session::currval(ObjId sequence)
+{
+    auto it = currval_.find(sequence);
+    if (it == currval_.end()) {
+        const CatObject* o = catalog_->object(sequence);
+        throw oraError(8002, {o ? o->owner + "." + o->name : std::to_string(sequence)});
+    }
+    return it->second;
+}
+
+void Session::commitTransaction()
+{
+    transactionModel().commit(*this);
+    inTransaction_ = false;
+    savepoints_.clear();
+    rollbackSegment_.clear();
+}
+
+void Session::rollbackTransaction()
+{
+    transactionModel().rollback(*this);
+    inTransaction_ = false;
+    savepoints_.clear();
+    rollbackSegment_.clear();
+}
+
+void Session::savepoint(const std::string& name)
+{
+    transactionModel().savepoint(*this, name);
+    savepoints_.erase(std::remove(savepoints_.begin(), savepoints_.end(), name), savepoints_.end());
+    savepoints_.push_back(name);
+}
+
+void Session::rollbackToSavepoint(const std::string& name)
+{
+    auto it = std::find(savepoints_.begin(), savepoints_.end(), name);
+    if (it == savepoints_.end()) throw oraError(1086, {name});
+    transactionModel().rollbackToSavepoint(*this, name);
+    savepoints_.erase(it + 1, savepoints_.end());
+}
+
+void Session::interrupt()
+{
+    sqlite3_interrupt(db_);
+}
+
+void Session::injectFault(int code, int count)
+{
+    std::lock_guard lock(faultMutex_);
+    faultCode_ = code;
+    faultCount_ = count;
+}
+
+std::optional<std::string> Session::userenv(std::string_view key) const
+{
+    const std::string k(key);
+    if (k == "SESSIONID" || k == "AUDSID") return std::to_string(sid_ * 1000 + serial_ % 1000);
+    if (k == "SID") return std::to_string(sid_);
+    if (k == "TERMINAL" || k == "HOST" || k == "SERVER_HOST") return QSysInfo::machineHostName().toStdString();
+    if (k == "OS_USER") return osUser();
+    if (k == "LANGUAGE") return nls_.language + "_AMERICA.AL32UTF8";
+    if (k == "LANG") return std::string("US");
+    if (k == "ISDBA") return std::string(sysdba_ ? "TRUE" : "FALSE");
+    if (k == "SCHEMAID" || k == "CURRENT_SCHEMAID") return std::to_string(schemaId_);
+    if (k == "CURRENT_SCHEMA") return schema_;
+    if (k == "CURRENT_USER" || k == "SESSION_USER") return userName_;
+    if (k == "CURRENT_USERID" || k == "SESSION_USERID") return std::to_string(userId_);
+    if (k == "INSTANCE") return std::string("1");
+    if (k == "INSTANCE_NAME" || k == "DB_NAME" || k == "DB_UNIQUE_NAME")
+        return instance_->alias().toLower().toStdString();
+    if (k == "DB_DOMAIN") return instance_->parameters().value("db_domain");
+    if (k == "NLS_DATE_FORMAT") return nls_.dateFormat;
+    if (k == "NLS_TERRITORY") return instance_->parameters().value("nls_territory");
+    if (k == "AUTHENTICATION_TYPE") return std::string("DATABASE");
+    if (k == "IP_ADDRESS") return std::string("127.0.0.1");
+    if (k == "MODULE") return program_;
+    if (k == "ACTION" || k == "CLIENT_INFO" || k == "CLIENT_IDENTIFIER" || k == "PROXY_USER" || k == "BG_JOB_ID" ||
+        k == "FG_JOB_ID")
+        return std::string();
+    return std::nullopt;
+}
+
+} // namespace inst

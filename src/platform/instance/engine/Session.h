@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Instance.h"
+#include "OracleFunctions.h"
+#include "security/PrivilegeSet.h"
+#include "sql/Translator.h"
+
+#include <atomic>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace inst {
+
+struct Compiled;
+class SqliteStmt;
+
+struct LogonRequest
+{
+    std::string user;
+    std::string password;
+    bool sysdba = false;
+    std::string program;
+};
+
+// One session: one SQLite connection to data.db, the logged-on user, the NLS
+// settings, the catalog snapshot in use and the per-session caches. A session
+// is used by one thread at a time; interrupt() may come from any thread.
+class Session final : public fn::SessionContext, public sql::TranslateEnv
+{
+public:
+    // Checks the logon (ORA-01017, 01005, 01045, 28000, 01031 for SYSDBA,
+    // 01035 under restricted session) and opens the session.
+    static std::unique_ptr<Session> logon(std::shared_ptr<Instance> instance, const LogonRequest& request);
+    ~Session() override;
+
+    Instance& instance() { return *instance_; }
+    // A handle that empties when the session ends (LOB locators hold it).
+    std::weak_ptr<Session*> handle() const { return self_; }
+    std::shared_ptr<Instance> instancePtr() const { return instance_; }
+    sqlite3* db() const { return db_; }
+
+    std::int64_t userId() const { return userId_; }
+    const std::string& userName() const { return userName_; }
+    const std::string& logonName() const { return logonName_; }
+    bool isSysdba() const { return sysdba_; }
+    const std::string& schemaName() const { return schema_; }
+    std::int64_t schemaId() const { return schemaId_; }
+    void setCurrentSchema(const std::string& schema); // ORA-01435 when there is no such user
+    int sid() const { return sid_; }
+    int serial() const { return serial_; }
+    const std::string& program() const { return program_; }
+    fn::Nls& nlsSettings() { return nls_; }
+
+    // Starts a client call: takes up a DDL of any session (reloads the catalog),
+    // fixes SYSDATE for the call and raises an injected fault.
+    void beginCall();
+    const Catalog& catalog() const { return *catalog_; }
+    CatalogPtr catalogPtr() const { return catalog_; }
+    const PrivilegeSet& privileges() const { return *privileges_; }
+    // After a DDL of this session: the next call sees the new catalog.
+    void refreshCatalog();
+
+    // The statement cache: parsed and translated statements by text.
+    std::shared_ptr<Compiled> compile(const std::string& text);
+    void clearStatementCache();
+
+    // Transaction state as the server defines it.
+    bool inTransaction() const { return inTransaction_; }
+    void setInTransaction(bool on) { inTransaction_ = on; }
+    void commitTransaction();
+    void rollbackTransaction();
+    void savepoint(const std::string& name);
+    void rollbackToSavepoint(const std::string& name); // ORA-01086 for an unknown name
+    // SET TRANSACTION USE ROLLBACK SEGMENT: the segment of the open transaction.
+    void useRollbackSegment(const std::string& name) { rollbackSegment_ = name; }
+    const std::string& rollbackSegment() const { return rollbackSegment_; }
+
+    // Sequences (NEXTVAL updates SYS.SEQ$ inside the running statement).
+    double nextval(ObjId sequence);
+    double currval(ObjId sequence);
+
+    // Visibility helpers of the ALL_ views, per database of the statement.
+    bool canSee(int dbIndex, std::int64_t userId, std::int64_t ownerId, ObjId obj, int type);
+    bool hasRole(int dbIndex, std::int64_t userId, std::int64_t roleId);
+
+    // Break: the running SQLite step ends with ORA-01013.
+    void interrupt();
+    // Test hook: the next count calls fail with the code.
+    void injectFault(int code, int count);
+
+    // sql::TranslateEnv
+    sql::DbContext& local() override { return local_; }
+    sql::DbContext& link(const sql::DbContext& from, const std::string& name, int pos) override;
+    const PrivilegeSet& privilegesOf(const sql::DbContext& db, std::int64_t userId) override;
+
+    // fn::SessionContext
+    const fn::Nls& nls() const override { return nls_; }
+    std::string user() const override { return userName_; }
+    std::int64_t uid() const override { return userId_; }
+    std::string currentSchema() const override { return schema_; }
+    std::int64_t currentSchemaId() const override { return schemaId_; }
+    std::optional<std::string> userenv(std::string_view key) const override;
+    double sysdate() const override { return callTime_; }
+    double systimestamp() const override { return callTimestamp_; }
+
+    Session(std::shared_ptr<Instance> instance, sqlite3* db);
+
+private:
+    struct LinkState;
+    void adoptCatalog(CatalogPtr c);
+    void updateLocalContext();
+
+    std::shared_ptr<Instance> instance_;
+    sqlite3* db_ = nullptr;
+    std::int64_t userId_ = 0;
+    std::string userName_;
+    std::string logonName_;
+    bool sysdba_ = false;
+    std::string schema_;
+    std::int64_t schemaId_ = 0;
+    int sid_ = 0;
+    int serial_ = 0;
+    std::string program_;
+    fn::Nls nls_;
+    CatalogPtr catalog_;
+    std::unique_ptr<PrivilegeSet> privileges_;
+    std::map<std::pair<int, std::int64_t>, std::unique_ptr<PrivilegeSet>> otherPrivileges_;
+    sql::DbContext local_;
+    std::deque<std::unique_ptr<LinkState>> links_;
+    std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
+    std::list<std::string> cacheOrder_;
+    bool inTransaction_ = false;
+    std::vector<std::string> savepoints_;
+    std::string rollbackSegment_;
+    std::map<ObjId, double> currval_;
+    double callTime_ = 0;
+    double callTimestamp_ = 0;
+    int faultCode_ = 0;
+    int faultCount_ = 0;
+    std::mutex faultMutex_;
+    std::unique_ptr<SqliteStmt> versionStmt_;
+    std::shared_ptr<Session*> self_;
+    bool registered_ = false;
+};
+
+} // namespace inst

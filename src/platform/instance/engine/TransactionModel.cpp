@@ -1,0 +1,64 @@
+#include "TransactionModel.h"
+
+#include "storage/Sqlite.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace inst {
+
+namespace {
+
+std::mutex modelMutex;
+std::shared_ptr<TransactionModel>& modelSlot()
+{
+    static std::shared_ptr<TransactionModel> model = std::make_shared<TransactionModel>();
+    return model;
+}
+
+std::atomic<int> savepointCounter{0};
+
+} // namespace
+
+void setTransactionModel(std::shared_ptr<TransactionModel> model)
+{
+    std::lock_guard lock(modelMutex);
+    modelSlot() = model ? std::move(model) : std::make_shared<TransactionModel>();
+}
+
+TransactionModel& transactionModel()
+{
+    std::lock_guard lock(modelMutex);
+    return *modelSlot();
+}
+
+StatementTransaction::StatementTransaction(sqlite3* db, bool write) : db_(db)
+{
+    if (!sqlite3_get_autocommit(db_)) {
+        nested_ = true;
+        savepoint_ = "st" + std::to_string(++savepointCounter);
+        SqliteDb::execOn(db_, "SAVEPOINT " + savepoint_);
+    } else {
+        SqliteDb::execOn(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
+    }
+    open_ = true;
+}
+
+StatementTransaction::~StatementTransaction()
+{
+    if (!open_) return;
+    if (nested_) {
+        const std::string sql = "ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_;
+        sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    } else if (!sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void StatementTransaction::commit()
+{
+    SqliteDb::execOn(db_, nested_ ? "RELEASE " + savepoint_ : std::string("COMMIT"));
+    open_ = false;
+}
+
+} // namespace inst

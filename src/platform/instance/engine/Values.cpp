@@ -1,0 +1,163 @@
+#include "Values.h"
+
+#include "Lob.h"
+#include "OraError.h"
+#include "OracleFunctions.h"
+
+#include <cmath>
+
+namespace inst {
+
+double julianOf(const QDateTime& dt)
+{
+    fn::DateParts p;
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    p.year = d.year();
+    p.month = d.month();
+    p.day = d.day();
+    p.hour = t.hour();
+    p.minute = t.minute();
+    p.second = t.second();
+    p.fraction = t.msec() / 1000.0;
+    return fn::julianFromParts(p);
+}
+
+QDateTime dateTimeOf(double julian)
+{
+    const fn::DateParts p = fn::partsFromJulian(julian);
+    const int ms = int(std::lround(p.fraction * 1000.0));
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, std::min(ms, 999)), Qt::UTC);
+}
+
+void bindValue(sqlite3_stmt* st, int index, const ora::Value& v)
+{
+    if (v.isNull()) {
+        sqlite3_bind_null(st, index);
+    } else if (v.isInt()) {
+        sqlite3_bind_int64(st, index, v.asInt());
+    } else if (v.isDouble()) {
+        sqlite3_bind_double(st, index, v.asDouble());
+    } else if (v.isText()) {
+        const QByteArray utf8 = v.asText().toUtf8();
+        if (utf8.isEmpty())
+            sqlite3_bind_null(st, index);
+        else
+            sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else if (v.isDate()) {
+        sqlite3_bind_double(st, index, julianOf(v.asDate()));
+    } else if (v.isBytes()) {
+        sqlite3_bind_blob(st, index, v.asBytes().constData(), int(v.asBytes().size()), SQLITE_TRANSIENT);
+    } else if (v.isLob()) {
+        const auto& lob = v.asLob();
+        if (lob->isClob()) {
+            const QByteArray utf8 = lob->readText().toUtf8();
+            if (utf8.isEmpty())
+                sqlite3_bind_null(st, index);
+            else
+                sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            const QByteArray bytes = lob->readBytes();
+            sqlite3_bind_blob(st, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+    } else {
+        throw oraError(932, {"CHAR", "REF CURSOR"});
+    }
+}
+
+void bindAll(sqlite3_stmt* st, const std::vector<std::string>& names, const ora::BindSet& binds)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto it = binds.find(QString::fromStdString(names[i]));
+        if (it == binds.end()) throw oraError(1008);
+        bindValue(st, int(i) + 1, it->second.value);
+    }
+}
+
+namespace {
+
+ora::Value numberValue(sqlite3_stmt* st, int col)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_INTEGER) return ora::Value(std::int64_t(sqlite3_column_int64(st, col)));
+    const double d = sqlite3_column_double(st, col);
+    if (d == std::floor(d) && std::fabs(d) < 9.2e18) return ora::Value(std::int64_t(d));
+    return ora::Value(d);
+}
+
+QString textValue(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+}
+
+} // namespace
+
+ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type)
+{
+    const int storage = sqlite3_column_type(st, col);
+    if (storage == SQLITE_NULL) return {};
+    switch (type) {
+    case SqlType::Number:
+        if (storage == SQLITE_TEXT) return ora::Value(textValue(st, col));
+        return numberValue(st, col);
+    case SqlType::Date:
+    case SqlType::Timestamp:
+        if (storage == SQLITE_TEXT) return ora::Value(textValue(st, col));
+        return ora::Value(dateTimeOf(sqlite3_column_double(st, col)));
+    case SqlType::Raw:
+        return ora::Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
+    case SqlType::Clob:
+        return ora::Value(std::shared_ptr<ora::LobLocator>(std::make_shared<ValueLob>(textValue(st, col))));
+    case SqlType::Blob:
+        return ora::Value(std::shared_ptr<ora::LobLocator>(std::make_shared<ValueLob>(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)))));
+    case SqlType::Text:
+    case SqlType::Long:
+    case SqlType::RowId:
+        if (storage == SQLITE_INTEGER) return ora::Value(QString::fromStdString(fn::numberToText(std::int64_t(sqlite3_column_int64(st, col)))));
+        if (storage == SQLITE_FLOAT) return ora::Value(QString::fromStdString(fn::numberToText(sqlite3_column_double(st, col))));
+        return ora::Value(textValue(st, col));
+    default:
+        switch (storage) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            return numberValue(st, col);
+        case SQLITE_BLOB:
+            return ora::Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
+        default:
+            return ora::Value(textValue(st, col));
+        }
+    }
+}
+
+ora::DataType dataTypeOf(SqlType t, const std::string& oracleName)
+{
+    if (oracleName == "CHAR" || oracleName == "NCHAR") return ora::DataType::Char;
+    if (oracleName == "LONG RAW") return ora::DataType::LongRaw;
+    switch (t) {
+    case SqlType::Number:
+        return ora::DataType::Number;
+    case SqlType::Text:
+        return ora::DataType::Varchar2;
+    case SqlType::Long:
+        return ora::DataType::Long;
+    case SqlType::Clob:
+        return ora::DataType::Clob;
+    case SqlType::Date:
+        return ora::DataType::Date;
+    case SqlType::Timestamp:
+        return ora::DataType::Timestamp;
+    case SqlType::Raw:
+        return ora::DataType::Raw;
+    case SqlType::Blob:
+        return ora::DataType::Blob;
+    case SqlType::RowId:
+        return ora::DataType::RowId;
+    case SqlType::Boolean:
+        return ora::DataType::Boolean;
+    default:
+        return ora::DataType::Varchar2;
+    }
+}
+
+} // namespace inst

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "catalog/Catalog.h"
+#include "sql/Statements.h"
+
+namespace inst {
+
+class Session;
+class DdlTransaction;
+
+void createView(Session& s, const sql::CreateViewStmt& st);
+void compileView(Session& s, const sql::ObjectName& name);
+void dropView(Session& s, const sql::DropStmt& st);
+void createIndex(Session& s, const sql::CreateIndexStmt& st);
+void dropIndex(Session& s, const sql::DropStmt& st);
+void alterIndex(Session& s, const sql::AlterIndexStmt& st);
+void createSequence(Session& s, const sql::SequenceStmt& st);
+void alterSequence(Session& s, const sql::SequenceStmt& st);
+void dropSequence(Session& s, const sql::DropStmt& st);
+void createSynonym(Session& s, const sql::CreateSynonymStmt& st);
+void dropSynonym(Session& s, const sql::DropStmt& st);
+void createDbLink(Session& s, const sql::CreateDbLinkStmt& st);
+void dropDbLink(Session& s, const sql::DropStmt& st);
+
+// After a change of an object: views that depend on it are checked again
+// (VALID or INVALID); stored units become INVALID.
+void revalidateDependents(DdlTransaction& tx, const CatalogPtr& after, ObjId changed);
+
+} // namespace inst

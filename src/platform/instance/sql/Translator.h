@@ -1,0 +1,288 @@
+#pragma once
+
+#include "Ast.h"
+#include "Statements.h"
+#include "catalog/Catalog.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace inst {
+class PrivilegeSet;
+}
+
+namespace inst::sql {
+
+// One database a statement reads: the local one, or another instance reached
+// through a database link (ATTACHed under sqlSchema).
+struct DbContext
+{
+    const Catalog* catalog = nullptr;
+    const PrivilegeSet* privileges = nullptr; // of the user whose rights apply
+    std::string sqlSchema;                    // "" for main, else the attached schema
+    std::int64_t userId = 0;                  // USER / UID of the session in this database
+    std::string userName;
+    std::int64_t schemaId = 0; // where unqualified names resolve
+    std::string schema;
+    bool remote = false;
+    int dbIndex = 0;
+    std::string linkName;
+};
+
+// What the translator needs of the session.
+class TranslateEnv
+{
+public:
+    virtual ~TranslateEnv() = default;
+    virtual DbContext& local() = 0;
+    // The database behind a link name as written; throws ORA-02019 when the link
+    // is unknown and ORA-01017 when its user cannot log on.
+    virtual DbContext& link(const DbContext& from, const std::string& name, int pos) = 0;
+    // Rights of a view's owner (views run with their owner's rights).
+    virtual const PrivilegeSet& privilegesOf(const DbContext& db, std::int64_t userId) = 0;
+    // The SQLite text that reads a table. Every table reference of a query goes
+    // through here, so a read-consistent rewrite can take its place.
+    virtual std::string tableSource(const DbContext& db, const CatObject& table);
+};
+
+// A name the surrounding PL/SQL knows (a variable or parameter): it becomes a bind.
+struct OuterName
+{
+    std::string bindName;
+    SqlType type = SqlType::Unknown;
+};
+using OuterResolver = std::function<std::optional<OuterName>(const std::vector<std::string>& names, int pos)>;
+
+// A function the built-in catalogue does not know (stored functions, package
+// functions): the PL/SQL layer resolves it to a registered SQLite function.
+struct ExternalFunction
+{
+    std::string sqliteName;
+    SqlType result = SqlType::Unknown;
+    std::vector<std::string> extraLeadingArgs; // SQL texts passed before the call's arguments
+};
+using FunctionResolver = std::function<std::optional<ExternalFunction>(
+    const DbContext& db, const std::vector<std::string>& names, const std::vector<SqlType>& args, int pos)>;
+// Registered once by the PL/SQL layer; empty until then.
+void setFunctionResolver(FunctionResolver resolver);
+
+// A translated expression.
+struct TExpr
+{
+    std::string sql;
+    SqlType type = SqlType::Unknown;
+    ColumnType ora; // describe type; empty name: derived from type
+    bool nullable = true;
+    bool isBind = false;
+    bool isLiteral = false;
+    bool isNull = false;
+    bool aggregate = false;  // contains an aggregate of this block
+    bool hasColumns = false; // references a column of this block
+    bool isRowNum = false;
+    const CatObject* baseTable = nullptr; // a plain column of this table
+    std::string baseColumn;
+    std::string ridSql; // for ROWID of a base table: the integer key
+    ObjId rowidObject = 0;
+    // A column outside any aggregate of a grouped block that no GROUP BY
+    // expression covers (ORA-00979 when it reaches the select list).
+    std::string ungrouped;
+    int ungroupedPos = -1;
+};
+
+struct ResultColumn
+{
+    std::string name;
+    SqlType type = SqlType::Unknown;
+    ColumnType ora;
+    bool nullable = true;
+    const CatObject* baseTable = nullptr;
+    std::string baseColumn;
+};
+
+struct QueryResult
+{
+    std::string sql;
+    std::vector<ResultColumn> columns;
+    bool atMostOneRow = false;
+    bool compoundSafe = true; // may stand as a member of UNION etc. without wrapping
+};
+
+// A RETURNING ... INTO target: the value of expression i goes to bind i.
+struct ReturnTarget
+{
+    std::string bind;
+    SqlType type = SqlType::Unknown;
+    ColumnType ora;
+    std::string column; // a LOB column of the target: the bind gets a locator
+};
+
+// The translation of a complete statement.
+struct Translated
+{
+    std::string sql;
+    std::vector<ResultColumn> columns;
+    std::vector<std::string> binds; // parameter i+1 is binds[i]
+    bool usesSequence = false;
+    bool forUpdate = false;
+    bool nowait = false;
+    std::set<ObjId> tables;         // base tables read or written
+    std::set<ObjId> referenced;     // every local object named: tables, views, synonyms, sequences
+    std::map<std::string, ObjId> aliases; // SQLite alias -> base table (EXPLAIN PLAN)
+    std::set<std::string> links;    // links used
+    bool remoteWrite = false;
+    // DML: the statements to run in order (MERGE has two), the target and RETURNING.
+    std::vector<std::string> steps;
+    const CatObject* target = nullptr;
+    const DbContext* targetDb = nullptr;
+    std::vector<ReturnTarget> returning; // the SQLite RETURNING adds the row key last
+};
+
+struct Source;
+struct SourceColumn;
+struct Scope;
+struct WrapState;
+
+// Turns the syntax tree into SQLite SQL: resolves names against the catalog,
+// checks privileges, infers types and applies Oracle's semantics.
+class Translator
+{
+public:
+    explicit Translator(TranslateEnv& env);
+    ~Translator();
+
+    void setOuterResolver(OuterResolver r) { outer_ = std::move(r); }
+
+    // A top-level query.
+    Translated translateSelect(const Query& q);
+    // DML: INSERT, UPDATE, DELETE, MERGE.
+    Translated translateInsert(const InsertStmt& s);
+    Translated translateUpdate(const UpdateStmt& s);
+    Translated translateDelete(const DeleteStmt& s);
+    Translated translateMerge(const MergeStmt& s);
+    // The value to store into a column: converted and checked (length, precision,
+    // NOT NULL) as the server does on write.
+    std::string storeValue(const CatObject& table, const CatColumn& col, const TExpr& v, bool insert) const;
+    // The translated DEFAULT of a column, or NULL.
+    TExpr defaultValue(const CatObject& table, const CatColumn& col);
+
+    // Building blocks for DML, DDL and PL/SQL.
+    QueryResult translateQuery(const Query& q, Scope* parent);
+    // A single-block query with a WHERE that lives elsewhere (DML with ROWNUM).
+    QueryResult translateQuery(const Query& q, Scope* parent, const Expr* where);
+    TExpr expr(const Expr& e, Scope& scope);
+    std::string condition(const Expr& e, Scope& scope);
+    // Converts a translated value to a target type (implicit conversion).
+    std::string convert(const TExpr& v, SqlType target) const;
+
+    // Resolves [schema.]name[@link] in FROM position; checks the privilege.
+    struct ResolvedTable
+    {
+        DbContext* db = nullptr;
+        const CatObject* object = nullptr; // TABLE or VIEW after synonyms
+    };
+    ResolvedTable resolveTable(const std::vector<std::string>& names, const std::string& link, int pos,
+                               const std::string& privilege);
+    // A source for a base table or view, with alias.
+    Source makeSource(const ResolvedTable& t, const std::string& alias, const std::string& qualifierName, int pos);
+    std::string tableSql(const DbContext& db, const CatObject& table) const;
+
+    // The bind of a RETURNING / SELECT INTO target (a bind, or a PL/SQL name).
+    std::string intoBind(const Expr& target);
+    // The bind that carries the row key of a PL/SQL cursor (WHERE CURRENT OF).
+    std::string currentOfBind(const std::string& cursor);
+    int bindIndex(const std::string& name);
+    std::string bindRef(const std::string& name) { return "?" + std::to_string(bindIndex(name)); }
+    const std::vector<std::string>& binds() const { return binds_; }
+    Translated& result() { return out_; }
+    std::string newAlias();
+    const CommonTable* findCte(const std::string& name) const;
+    TExpr starColumn(Scope& scope, Source& src, const SourceColumn& col, int pos);
+    DbContext& currentDb() { return *db_; }
+    void setCurrentDb(DbContext* db) { db_ = db; }
+    TranslateEnv& env() { return env_; }
+
+private:
+    friend struct ExprTranslator;
+    friend struct BlockTranslator;
+
+    TranslateEnv& env_;
+    DbContext* db_;
+    OuterResolver outer_;
+    std::vector<std::string> binds_;
+    Translated out_;
+    int aliasCounter_ = 0;
+    int blockCounter_ = 0;
+    int viewDepth_ = 0;
+    std::vector<const CommonTable*> ctes_;
+};
+
+bool isAggregateName(const std::string& name);
+bool containsAggregate(const Expr& e);
+
+// The hidden integer key of every table, and the internal name that selects it.
+inline constexpr const char* kRid = "_rid";
+inline constexpr const char* kRidName = "$RID";
+
+struct SourceColumn
+{
+    std::string name;   // Oracle name
+    std::string sqlRef; // reference relative to the source alias: "COL" quoted
+    TExpr info;         // type information
+    bool remoteLob = false;          // a LOB read through a link (ORA-22992)
+    bool hiddenUnqualified = false;  // the right-hand copy of a USING / NATURAL join column
+};
+
+struct Source
+{
+    std::string alias;  // qualifier in the statement: alias, else table name
+    std::string owner;  // for schema.table.column
+    std::string sqlAlias;
+    std::string fromSql; // what goes into FROM before "AS sqlAlias"
+    const CatObject* table = nullptr; // base table
+    DbContext* db = nullptr;
+    std::vector<SourceColumn> columns;
+    bool hasRowid = false;
+    ObjId rowidObject = 0;
+    bool optional = false; // outer-joined side
+    bool isDual = false;
+};
+
+// Replacement of column references when a block is evaluated over a derived
+// relation (ROWNUM limits before grouping, CONNECT BY).
+struct WrapState
+{
+    std::string alias = "h";                    // relation the references point into now
+    std::string priorAlias;                     // the parent row's relation (PRIOR)
+    std::vector<std::pair<std::string, std::string>> needed; // inner SQL -> column name
+    std::string need(const std::string& innerSql);
+    bool hierarchical = false;
+    bool rownum = false;
+};
+
+struct Scope
+{
+    Scope* parent = nullptr;
+    std::vector<Source> sources;
+    bool grouped = false;
+    std::vector<std::string> groupSql;
+    int aggregateDepth = 0;
+    WrapState* wrap = nullptr;
+    bool allowAggregates = false;
+    bool hierarchical = false;
+    bool inPrior = false;
+    std::string levelSql;
+    std::string rownumSql;
+    // Select-list aliases usable in ORDER BY (name -> position)
+    std::vector<std::string> itemNames;
+    bool orderByScope = false;
+    // NEW./OLD. column references of trigger-generated SQL
+    std::string rowPrefix;
+    const CatObject* rowTable = nullptr;
+};
+
+} // namespace inst::sql

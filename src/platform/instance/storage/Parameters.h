@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace inst {
+
+// The parameter file of an instance (init.ora in its folder): one "name = value"
+// line per parameter, '#' starts a comment. Names are case-insensitive. Values
+// not in the file take the instance defaults; V$PARAMETER shows the merge.
+class Parameters
+{
+public:
+    struct Entry
+    {
+        std::string name; // lower case
+        std::string value;
+        bool isDefault = true;
+        std::string type = "string"; // boolean, integer, string
+        bool sessionModifiable = false;
+        bool systemModifiable = true;
+        std::string description;
+    };
+
+    explicit Parameters(QString file);
+
+    // Rereads the file when another process changed it.
+    std::string value(const std::string& name) const;
+    bool flag(const std::string& name) const; // TRUE / FALSE parameters
+    std::vector<Entry> all() const;
+    bool known(const std::string& name) const;
+    const Entry* definition(const std::string& name) const;
+    // Writes the value to the file (ALTER SYSTEM SET ... SCOPE=SPFILE/BOTH).
+    void set(const std::string& name, const std::string& value);
+
+    // Writes a new parameter file for a new instance.
+    static void writeInitial(const QString& file, const std::map<std::string, std::string>& values);
+
+private:
+    void reloadIfChanged() const;
+    QString file_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, std::string> fileValues_;
+    mutable qint64 stamp_ = -1;
+};
+
+} // namespace inst

@@ -1,0 +1,181 @@
+#include "Sqlite.h"
+
+#include "OraError.h"
+
+
+namespace inst {
+
+SqliteDb::SqliteDb(const std::string& path, bool create)
+{
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw OraError(1034, "ORA-01034: ORACLE not available (" + msg + ")");
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteDb::~SqliteDb()
+{
+    if (db_) sqlite3_close_v2(db_);
+}
+
+SqliteDb& SqliteDb::operator=(SqliteDb&& o) noexcept
+{
+    if (this != &o) {
+        if (db_) sqlite3_close_v2(db_);
+        db_ = o.db_;
+        o.db_ = nullptr;
+    }
+    return *this;
+}
+
+void SqliteDb::execOn(sqlite3* db, const std::string& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(err);
+        throwSqliteError(db, rc);
+    }
+}
+
+SqliteStmt::SqliteStmt(sqlite3* db, std::string_view sql)
+{
+    const int rc = sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, nullptr);
+    if (rc != SQLITE_OK) throwSqliteError(db, rc);
+}
+
+SqliteStmt::~SqliteStmt()
+{
+    if (st_) sqlite3_finalize(st_);
+}
+
+SqliteStmt& SqliteStmt::operator=(SqliteStmt&& o) noexcept
+{
+    if (this != &o) {
+        if (st_) sqlite3_finalize(st_);
+        st_ = o.st_;
+        o.st_ = nullptr;
+    }
+    return *this;
+}
+
+SqliteStmt& SqliteStmt::bind(int i, std::int64_t v)
+{
+    sqlite3_bind_int64(st_, i, v);
+    return *this;
+}
+
+SqliteStmt& SqliteStmt::bind(int i, double v)
+{
+    sqlite3_bind_double(st_, i, v);
+    return *this;
+}
+
+SqliteStmt& SqliteStmt::bind(int i, std::string_view v)
+{
+    if (v.empty())
+        sqlite3_bind_null(st_, i);
+    else
+        sqlite3_bind_text(st_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+SqliteStmt& SqliteStmt::bindNull(int i)
+{
+    sqlite3_bind_null(st_, i);
+    return *this;
+}
+
+SqliteStmt& SqliteStmt::bind(int i, const std::optional<std::int64_t>& v)
+{
+    return v ? bind(i, *v) : bindNull(i);
+}
+
+bool SqliteStmt::step()
+{
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3* db = sqlite3_db_handle(st_);
+    sqlite3_reset(st_);
+    throwSqliteError(db, rc);
+}
+
+void SqliteStmt::run()
+{
+    while (step()) {
+    }
+    reset();
+}
+
+void SqliteStmt::reset()
+{
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+}
+
+std::string SqliteStmt::text(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
+    return p ? std::string(p, size_t(sqlite3_column_bytes(st_, col))) : std::string();
+}
+
+std::optional<std::int64_t> SqliteStmt::optI64(int col) const
+{
+    if (isNull(col)) return std::nullopt;
+    return i64(col);
+}
+
+void throwSqliteError(sqlite3* db, int rc)
+{
+    throwSqliteMessage(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+void throwSqliteMessage(int rc, const std::string& msg)
+{
+    if (int code = oraCodeOf(msg); code != 0) throw OraError(code, msg);
+    switch (rc & 0xff) {
+    case SQLITE_INTERRUPT:
+        throw oraError(1013);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw oraError(54);
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) throw UniqueViolation(msg);
+        break;
+    case SQLITE_FULL:
+        throw OraError(1653, "ORA-01653: unable to extend table (" + msg + ")");
+    default:
+        break;
+    }
+    throw OraError(600, "ORA-00600: internal error code, arguments: [" + msg + "]");
+}
+
+std::string sqlIdent(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string sqlText(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+} // namespace inst

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Driver.h"
+
+#include <QString>
+#include <QTextStream>
+
+#include <memory>
+
+namespace tools {
+
+struct ScriptOptions
+{
+    bool csv = false;         // query results as CSV instead of an aligned table
+    bool stopOnError = false; // stop at the first failing statement
+};
+
+// Runs scripts cut as database scripts are: a statement ends with ";" at the end
+// of a line or with a line holding only "/" (PL/SQL only with "/"); REM,
+// REMARK, SET, SPOOL, COLUMN, WHENEVER and "--" lines are skipped; PROMPT
+// prints; CONNECT switches the session; @file and @@file run other scripts
+// (relative to the current script's folder).
+class ScriptRunner
+{
+public:
+    ScriptRunner(ora::Driver& driver, QTextStream& out, QTextStream& err, ScriptOptions options);
+    ~ScriptRunner();
+
+    // Logs on; a failure is reported and counted. Returns whether it worked.
+    bool connect(const QString& user, const QString& password, const QString& alias, bool sysdba);
+    void runText(const QString& text, const QString& folder, const QString& name);
+    bool runFile(const QString& path);
+
+    int failures() const { return failures_; }
+    bool stopped() const { return stopped_; }
+
+private:
+    void command(const QString& line, const QString& folder);
+    void execute(const QString& statement, const QString& where);
+    void fail(const QString& message, const QString& where);
+    void printResult(ora::Statement& st);
+
+    ora::Driver& driver_;
+    QTextStream& out_;
+    QTextStream& err_;
+    ScriptOptions options_;
+    std::unique_ptr<ora::Connection> connection_;
+    QString alias_;
+    int failures_ = 0;
+    bool stopped_ = false;
+    int depth_ = 0;
+};
+
+} // namespace tools

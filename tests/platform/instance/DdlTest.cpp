@@ -1,0 +1,139 @@
+// DDL: objects appear in the catalog at once, failing DDL changes nothing, and
+// the storage follows ALTER TABLE.
+#include "InstanceFixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+using V = std::vector<QString>;
+
+class Ddl : public InstanceFixture
+{
+protected:
+    V column(const QString& sql)
+    {
+        V out;
+        for (const ora::Row& r : run(sql))
+            out.push_back(text(r[0]));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Ddl, CreateTableWithNamedConstraintsAndStorageClauses)
+{
+    run("create table zt (id number(10) not null, code varchar2(10 char) default 'N', amount number(12,2), "
+        "constraint zt_pk primary key (id) using index tablespace users, constraint zt_ck check (amount > 0)) "
+        "tablespace users pctfree 10 storage (initial 64k next 1m)");
+    EXPECT_EQ(errorOf("create table zt (a number)"), 955);
+    EXPECT_EQ(errorOf("create table zu (a number, a number)"), 957);
+    EXPECT_EQ(errorOf("create table zu (a varchar2)"), 906);
+    EXPECT_EQ(errorOf("create table zu (a blah)"), 902);
+    run("insert into zt (id) values (1)");
+    EXPECT_EQ(scalar("select code from zt"), "N");
+}
+
+TEST_F(Ddl, AlterTableAddModifyDropRename)
+{
+    run("create table at1 (a number, b varchar2(5))");
+    run("insert into at1 values (1, 'xx')");
+    run("alter table at1 add (c date default to_date('01.01.2020','DD.MM.YYYY'), d number(3))");
+    EXPECT_EQ(scalar("select to_char(c,'YYYY') from at1"), "2020");
+    EXPECT_EQ(errorOf("alter table at1 add (a number)"), 1430);
+    EXPECT_EQ(errorOf("alter table at1 modify (b varchar2(1))"), 1441);
+    run("alter table at1 modify (b varchar2(20))");
+    run("insert into at1 (a, b) values (2, 'twenty chars long!!')");
+    EXPECT_EQ(errorOf("alter table at1 modify (d not null)"), 2296);
+    run("alter table at1 rename column b to bb");
+    EXPECT_EQ(scalar("select bb from at1 where a = 1"), "xx");
+    run("alter table at1 drop column d");
+    EXPECT_EQ(errorOf("select d from at1"), 904);
+    run("alter table at1 rename to at2");
+    EXPECT_EQ(scalar("select count(*) from at2"), "2");
+    EXPECT_EQ(errorOf("select * from at1"), 942);
+}
+
+TEST_F(Ddl, ForeignKeyAddedLaterAndDropTableRules)
+{
+    run("create table p1 (id number primary key)");
+    run("create table c1 (id number, pid number)");
+    run("insert into c1 values (1, 5)");
+    EXPECT_EQ(errorOf("alter table c1 add constraint c1_fk foreign key (pid) references p1"), 2298);
+    run("delete from c1");
+    run("alter table c1 add constraint c1_fk foreign key (pid) references p1 (id)");
+    EXPECT_EQ(errorOf("alter table c1 add constraint c1_fk foreign key (pid) references p1 (id)"), 2264);
+    EXPECT_EQ(errorOf("drop table p1"), 2449);
+    EXPECT_EQ(errorOf("truncate table p1"), 2266);
+    EXPECT_EQ(errorOf("alter table c1 drop constraint nosuch"), 2443);
+    run("drop table p1 cascade constraints");
+    run("insert into c1 values (2, 7)");
+    EXPECT_EQ(scalar("select count(*) from c1"), "1");
+}
+
+TEST_F(Ddl, ViewsWithColumnListsAndInvalidation)
+{
+    run("create table vt (a number, b varchar2(10))");
+    run("insert into vt values (1, 'one')");
+    run("create or replace view vv (x, y) as select a, upper(b) from vt where a > 0 with read only");
+    EXPECT_EQ(scalar("select y from vv where x = 1"), "ONE");
+    EXPECT_EQ(errorOf("create view vw as select a, a + 1 from vt"), 998);
+    run("alter table vt drop column b");
+    EXPECT_EQ(errorOf("select * from vv"), 4063);
+    run("alter table vt add (b varchar2(10))");
+    EXPECT_EQ(scalar("select count(*) from vv"), "1");
+}
+
+TEST_F(Ddl, IndexesAndTheirRules)
+{
+    run("create table it (a number constraint it_pk primary key, b varchar2(10), c number)");
+    run("create unique index it_b on it (b)");
+    run("create index it_fn on it (upper(b), c desc)");
+    EXPECT_EQ(errorOf("create index it_b2 on it (b)"), 1408);
+    run("insert into it values (1, 'x', 1)");
+    EXPECT_EQ(errorOf("insert into it values (2, 'x', 1)"), 1);
+    EXPECT_EQ(errorOf("drop index it_pk"), 2429);
+    EXPECT_EQ(errorOf("drop index nosuch"), 1418);
+    run("drop index it_b");
+    run("insert into it values (2, 'x', 1)");
+    EXPECT_EQ(errorOf("create unique index it_b on it (b)"), 1452);
+}
+
+TEST_F(Ddl, SequencesSynonymsCommentsAndTruncate)
+{
+    run("create sequence sq minvalue 1 maxvalue 3 cycle nocache");
+    EXPECT_EQ(column("select sq.nextval from dual connect by level <= 1"), V{"1"});
+    run("select sq.nextval from dual");
+    run("select sq.nextval from dual");
+    EXPECT_EQ(scalar("select sq.nextval from dual"), "1");
+    EXPECT_EQ(errorOf("create sequence sq2 increment by 0"), 4002);
+    EXPECT_EQ(errorOf("alter sequence sq start with 2"), 2283);
+    run("create table st (a number)");
+    run("insert into st values (1)");
+    run("create public synonym pst for sys.st");
+    EXPECT_EQ(errorOf("create public synonym pst for sys.st"), 955);
+    run("create or replace public synonym pst for sys.st");
+    auto system = logon("SYSTEM", "manager");
+    EXPECT_EQ(scalar(*system, "select count(*) from pst"), "1");
+    run("comment on table st is 'table comment'");
+    run("comment on column st.a is 'column comment'");
+    EXPECT_EQ(errorOf("comment on column st.nosuch is 'x'"), 904);
+    run("truncate table st");
+    EXPECT_EQ(scalar("select count(*) from st"), "0");
+    run("drop public synonym pst");
+    EXPECT_EQ(errorOf("drop public synonym pst"), 1432);
+}
+
+TEST_F(Ddl, CreateTableAsSelectCopiesShapeAndRows)
+{
+    run("create table src (id number(5) not null, name varchar2(10))");
+    run("insert into src values (1, 'a')");
+    run("insert into src values (2, 'b')");
+    run("create table cp as select * from src where rownum < 2");
+    EXPECT_EQ(scalar("select name from cp"), "a");
+    EXPECT_EQ(errorOf("insert into cp (name) values ('x')"), 1400);
+    EXPECT_EQ(errorOf("create table cp2 as select id + 1 from src"), 998);
+    run("create table cp2 (n, m) as select id, name from src");
+    EXPECT_EQ(scalar("select count(*) from cp2"), "2");
+}
