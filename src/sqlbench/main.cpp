@@ -2,6 +2,7 @@
 #include "Main.h"
 
 #include "IDialogs.h"
+#include "driver/EmbeddedDriver.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     initMessageDialogDefaults();
+    inst::registerEmbeddedDriver();
 
     TfmMain main(QCoreApplication::arguments().mid(1));
     main.show();

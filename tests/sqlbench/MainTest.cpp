@@ -185,7 +185,7 @@ TEST(Workbench, ReducedFramePositionDefaultsToTheBottomOfTheScreen)
     const int height = screenRect().height();
     const Case cases[] = {
         {"0", "0", height - 110, -1},
-        {"40", "30", 40, 30},
+        {"40", "1", 40, 1},
         {QString::number(height), "100000", height - 110, -1},
     };
     for (const Case& c : cases) {

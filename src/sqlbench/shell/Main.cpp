@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
@@ -129,7 +130,9 @@ TfmMain::TfmMain(const QStringList& parameters, QWidget* parent) : QMainWindow(p
     enableTools(false);
     setAvailableEnabled(tbPLBlocks, true);
 
-    resize(880, 520);
+    // Wide enough for the whole menu bar, but never wider than the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(std::min(880, screen.width() - 60), std::min(520, screen.height() - 60));
     setWindowTitle(QStringLiteral("PL/SQL Editor"));
     readCommandLine(parameters);
     FormCreate();

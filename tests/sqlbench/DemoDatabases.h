@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The demo databases DEMO, DEMO2 and ZORVAUDT for one test. They are built once per test
+// run from the demo scripts, by the instance console, into a template folder that every
+// test program shares; each test then gets its own copies in an instances root of its own
+// (ZORV_INSTANCES inside its ZORV_HOME), and the embedded instance becomes the driver.
+namespace DemoDatabases {
+
+// Prepares the test's databases; the reason when they cannot be had, else empty.
+QString prepare();
+
+// Runs one statement on a database with a session of its own; the server's error text,
+// or empty when it ran. Tests use it to find out whether the instance can already do
+// what they need.
+QString tryStatement(const QString& alias, const QString& user, const QString& password, const QString& sql);
+
+} // namespace DemoDatabases
