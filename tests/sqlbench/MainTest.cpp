@@ -25,6 +25,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -461,6 +463,36 @@ TEST(Workbench, LockConsoleFollowsTheServerVersion)
     main.mmLock->trigger();
     EXPECT_EQ(older.made, 1);
     EXPECT_EQ(main.mdiArea->subWindowList().size(), 2);
+}
+
+TEST(Workbench, TheCloseTimerEndsTheProgram)
+{
+    TfmMain main;
+    EXPECT_FALSE(main.tiCloseForm->isActive());
+    EXPECT_EQ(main.tiCloseForm->interval(), 1000);
+    main.tiCloseForm->start();
+    main.tiCloseFormTimer();
+    EXPECT_FALSE(main.tiCloseForm->isActive());
+    EXPECT_TRUE(main.isClosed());
+}
+
+TEST(Workbench, ClosingClearsTheSavedLogonWhenTheListAskedForIt)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("ZORV_HOME"));
+    const auto savedUser = [] {
+        return QSettings("XRBZorvant", "Zorv_Sql").value("LoginData/Username").toString();
+    };
+    {
+        TfmMain main;
+        main.SaveLoginData("ADMIN", "SECRET", "DEMO");
+        main.close();
+        EXPECT_FALSE(savedUser().isEmpty());
+    }
+    TfmMain main;
+    main.bClearLoginData = true;
+    main.close();
+    EXPECT_TRUE(savedUser().isEmpty());
+    EXPECT_EQ(QSettings("XRBZorvant", "Zorv_Sql").value("LoginData/Alias").toString(), "");
 }
 
 TEST(Workbench, AboutOpensTheAboutBox)
