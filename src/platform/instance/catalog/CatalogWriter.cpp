@@ -63,7 +63,8 @@ void CatalogWriter::renameObject(ObjId obj, const std::string& name)
 
 void CatalogWriter::removeObject(ObjId obj)
 {
-    for (const char* table : {"TAB$", "COL$", "IND$", "ICOL$", "SEQ$", "SYN$", "COM$", "VIEW$", "LINK$", "OBJAUTH$"})
+    for (const char* table : {"TAB$", "COL$", "IND$", "ICOL$", "SEQ$", "SYN$", "COM$", "VIEW$", "LINK$", "OBJAUTH$",
+                              "SOURCE$", "ERROR$"})
         exec(std::string("DELETE FROM \"SYS.") + table + "\" WHERE \"OBJ#\"=?1", {obj});
     exec("DELETE FROM \"SYS.CCOL$\" WHERE \"CON#\" IN (SELECT \"CON#\" FROM \"SYS.CON$\" WHERE \"OBJ#\"=?1)", {obj});
     exec("DELETE FROM \"SYS.CON$\" WHERE \"OBJ#\"=?1", {obj});
