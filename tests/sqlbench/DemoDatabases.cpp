@@ -115,9 +115,10 @@ QString tryStatement(const QString& alias, const QString& user, const QString& p
         ora::BindSet binds;
         statement->execute(binds);
         std::vector<ora::Row> rows;
-        statement->fetch(1, rows);
+        const bool query = statement->kind() == ora::StatementKind::Query;
+        if (query) statement->fetch(1, rows);
         connection->rollback();
-        return {};
+        return query && rows.empty() ? QStringLiteral("no rows") : QString();
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }

@@ -12,8 +12,8 @@ namespace DemoDatabases {
 QString prepare();
 
 // Runs one statement on a database with a session of its own; the server's error text,
-// or empty when it ran. Tests use it to find out whether the instance can already do
-// what they need.
+// "no rows" for a query without rows, or empty when it ran. Tests use it to find out
+// whether the instance can already do what they need.
 QString tryStatement(const QString& alias, const QString& user, const QString& password, const QString& sql);
 
 } // namespace DemoDatabases

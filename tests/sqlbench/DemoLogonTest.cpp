@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ const Feature kVersionBanner = {"the view V$VERSION", "ADMIN",
                                 "select * from V$VERSION where upper(banner) like 'ORACLE%'"};
 const Feature kLargeRollback = {"the large rollback segment routines (PL/SQL)", "ADMIN",
                                 "select ZARN.PCKLogParam.CanUseLargeRB largeRB from dual"};
+const Feature kBusinessParameters = {"the business parameters of ZARN.PR107PAR (their triggers need PL/SQL)",
+                                     "ZARN",
+                                     "select val1_107 from zarn.pr107par where attr_007='aiOrganization'"};
 const Feature kSessions = {"the views V$SESSION, DBA_ROLE_PRIVS and DBA_SYS_PRIVS", "ADMIN",
                            "select userName from v$session where username not in (select grantee from "
                            "dba_role_privs where exists (select grantee from dba_sys_privs))"};
@@ -217,22 +221,40 @@ TEST_F(DemoTest, AnAbandonedLogonEndsTheProgram)
     EXPECT_TRUE(main->isClosed());
 }
 
-TEST_F(DemoTest, ServicesReadTheUtilitySchemaAndTheBusinessParameters)
+TEST_F(DemoTest, ATechnicalUserRunsTheWholeLogonSequence)
 {
-    SKIP_WITHOUT(kRightsCheck, kDictionaryProbe);
-    queueLogon(*dialogs, {"ADMIN", "admin"});
-    main->tbConnectClick();
+    SKIP_WITHOUT(kDictionaryProbe);
+    queueLogon(*dialogs, {"zarn", "zarn"});
+    main->FormActivate();
     ASSERT_TRUE(main->osOracle->Connected());
+    EXPECT_EQ(dialogs->texts(), QStringList({"Connect"}));
+    EXPECT_EQ(main->connUser, "ZARN");
+    EXPECT_EQ(main->currOwner, "zarn");
+    EXPECT_TRUE(main->mmWorkSheet->menuAction()->isEnabled());
+    EXPECT_TRUE(main->mmSistemskiParametri->isVisible());
+    EXPECT_TRUE(main->windowTitle().startsWith("PL/SQL Editor  ZARN@DEMO  Oracle:"));
     EXPECT_TRUE(main->tableExists("ZORV_UTIL", "ZORV_EXS"));
     EXPECT_FALSE(main->tableExists("ZORV_UTIL", "NO_SUCH_TABLE"));
-    EXPECT_TRUE(main->mmSistemskiParametri->isVisible());
-    main->userVhodniParametri();
-    EXPECT_EQ(main->meVhod.size(), 8);
-    EXPECT_FALSE(main->meVhod[1].isEmpty());
-    EXPECT_FALSE(main->GetParam107("aiOrganizationBPI").isEmpty());
     EXPECT_FALSE(main->lastVersionApplied("NO_SUCH_SCRIPT,"));
-    EXPECT_TRUE(main->execDyn("begin null; end;"));
+
+    DialogRecorder errors;
+    EXPECT_TRUE(main->execDyn("alter session set nls_date_format = 'DD.MM.RR'"));
+    EXPECT_FALSE(main->execDyn("select * from no_such_table"));
+    EXPECT_EQ(errors.texts(), QStringList({"ORA-00942: table or view does not exist"}));
     EXPECT_FALSE(main->osOracle->InTransaction());
+}
+
+TEST_F(DemoTest, TheReportHeaderHoldsTheBusinessParameters)
+{
+    SKIP_WITHOUT(kDictionaryProbe, kBusinessParameters);
+    queueLogon(*dialogs, {"ZARN", "zarn"});
+    main->tbConnectClick();
+    main->userVhodniParametri();
+    ASSERT_EQ(main->meVhod.size(), 8);
+    EXPECT_EQ(main->meVhod[0], QString(48, u'*'));
+    EXPECT_FALSE(main->meVhod[1].isEmpty());
+    EXPECT_EQ(main->meVhod[1], main->meVhod[1].toUpper());
+    EXPECT_FALSE(main->GetParam107("aiOrganizationBPI").isEmpty());
 }
 
 TEST_F(DemoTest, LargeRollbackSegmentGoesOnlineAndOffline)
