@@ -269,7 +269,7 @@ sql::DbContext& Session::link(const sql::DbContext& from, const std::string& nam
         if (!domain.empty()) l = find(name + "." + domain);
     }
     if (!l) throw oraError(2019, {}, pos);
-    const std::string key = l->link.host + "|" + l->link.user;
+    const std::string key = std::to_string(from.dbIndex) + "|" + std::to_string(l->id);
     for (auto& existing : links_)
         if (existing->key == key) return existing->ctx;
 
@@ -288,9 +288,14 @@ sql::DbContext& Session::link(const sql::DbContext& from, const std::string& nam
     state->privileges = std::make_unique<PrivilegeSet>(state->catalog, u->id, false);
     if (!state->privileges->hasSystem("CREATE SESSION")) throw oraError(1045, {u->name}, pos);
     const int index = int(links_.size()) + 1;
-    const std::string schemaName = "lnk" + std::to_string(index);
-    SqliteStmt attach(db_, "ATTACH DATABASE ?1 AS " + sqlIdent(schemaName));
-    attach.bind(1, state->remote->databasePath()).run();
+    std::string schemaName;
+    for (auto& existing : links_)
+        if (existing->remote->databasePath() == state->remote->databasePath()) schemaName = existing->ctx.sqlSchema;
+    if (schemaName.empty()) {
+        schemaName = "lnk" + std::to_string(index);
+        SqliteStmt attach(db_, "ATTACH DATABASE ?1 AS " + sqlIdent(schemaName));
+        attach.bind(1, state->remote->databasePath()).run();
+    }
     sql::DbContext& ctx = state->ctx;
     ctx.catalog = state->catalog.get();
     ctx.privileges = state->privileges.get();
