@@ -141,8 +141,8 @@ QString TOracleSession::DateFormat()
         return dateFormat_.isEmpty() ? defaultDateFormat : dateFormat_;
     TOracleQuery query;
     query.SetSession(this);
-    query.SetSQLText(
-        QStringLiteral("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'"));
+    // USERENV answers on every server, also where NLS_SESSION_PARAMETERS is not offered.
+    query.SetSQLText(QStringLiteral("select sys_context('USERENV', 'NLS_DATE_FORMAT') from dual"));
     try {
         query.Execute();
         dateFormat_ = query.Eof() ? defaultDateFormat : query.FieldAsString(0);
