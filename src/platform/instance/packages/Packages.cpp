@@ -1,0 +1,9 @@
+#include "Packages.h"
+
+namespace inst::plsql::packages {
+
+void registerAll()
+{
+}
+
+} // namespace inst::plsql::packages

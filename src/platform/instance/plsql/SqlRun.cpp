@@ -1,0 +1,112 @@
+#include "SqlRun.h"
+
+#include "Runtime.h"
+#include "SqlEval.h"
+#include "engine/Compiled.h"
+#include "engine/DmlPath.h"
+#include "engine/Session.h"
+#include "engine/TransactionModel.h"
+#include "storage/Sqlite.h"
+
+namespace inst::plsql {
+
+void refreshTranslation(Frame& f, SqlCode& code)
+{
+    Runtime& rt = f.rt;
+    const std::int64_t version = rt.catalogVersion();
+    if (code.catalogVersion == version) return;
+    if (code.catalogVersion >= 0) {
+        // The same names give the same binds: the translation reads the record.
+        const sql::OuterResolver resolver = [&code](const std::vector<std::string>& names,
+                                                    int pos) -> std::optional<sql::OuterName> {
+            auto it = code.resolved.find(resolvedKey(names, pos));
+            if (it == code.resolved.end()) return std::nullopt;
+            return sql::OuterName{it->second, code.bind(it->second)->type};
+        };
+        auto fresh = std::make_shared<inst::Compiled>();
+        fresh->ast = std::move(code.compiled->ast);
+        code.compiled = fresh;
+        translateSql(code, rt.translateEnv(), rt.dbContext(f.code ? f.code->ownerId : -1), resolver);
+    }
+    code.catalogVersion = version;
+}
+
+namespace {
+
+std::vector<Value> bindValues(Frame& f, SqlCode& code)
+{
+    std::vector<Value> values;
+    const std::vector<std::string>& names = code.compiled->tr.binds;
+    values.reserve(names.size());
+    for (const std::string& n : names) {
+        SqlBind* b = code.bind(n);
+        values.push_back(b ? b->value->eval(f) : Value());
+    }
+    return values;
+}
+
+} // namespace
+
+void executeQuery(Frame& f, SqlCode& code, const RowSink& sink)
+{
+    refreshTranslation(f, code);
+    Session& s = f.rt.session();
+    inst::Compiled& c = *code.compiled;
+    const std::vector<Value> values = bindValues(f, code);
+    const size_t n = code.columns.size();
+    auto run = [&] {
+        PreparedUse use(s.db(), c, 0, c.tr.sql);
+        sqlite3_stmt* st = use.get();
+        for (size_t i = 0; i < values.size(); ++i)
+            bindSqlite(st, int(i) + 1, values[i]);
+        std::vector<Value> row;
+        Value key;
+        while (true) {
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) throwSqliteError(s.db(), rc);
+            row.clear();
+            for (size_t i = 0; i < n; ++i)
+                row.push_back(fromSqlite(st, int(i), code.columns[i].type));
+            key = code.rowKey ? fromSqlite(st, int(n), SqlType::Number) : Value();
+            if (!sink(row, key)) break;
+        }
+    };
+    if (c.tr.usesSequence) {
+        StatementTransaction tx(s.db(), true);
+        run();
+        tx.commit();
+    } else {
+        run();
+    }
+    if (c.tr.forUpdate) {
+        transactionModel().forUpdate(s, c.tr.sql, c.tr.nowait);
+        s.setInTransaction(true);
+    }
+}
+
+std::int64_t executeDml(Frame& f, SqlCode& code, const std::vector<ReturningTarget>& returning)
+{
+    refreshTranslation(f, code);
+    inst::Compiled& c = *code.compiled;
+    ora::BindSet set;
+    const std::vector<Value> values = bindValues(f, code);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QString name = QString::fromStdString(c.tr.binds[i]);
+        ora::BindVariable& v = set[name];
+        v.name = name;
+        v.direction = ora::BindDirection::In;
+        v.value = toOra(values[i]);
+    }
+    const std::int64_t rows = inst::runDml(f.rt.session(), c, set);
+    for (const ReturningTarget& r : returning) {
+        auto it = set.find(QString::fromStdString(r.bind));
+        r.target->assign(f, it == set.end() ? Value() : fromOra(it->second.value));
+    }
+    ImplicitCursor& sc = f.rt.sqlCursor();
+    sc.executed = true;
+    sc.rowCount = rows;
+    return rows;
+}
+
+} // namespace inst::plsql
