@@ -1,5 +1,6 @@
 #include "DatasetModel.h"
 #include "GridFixture.h"
+#include "GridPixels.h"
 #include "IGridUtils.h"
 
 #include <QHeaderView>
@@ -75,29 +76,6 @@ TEST(AdjustGridColumns, ClosedDatasetOrNoGridDoesNothing)
     EXPECT_EQ(f.grid->horizontalHeader()->defaultSectionSize(), before);
 }
 
-// What DrawNullCell added to one half of a cell: the changed pixels, and whether
-// every one of them is light grey (silver text on white), none dark.
-struct Added
-{
-    int pixels = 0;
-    bool allSilver = true;
-};
-
-Added addedIn(const QImage& before, const QImage& after, const QRect& cell, bool leftHalf)
-{
-    Added added;
-    const int from = leftHalf ? cell.left() : cell.left() + cell.width() / 2;
-    const int to = leftHalf ? cell.left() + cell.width() / 2 : cell.right();
-    for (int y = cell.top(); y <= cell.bottom(); ++y) {
-        for (int x = from; x < to; ++x) {
-            if (before.pixel(x, y) == after.pixel(x, y)) continue;
-            ++added.pixels;
-            if (qGray(after.pixel(x, y)) < 150) added.allSilver = false;
-        }
-    }
-    return added;
-}
-
 TEST(DrawNullCell, WritesNullInSilverWhereTheFieldIsNull)
 {
     GridFixture f(TGridOrigin::Converted, 3);
@@ -119,11 +97,11 @@ TEST(DrawNullCell, WritesNullInSilverWhereTheFieldIsNull)
     };
     const int idColumn = 1, nameColumn = 2, noteColumn = 3;
 
-    const Added nullNumberRight = addedIn(plain, drawn, cell(0, idColumn), false);
+    const AddedPixels nullNumberRight = addedIn(plain, drawn, cell(0, idColumn), false);
     EXPECT_GT(nullNumberRight.pixels, 0);
     EXPECT_TRUE(nullNumberRight.allSilver);
     EXPECT_EQ(addedIn(plain, drawn, cell(0, idColumn), true).pixels, 0);
-    const Added nullTextLeft = addedIn(plain, drawn, cell(1, noteColumn), true);
+    const AddedPixels nullTextLeft = addedIn(plain, drawn, cell(1, noteColumn), true);
     EXPECT_GT(nullTextLeft.pixels, 0);
     EXPECT_TRUE(nullTextLeft.allSilver);
     EXPECT_EQ(addedIn(plain, drawn, cell(1, nameColumn), true).pixels, 0);

@@ -1,0 +1,162 @@
+#include "CThemedDBGrid.h"
+#include "ClientInstanceFixture.h"
+#include "DatasetModel.h"
+#include "GridPixels.h"
+#include "IGridUtils.h"
+#include "TOracleDataSet.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown grid over ZARN.T (ROWID, ID, NAME, NOTE) of 250 rows with NULL notes, fetched
+// 25 rows at a time.
+struct GridOnInstance : ClientInstanceFixture
+{
+    void SetUp() override
+    {
+        ClientInstanceFixture::SetUp();
+        zarnScript("create table t (id number(10) primary key, name varchar2(100), note varchar2(20))\n/\n"
+                   "insert into t select level, 'ROW ' || level, null from dual connect by level <= 250\n/\n"
+                   "update t set name = 'A LONGER NAME THAN THE REST' where id = 21\n/\n"
+                   "update t set name = rpad('W', 60, 'W') where id = 150\n/\n"
+                   "update t set note = 'SET' where id = 2\n/\n"
+                   "commit\n/\n");
+        dataSet.SetSession(&session);
+        dataSet.SetSQLText("select rowid, id, name, note from t order by id");
+        dataSet.SetReadBuffer(25);
+        grid = std::make_unique<TThemedDBGrid>(nullptr, TGridOrigin::Converted);
+        grid->resize(500, 300);
+        grid->SetDataSet(&dataSet);
+        dataSet.Open();
+        grid->show();
+        QApplication::setActiveWindow(grid.get());
+        grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        grid.reset();
+        dataSet.Close();
+        ClientInstanceFixture::TearDown();
+    }
+
+    int widthOf(const QString& field) const
+    {
+        const int column = grid->Model()->ColumnOfField(dataSet.FieldByName(field).Index());
+        return grid->horizontalHeader()->sectionSize(column);
+    }
+
+    QRect cell(int row, const QString& field) const
+    {
+        const int column = grid->Model()->ColumnOfField(dataSet.FieldByName(field).Index());
+        return grid->visualRect(grid->Model()->index(row, column));
+    }
+
+    void wheelDown()
+    {
+        const QPointF at(20, 20);
+        QWheelEvent event(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+
+    TOracleDataSet dataSet;
+    std::unique_ptr<TThemedDBGrid> grid;
+};
+
+int fitted(const QFont& font, const QString& text)
+{
+    return FontTextWidth(font, text) + 6;
+}
+
+TEST_F(GridOnInstance, FitsColumnsToTheFirstHundredRecordsFetchingNoMore)
+{
+    const QFont titleFont = grid->horizontalHeader()->font();
+    const QFont cellFont = grid->font();
+    AdjustGridColumns(grid.get(), 100, 0);
+    EXPECT_EQ(dataSet.RecordCount(), 100);
+    EXPECT_EQ(widthOf("NAME"), fitted(cellFont, "A LONGER NAME THAN THE REST")); // row 150 is not read
+    EXPECT_EQ(widthOf("NOTE"), std::max(fitted(cellFont, "null"), fitted(titleFont, "NOTE")));
+    int rowIds = fitted(titleFont, "ROWID");
+    for (int row = 0; row < 100; ++row)
+        rowIds = std::max(rowIds, fitted(cellFont, dataSet.DisplayTextAt(row, 0)));
+    EXPECT_EQ(widthOf("ROWID"), rowIds);
+
+    AdjustGridColumns(grid.get(), 100, 10);
+    EXPECT_EQ(widthOf("NAME"), grid->width() * 10 / 100);
+}
+
+TEST_F(GridOnInstance, NullCellsShowNullInSilverOnlyWhereTheServerHasNull)
+{
+    QCoreApplication::processEvents();
+    const QImage plain = grid->viewport()->grab().toImage();
+    grid->OnDrawColumnCell = [&](QPainter& painter, const QRect& rect, const QModelIndex& index,
+                                 const TColumn& column,
+                                 QStyle::State) { DrawNullCell(painter, grid.get(), rect, index, column); };
+    const QImage drawn = grid->viewport()->grab().toImage();
+    const AddedPixels nullNote = addedIn(plain, drawn, cell(0, "NOTE"), true);
+    EXPECT_GT(nullNote.pixels, 0);
+    EXPECT_TRUE(nullNote.allSilver);
+    EXPECT_EQ(addedIn(plain, drawn, cell(1, "NOTE"), true).pixels, 0);
+    EXPECT_EQ(addedIn(plain, drawn, cell(0, "NAME"), true).pixels, 0);
+}
+
+TEST_F(GridOnInstance, ScrollingToTheEndFetchesTheNextBufferOnly)
+{
+    EXPECT_EQ(dataSet.RecordCount(), 25);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_GT(dataSet.RecordCount(), 25);
+    EXPECT_LT(dataSet.RecordCount(), 250);
+    EXPECT_EQ(grid->Model()->rowCount(), dataSet.RecordCount());
+    EXPECT_FALSE(dataSet.AllFetched());
+}
+
+TEST_F(GridOnInstance, WheelWritesThePendingEditOrReportsWhyItCannot)
+{
+    dataSet.Edit();
+    dataSet.FieldByName("NAME").SetAsString("TYPED");
+    wheelDown();
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(dataSet.RecNo(), 3);
+    session.Commit();
+    EXPECT_EQ(zarnColumn("select name from t where id = 1"), QStringList{"TYPED"});
+
+    QStringList errors;
+    TThemedDBGrid::SetErrorReporter([&](QWidget*, const QString& message) { errors << message; });
+    dataSet.Edit();
+    dataSet.FieldByName("ID").SetAsInteger(1); // the key of another row
+    wheelDown();
+    TThemedDBGrid::SetErrorReporter({});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith("ORA-00001: unique constraint")) << errors.front().toStdString();
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    EXPECT_EQ(dataSet.RecNo(), 3);
+    dataSet.Cancel();
+}
+
+TEST_F(GridOnInstance, MultiSelectKeepsBookmarksOfServerRows)
+{
+    grid->SetMultiSelect(true);
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell(row, "NAME").center());
+    };
+    click(1, Qt::ControlModifier);
+    click(4, Qt::ControlModifier);
+    ASSERT_EQ(grid->SelectedRows().Count(), 2);
+    QStringList ids;
+    for (int i = 0; i < grid->SelectedRows().Count(); ++i) {
+        dataSet.GotoBookmark(grid->SelectedRows().Items(i));
+        ids << dataSet.FieldByName("ID").AsString();
+    }
+    EXPECT_EQ(ids, QStringList({"2", "5"}));
+}
+
+} // namespace
