@@ -1,0 +1,247 @@
+// The same queries and inserts through the embedded instance (the client's
+// driver path: prepare, execute, fetch into values) and on raw SQLite, in one
+// run; the summary prints instance time / SQLite time per pair.
+#include "Driver.h"
+#include "driver/EmbeddedDriver.h"
+#include "engine/InstanceAdmin.h"
+#include "storage/InstanceRoot.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int kEmployees = 20000;
+constexpr int kDepartments = 20;
+
+struct Queries
+{
+    const char* name;
+    const char* oracle;
+    const char* sqlite;
+};
+
+const Queries kQueries[] = {
+    {"Scan", "select id, name, sal from emp where sal > 1000",
+     "select id, name, sal from emp where sal > 1000"},
+    {"Join", "select e.name, d.title from emp e, dept d where d.code = e.dept",
+     "select e.name, d.title from emp e, dept d where d.code = e.dept"},
+    {"Aggregate", "select dept, count(*), sum(sal), max(sal) from emp group by dept",
+     "select dept, count(*), sum(sal), max(sal) from emp group by dept"},
+    {"Lookup", "select name from emp where id = 12345", "select name from emp where id = 12345"},
+};
+
+struct World
+{
+    QTemporaryDir dir;
+    std::unique_ptr<ora::Connection> instance;
+    sqlite3* raw = nullptr;
+
+    World()
+    {
+        qputenv("ZORV_INSTANCES", QDir(dir.path()).filePath("instances").toUtf8());
+        inst::CreateOptions options;
+        options.sysPassword = "sys";
+        inst::createInstance("BENCH", options);
+        auto driver = inst::makeEmbeddedDriver();
+        ora::LogonParams p;
+        p.user = "SYS";
+        p.password = "sys";
+        p.database = "BENCH";
+        p.mode = ora::ConnectMode::SysDba;
+        instance = driver->logon(p);
+        exec("create table dept (code number(4) primary key, title varchar2(30))");
+        exec("create table emp (id number(8) primary key, name varchar2(30), sal number(10,2), dept number(4))");
+        exec("insert into dept select level, 'Department ' || level from dual connect by level <= " +
+             std::to_string(kDepartments));
+        exec("insert into emp select level, 'Employee ' || level, mod(level * 37, 5000) + 0.5, mod(level, " +
+             std::to_string(kDepartments) + ") + 1 from dual connect by level <= " + std::to_string(kEmployees));
+        instance->commit();
+
+        sqlite3_open(QDir(dir.path()).filePath("raw.db").toUtf8().constData(), &raw);
+        rawExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        // The same shape as the instance's tables: a unique index for the key.
+        rawExec("create table dept (code integer, title text)");
+        rawExec("create unique index dept_pk on dept (code)");
+        rawExec("create table emp (id integer primary key, name text, sal real, dept integer)");
+        rawExec("begin");
+        for (int i = 1; i <= kDepartments; ++i)
+            rawExec("insert into dept values (" + std::to_string(i) + ", 'Department " + std::to_string(i) + "')");
+        rawExec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                std::to_string(kEmployees) + ") insert into emp select i, 'Employee ' || i, ((i * 37) % 5000) + 0.5, "
+                "(i % " + std::to_string(kDepartments) + ") + 1 from n");
+        rawExec("commit");
+    }
+    ~World() { sqlite3_close(raw); }
+
+    void exec(const std::string& sql)
+    {
+        ora::BindSet none;
+        instance->prepare(QString::fromStdString(sql))->execute(none);
+    }
+    void rawExec(const std::string& sql) { sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr); }
+};
+
+World& world()
+{
+    static World w;
+    return w;
+}
+
+// What a client does with the rows of raw SQLite: copies their values out and
+// keeps them, as the instance's client gets them.
+using RawValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+std::size_t rawQuery(sqlite3* db, sqlite3_stmt* st)
+{
+    std::vector<std::vector<RawValue>> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<RawValue> row;
+        row.reserve(size_t(sqlite3_column_count(st)));
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                row.emplace_back(std::int64_t(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_TEXT:
+                row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+                break;
+            default:
+                row.emplace_back();
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(st);
+    (void)db;
+    return rows.size();
+}
+
+void instanceQuery(benchmark::State& state, const Queries& q)
+{
+    World& w = world();
+    auto st = w.instance->prepare(q.oracle);
+    ora::BindSet none;
+    std::vector<ora::Row> rows;
+    for (auto _ : state) {
+        st->execute(none);
+        rows.clear();
+        while (st->fetch(1000, rows) > 0) {
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["rows"] = double(rows.size());
+}
+
+void sqliteQuery(benchmark::State& state, const Queries& q)
+{
+    World& w = world();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(w.raw, q.sqlite, -1, &st, nullptr);
+    std::size_t rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows = rawQuery(w.raw, st));
+    sqlite3_finalize(st);
+    state.counters["rows"] = double(rows);
+}
+
+void instanceInsert(benchmark::State& state)
+{
+    World& w = world();
+    w.exec("create table ins (id number(10), name varchar2(30), at date)");
+    auto st = w.instance->prepare("insert into ins values (:id, :name, sysdate)");
+    std::int64_t id = 0;
+    for (auto _ : state) {
+        ora::BindSet b;
+        b["ID"] = ora::BindVariable{"ID", ora::DataType::Number, ora::BindDirection::In, ora::Value(++id)};
+        b["NAME"] = ora::BindVariable{"NAME", ora::DataType::Varchar2, ora::BindDirection::In, ora::Value("Row name")};
+        st->execute(b);
+    }
+    w.instance->commit();
+    w.exec("drop table ins");
+}
+
+void sqliteInsert(benchmark::State& state)
+{
+    World& w = world();
+    w.rawExec("create table ins (id integer, name text, at real)");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(w.raw, "insert into ins values (?1, ?2, julianday('now'))", -1, &st, nullptr);
+    std::int64_t id = 0;
+    for (auto _ : state) {
+        // One statement, one transaction: the instance commits each statement too.
+        sqlite3_exec(w.raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(st, 1, ++id);
+        sqlite3_bind_text(st, 2, "Row name", -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_exec(w.raw, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    w.rawExec("drop table ins");
+}
+
+// Keeps the CPU times of the run (less disturbed by other load than wall time)
+// and prints the ratios after the usual report.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the case.
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nCPU time per iteration (us)\n%-12s %14s %14s %8s\n", "case", "instance", "sqlite", "ratio");
+        for (const auto& [name, t] : times_) {
+            if (name.rfind("Instance/", 0) != 0) continue;
+            const std::string which = name.substr(9);
+            auto other = times_.find("Sqlite/" + which);
+            if (other == times_.end() || other->second <= 0) continue;
+            std::printf("%-12s %14.1f %14.1f %8.2f\n", which.c_str(), t, other->second, t / other->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const Queries& q : kQueries) {
+        benchmark::RegisterBenchmark((std::string("Instance/") + q.name).c_str(), instanceQuery, q)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("Sqlite/") + q.name).c_str(), sqliteQuery, q)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("Instance/Insert", instanceInsert)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Sqlite/Insert", sqliteInsert)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
