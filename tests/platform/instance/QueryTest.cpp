@@ -193,3 +193,34 @@ TEST_F(Query, DescribeGivesOracleTypesAndBaseColumns)
     EXPECT_TRUE(cols[4].baseTable.isEmpty());
     EXPECT_EQ(cols[5].name, "LIT");
 }
+
+TEST_F(Query, BroaderSqlTheWorksheetMaySend)
+{
+    EXPECT_EQ(column("with b as (select id, boss from emp where boss is not null) select count(*) from b"), (V{"4"}));
+    EXPECT_EQ(column("select name from emp order by id fetch first 2 rows only"), (V{"King", "Blake"}));
+    EXPECT_EQ(column("select name || ':' || row_number() over (partition by dept order by sal desc) from emp "
+                     "where dept = 'SAL' order by sal desc"),
+              (V{"Ward:1", "Blake:2", "Allen:3"})); // NULL sorts first in descending order
+    // The window is the rows of the result.
+    EXPECT_EQ(column("select sum(sal) over () - sal from emp where boss = 2 and sal is not null"), (V{"0"}));
+    EXPECT_EQ(column("select e.name from emp e join dept d on d.code = e.dept where d.title = 'Accounting'"), (V{"King"}));
+    EXPECT_EQ(column("select extract(year from hired) || '/' || trim(both 'K' from name) || '/' || "
+                     "trim(leading ' ' from '  x') from emp where id = 1"),
+              (V{"1981/ing/x"}));
+    EXPECT_EQ(column("select cast(sal as varchar2(10)) || '|' || (cast('7' as number) + 1) from emp where id = 3"),
+              (V{"1600|8"}));
+    EXPECT_EQ(column("select case when sal > 3000 then 'high' when sal > 2000 then 'mid' else 'low' end from emp "
+                     "order by id"),
+              (V{"high", "mid", "low", "low", "mid"}));
+    EXPECT_EQ(column("select case dept when 'SAL' then 1 else 0 end from emp where id = 2"), (V{"1"}));
+    EXPECT_EQ(column("select nvl2(sal, 'y', 'n') || nullif(1, 1) || coalesce(null, null, 'z') from emp where id = 4"),
+              (V{"nz"}));
+    EXPECT_EQ(column("select name from emp where (dept, boss) in (select 'SAL', 2 from dual) order by 1"),
+              (V{"Allen", "Ward"}));
+    EXPECT_EQ(column("select name from emp where sal > all (select sal from emp where dept = 'SAL' and sal is not null)"),
+              (V{"King"}));
+    EXPECT_EQ(column("select name from emp where sal < any (select 2000 from dual)"), (V{"Allen"}));
+    EXPECT_EQ(column("select distinct dept from emp where dept is not null order by dept desc"), (V{"SAL", "ACC"}));
+    EXPECT_EQ(column("select (select count(*) from emp x where x.boss = e.id) from emp e where id = 2"), (V{"2"}));
+    EXPECT_EQ(column("select count(*) from (select 1 from emp union select 2 from dept)"), (V{"2"}));
+}

@@ -398,8 +398,9 @@ ExprPtr SqlParser::parseCall(std::vector<std::string> names, int pos)
         ts_.expectOp(")", 907);
         return finish(std::move(e), pos);
     }
-    if (ts_.acceptOp(")")) return finish(std::move(e), pos);
-    if (ts_.isOp("*") && ts_.isOp(")", 1)) {
+    if (ts_.acceptOp(")")) {
+        // ROW_NUMBER() OVER (...)
+    } else if (ts_.isOp("*") && ts_.isOp(")", 1)) {
         ts_.next();
         ts_.next();
         e->star = true;
