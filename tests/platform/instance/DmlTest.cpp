@@ -156,3 +156,15 @@ TEST_F(Dml, MergeUpdatesMatchedAndInsertsTheRest)
         rows.push_back(text(r[0]));
     EXPECT_EQ(rows, (std::vector<QString>{"1X", "2B", "3Y"}));
 }
+
+TEST_F(Dml, NumbersAndDatesDoNotConvertIntoEachOther)
+{
+    EXPECT_EQ(errorOf("insert into chi (id, qty) values (30, sysdate)"), 932);
+    EXPECT_EQ(errorOf("insert into chi (id, d) values (30, 5)"), 932);
+    EXPECT_EQ(errorOf("update chi set d = 1"), 932);
+    try {
+        run("insert into chi (id, qty) values (30, sysdate)");
+    } catch (const EOracleError& e) {
+        EXPECT_EQ(e.Message(), "ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+    }
+}

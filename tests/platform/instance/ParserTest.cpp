@@ -91,6 +91,11 @@ TEST(Parser, MalformedTextGivesTheServersErrorAndOffset)
         {"create table t (a number", 907, -1},
         {"select * from t where a in (1,2", 907, -1},
         {"alter session set nls_date_format=:f", 1027, 34},
+        {"insert into t (a, b values (1, 2)", 917, 20},
+        {"insert into t (a, b) values (1 2)", 917, 31},
+        {"select a23456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+         "012345678901234567890123456789 from dual",
+         972, 7},
     };
     for (const ErrorCase& c : cases) {
         try {

@@ -54,6 +54,7 @@ StatementPtr SqlParser::parseInsert()
             while (ts_.acceptOp("."))
                 col = parseIdentifier();
             s->columns.push_back(std::move(col));
+            if (!ts_.isOp(",") && !ts_.isOp(")")) ts_.fail(917);
         } while (ts_.acceptOp(","));
         ts_.expectOp(")", 907);
     }
@@ -68,6 +69,7 @@ StatementPtr SqlParser::parseInsert()
             } else {
                 s->values.push_back(parseExpression());
             }
+            if (!ts_.isOp(",") && !ts_.isOp(")")) ts_.fail(917);
         } while (ts_.acceptOp(","));
         ts_.expectOp(")", 907);
     } else if (ts_.isWord("SELECT") || ts_.isWord("WITH") || ts_.isOp("(")) {

@@ -8,6 +8,9 @@ namespace inst::sql {
 
 namespace {
 
+// The longest name the server accepts, in bytes.
+constexpr size_t kMaxIdentifier = 128;
+
 bool isIdentStart(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
@@ -113,6 +116,7 @@ private:
         if (isIdentStart(uc)) {
             while (i_ < s_.size() && isIdentPart(static_cast<unsigned char>(s_[i_])))
                 ++i_;
+            if (i_ - start > kMaxIdentifier) throw oraError(972, {}, int(start));
             return make(Tok::Ident, upperIdent(s_.substr(start, i_ - start)), start);
         }
         if (isDigit(c) || (c == '.' && isDigit(peek(1)))) return number(start);
@@ -121,6 +125,7 @@ private:
             const size_t end = s_.find('"', i_ + 1);
             if (end == std::string_view::npos) throw oraError(1740, {}, int(start));
             if (end == i_ + 1) throw oraError(1741, {}, int(start));
+            if (end - i_ - 1 > kMaxIdentifier) throw oraError(972, {}, int(start));
             i_ = end + 1;
             return make(Tok::QuotedIdent, std::string(s_.substr(start + 1, end - start - 1)), start);
         }

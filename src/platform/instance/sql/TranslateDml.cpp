@@ -37,9 +37,33 @@ bool mentionsRownum(const Expr& e)
 
 } // namespace
 
+namespace {
+
+const char* typeWord(SqlType t)
+{
+    switch (t) {
+    case SqlType::Number:
+        return "NUMBER";
+    case SqlType::Date:
+    case SqlType::Timestamp:
+        return "DATE";
+    case SqlType::Raw:
+    case SqlType::Blob:
+        return "BINARY";
+    default:
+        return "CHAR";
+    }
+}
+
+} // namespace
+
 std::string Translator::storeValue(const CatObject& table, const CatColumn& col, const TExpr& v, bool insert) const
 {
     const ColumnType& ct = col.type;
+    // Numbers and dates do not convert into each other (text converts into both).
+    const SqlType to = ct.sqlType();
+    if ((to == SqlType::Number && isDatetime(v.type)) || (isDatetime(to) && v.type == SqlType::Number))
+        throw oraError(932, {typeWord(to), typeWord(v.type)});
     const int nn = col.nullable ? 0 : (insert ? 1 : 2);
     const std::string name = sqlText(qualifiedColumn(table, col));
     const std::string args = "," + std::to_string(nn) + "," + name + ")";
