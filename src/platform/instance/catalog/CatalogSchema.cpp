@@ -1,6 +1,7 @@
 #include "CatalogSchema.h"
 
 #include "Catalog.h"
+#include "plsql/UnitStore.h"
 #include "security/PrivilegeCatalog.h"
 #include "storage/Sqlite.h"
 
@@ -16,9 +17,11 @@ const char* const NAME = "VARCHAR2(128)";
 
 } // namespace
 
-const std::vector<CatalogTableDef>& catalogTables()
+namespace {
+
+std::vector<CatalogTableDef> engineTables()
 {
-    static const std::vector<CatalogTableDef> defs = {
+    return {
         {"PROPS$", Cols{{"NAME", NAME}, {"VALUE$", "VARCHAR2(4000)"}}, {}, {{"NAME"}}},
         {"USER$",
          Cols{{"USER#", N},
@@ -225,6 +228,18 @@ const std::vector<CatalogTableDef>& catalogTables()
          {{"US#"}, {"NAME"}}},
         {"DUAL", Cols{{"DUMMY", "VARCHAR2(1)"}}, {}, {}},
     };
+}
+
+} // namespace
+
+const std::vector<CatalogTableDef>& catalogTables()
+{
+    static const std::vector<CatalogTableDef> defs = [] {
+        std::vector<CatalogTableDef> all = engineTables();
+        const std::vector<CatalogTableDef>& plsql = plsql::plsqlCatalogTables();
+        all.insert(all.end(), plsql.begin(), plsql.end());
+        return all;
+    }();
     return defs;
 }
 

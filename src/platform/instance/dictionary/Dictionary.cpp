@@ -1,6 +1,7 @@
 #include "Dictionary.h"
 
 #include "DictionaryFamilies.h"
+#include "plsql/PlsqlDictionary.h"
 
 namespace inst {
 
@@ -18,6 +19,7 @@ std::vector<std::string> buildScript()
     addConstraintViews(views);
     addSecurityViews(views);
     addStorageViews(views);
+    addPlsqlViews(views, kObjectType);
 
     std::vector<std::string> script = {
         "CREATE PUBLIC SYNONYM DUAL FOR SYS.DUAL",

@@ -6,6 +6,7 @@
 #include "engine/FaultInjection.h"
 #include "engine/Session.h"
 #include "engine/TransactionModel.h"
+#include "plsql/PlsqlEngine.h"
 #include "sql/Lexer.h"
 #include "storage/InstanceRoot.h"
 
@@ -254,6 +255,7 @@ public:
 
 std::shared_ptr<ora::Driver> makeEmbeddedDriver()
 {
+    plsql::installPlsql();
     return std::make_shared<EmbeddedDriver>();
 }
 

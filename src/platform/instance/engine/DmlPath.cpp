@@ -118,8 +118,25 @@ WriteInfo::Op opOf(const sql::Statement& s)
 
 } // namespace
 
+namespace {
+
+DmlTriggerHandler& dmlTriggerHandler()
+{
+    static DmlTriggerHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void setDmlTriggerHandler(DmlTriggerHandler handler)
+{
+    dmlTriggerHandler() = std::move(handler);
+}
+
 std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds)
 {
+    if (const DmlTriggerHandler& triggers = dmlTriggerHandler())
+        if (std::optional<std::int64_t> rows = triggers(session, c, binds)) return *rows;
     TransactionModel& model = transactionModel();
     std::int64_t rows = 0;
     std::vector<ora::Row> returned;

@@ -4,6 +4,8 @@
 #include "Lob.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -19,6 +21,11 @@ struct Compiled;
 // calls the transaction model around the write, maps SQLite's constraint
 // failures to the server's errors and marks the session in transaction.
 std::int64_t runDml(Session& session, Compiled& statement, ora::BindSet& binds);
+
+// The PL/SQL layer runs DML on tables with triggers itself (row by row, firing
+// them); it answers nullopt for a statement no trigger fires for.
+using DmlTriggerHandler = std::function<std::optional<std::int64_t>(Session&, Compiled&, ora::BindSet&)>;
+void setDmlTriggerHandler(DmlTriggerHandler handler);
 void writeLob(Session& session, const LobTarget& target, const ora::Value& value);
 
 // The ORA-00001 text naming the constraint behind a SQLite unique failure.

@@ -4,6 +4,14 @@ namespace inst::plsql::packages {
 
 void registerAll()
 {
+    registerDbmsOutput();
+    registerDbmsPipe();
+    registerUtlFile();
+    registerDbmsSql();
+    registerDbmsUtility();
+    registerDbmsApplicationInfo();
+    registerDbmsLock();
+    registerDbmsRowid();
 }
 
 } // namespace inst::plsql::packages

@@ -5,4 +5,13 @@ namespace inst::plsql::packages {
 
 void registerAll();
 
+void registerDbmsOutput();
+void registerDbmsPipe();
+void registerUtlFile();
+void registerDbmsSql();
+void registerDbmsUtility();
+void registerDbmsApplicationInfo();
+void registerDbmsLock();
+void registerDbmsRowid();
+
 } // namespace inst::plsql::packages

@@ -44,12 +44,12 @@ Flow runBody(const CodeBody& code, Frame& frame)
     }
 }
 
-Value invokeRoutine(const Routine& r, std::vector<Value>& params, Frame& caller)
+Value invokeRoutine(const Routine& called, std::vector<Value>& params, Frame& caller)
 {
     Runtime& rt = caller.rt;
-    if (r.native) return r.native(rt, params, caller);
+    if (called.native) return called.native(rt, params, caller);
+    const Routine& r = rt.units().current(called);
     std::shared_ptr<CodeBody> code = r.code;
-    if (!code) code = rt.units().bodyOf(r);
     Frame callee(rt, code->frameSize);
     callee.level = code->level;
     callee.up = code->level > 0 ? caller.atLevel(code->level - 1) : nullptr;

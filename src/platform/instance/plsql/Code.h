@@ -147,7 +147,8 @@ struct Routine
     TypeRef returnType;
     std::shared_ptr<CodeBody> code; // filled when the body is compiled (forward declarations)
     NativeRoutine native;
-    std::int64_t unitId = 0;  // the stored unit (package or standalone) that holds it
+    std::int64_t unitId = 0;  // the stored unit (package spec or standalone) that holds it
+    int overload = 0;         // its place among the routines of its name
     std::string qualifiedName; // for messages: PCK.PROC
     int pos = -1;
 };

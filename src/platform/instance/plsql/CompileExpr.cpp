@@ -6,6 +6,7 @@
 #include "ExprNodes.h"
 #include "SqlEval.h"
 #include "Tokens.h"
+#include "UnitLookup.h"
 #include "security/PrivilegeSet.h"
 
 #include <algorithm>
@@ -25,35 +26,11 @@ std::string joined(const std::vector<std::string>& names, size_t upTo = std::str
     return s;
 }
 
-bool isUnitObject(const CatObject* o)
-{
-    return o && (o->type == kPackage || o->type == kProcedure || o->type == kFunction);
-}
-
-// A schema object by name in a schema, through private then public synonyms.
-const CatObject* findUnitObject(const Catalog& cat, std::int64_t ownerId, const std::string& name, bool publicToo)
-{
-    const CatObject* o = cat.find(ownerId, name, 1);
-    if (!o && publicToo) o = cat.find(kPublicUserId, name, 1);
-    for (int hops = 0; o && o->type == kSynonym && hops < 8; ++hops) {
-        if (!o->synonym.link.empty()) return nullptr;
-        o = cat.find(o->synonym.targetOwner, o->synonym.targetName, 1);
-    }
-    return isUnitObject(o) ? o : nullptr;
-}
-
 NameRef findStored(Compiler& c, const std::vector<std::string>& names)
 {
     sql::DbContext& db = c.env().db();
-    const Catalog& cat = *db.catalog;
-    const CatObject* obj = findUnitObject(cat, db.schemaId, names[0], true);
-    size_t used = 1;
-    if (!obj && names.size() >= 2) {
-        if (const CatUser* u = cat.user(names[0]); u && !u->isRole) {
-            obj = findUnitObject(cat, u->id, names[1], false);
-            used = 2;
-        }
-    }
+    size_t used = 0;
+    const CatObject* obj = lookupUnit(*db.catalog, db.schemaId, names, used);
     if (!obj) return {};
     if (obj->ownerId != db.userId && obj->ownerId != db.schemaId && !db.privileges->may(*obj, "EXECUTE")) return {};
     c.addDependency(*obj);

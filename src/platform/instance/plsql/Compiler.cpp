@@ -182,6 +182,8 @@ void Compiler::compilePackageBody()
         diag_.add(unit_->namePos, "PLS-00304: cannot compile body of '" + unit_->name + "' without its specification");
         return;
     }
+    // The package's state and routines belong to the specification's object.
+    unitId_ = spec_->id;
     packageSlots_ = spec_->stateSlots;
     Scope body(spec_->scope.get(), 0);
     body.qualifier = unit_->name;
@@ -545,6 +547,7 @@ void Compiler::declareRoutine(SubprogramDecl& d, Scope& scope)
     if (!target) {
         target = r;
         if (local) {
+            r->overload = int(local->routines.size());
             local->routines.push_back(r);
         } else {
             Symbol sym;

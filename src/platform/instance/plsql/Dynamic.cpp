@@ -79,6 +79,13 @@ void runQueryRows(Session& s, inst::Compiled& c, const std::vector<Value>& value
 
 } // namespace
 
+std::vector<std::string> dynamicBindNames(Frame& f, const std::string& text)
+{
+    if (isBlock(text)) return bindNamesOf(text);
+    RightsScope rights(f.rt, f.code ? f.code->ownerId : -1);
+    return f.rt.session().compile(text)->tr.binds;
+}
+
 DynamicResult runDynamic(Frame& f, const std::string& text, std::vector<Value>& binds, size_t maxRows)
 {
     Session& s = f.rt.session();

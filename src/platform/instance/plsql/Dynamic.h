@@ -23,6 +23,9 @@ struct DynamicResult
 // values its OUT binds end with replace them.
 DynamicResult runDynamic(Frame& f, const std::string& text, std::vector<Value>& binds, size_t maxRows);
 
+// The distinct bind names of a dynamic text in the order its values are given.
+std::vector<std::string> dynamicBindNames(Frame& f, const std::string& text);
+
 // OPEN c FOR text: the rows of a dynamic query.
 std::shared_ptr<CursorState> openDynamicCursor(Frame& f, const std::string& text, const std::vector<Value>& binds);
 

@@ -2,11 +2,15 @@
 
 #include "Calls.h"
 #include "Runtime.h"
+#include "SqlFunctions.h"
+#include "Triggers.h"
 #include "UnitCache.h"
 #include "UnitDdl.h"
 #include "engine/Compiled.h"
+#include "engine/DmlPath.h"
 #include "engine/Executor.h"
 #include "engine/Session.h"
+#include "engine/ddl/DdlHooks.h"
 
 #include <map>
 #include <mutex>
@@ -114,7 +118,16 @@ ExecResult executePlsql(Session& session, const Compiled& statement, ora::BindSe
 void installPlsql()
 {
     static std::once_flag once;
-    std::call_once(once, [] { setPlsqlHandler(executePlsql); });
+    std::call_once(once, [] {
+        setPlsqlHandler(executePlsql);
+        sql::setFunctionResolver(resolveSqlFunction);
+        setTableTriggersSwitch([](Session& s, const CatObject& table, bool enable) {
+            switchTableTriggers(runtimeOf(s), table, enable);
+        });
+        setDmlTriggerHandler([](Session& s, Compiled& c, ora::BindSet& binds) {
+            return runWithTriggers(runtimeOf(s), c, binds, nullptr);
+        });
+    });
 }
 
 } // namespace inst::plsql

@@ -1,11 +1,16 @@
 #include "Runtime.h"
 
+#include "Triggers.h"
 #include "UnitCache.h"
+#include "UnitStore.h"
 #include "engine/Session.h"
 
 namespace inst::plsql {
 
-Runtime::Runtime(Session& session) : session_(session), units_(std::make_unique<UnitCache>(*this)) {}
+Runtime::Runtime(Session& session)
+    : session_(session), units_(std::make_unique<UnitCache>(*this)), triggers_(std::make_unique<TriggerSet>())
+{
+}
 
 Runtime::~Runtime() = default;
 
@@ -48,9 +53,52 @@ sql::DbContext& Runtime::dbContext(std::int64_t ownerId)
     return *slot;
 }
 
+std::int64_t Runtime::unitStamp(ObjId unit)
+{
+    if (stampsVersion_ != catalogVersion()) {
+        stamps_ = readUnitStamps(db());
+        stampsVersion_ = catalogVersion();
+    }
+    auto it = stamps_.find(unit);
+    return it == stamps_.end() ? 0 : it->second;
+}
+
+void Runtime::retainCatalog(std::shared_ptr<const Catalog> catalog)
+{
+    constexpr size_t kKept = 8;
+    if (retained_.size() >= kKept) retained_.erase(retained_.begin());
+    retained_.push_back(std::move(catalog));
+}
+
+namespace {
+
+// The state belongs to a package that was compiled again since.
+bool outdated(Runtime& rt, const PackageState& state)
+{
+    const Catalog& cat = rt.session().catalog();
+    const CatObject* spec = cat.object(state.id);
+    if (!spec || rt.unitStamp(spec->id) != state.specStamp) return true;
+    const CatObject* body = cat.find(spec->ownerId, spec->name, namespaceOf(kPackageBody));
+    return (body ? rt.unitStamp(body->id) : 0) != state.bodyStamp;
+}
+
+} // namespace
+
 PackageState& Runtime::package(std::int64_t id)
 {
     auto& slot = packages_[id];
+    if (slot && outdated(*this, *slot)) {
+        const bool hadState = slot->hasState;
+        slot.reset();
+        if (hadState) {
+            const CatObject* spec = session_.catalog().object(id);
+            const std::string name = spec ? "\"" + spec->owner + "." + spec->name + "\"" : std::to_string(id);
+            throw PlException(4068, "ORA-04068: existing state of packages has been discarded\n"
+                                    "ORA-04061: existing state of package body " + name + " has been invalidated\n"
+                                    "ORA-04065: not executed, altered or dropped package body " + name + "\n"
+                                    "ORA-06508: PL/SQL: could not find program unit being called: " + name);
+        }
+    }
     if (!slot) {
         slot = std::make_unique<PackageState>();
         slot->id = id;
@@ -62,6 +110,14 @@ PackageState& Runtime::package(std::int64_t id)
         }
     }
     return *slot;
+}
+
+int Runtime::sqlRoutineIndex(const RoutinePtr& r)
+{
+    for (size_t i = 0; i < sqlRoutines_.size(); ++i)
+        if (sqlRoutines_[i] == r) return int(i);
+    sqlRoutines_.push_back(r);
+    return int(sqlRoutines_.size()) - 1;
 }
 
 RightsScope::RightsScope(Runtime& rt, std::int64_t ownerId) : rt_(rt)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Code.h"
+#include "catalog/Catalog.h"
 
 #include <cstdint>
 #include <map>
@@ -24,6 +25,7 @@ namespace inst::plsql {
 
 class UnitCache;
 class SessionPackages;
+class TriggerSet;
 
 // A package's variables in one session, and the compiled code they belong to.
 class PackageState
@@ -31,7 +33,8 @@ class PackageState
 public:
     std::int64_t id = 0;
     std::vector<Value> vars;
-    double specStamp = 0, bodyStamp = 0; // the versions the state was made for
+    std::int64_t specStamp = 0, bodyStamp = 0; // the compiles the state was made from
+    bool hasState = false;                // variables or cursors: replacing the package discards them
 };
 
 // :NEW and :OLD of the row a row trigger fires for.
@@ -72,6 +75,19 @@ public:
     // A package's state in this session, made (and its initialisation run) on first use.
     PackageState& package(std::int64_t id);
     UnitCache& units() { return *units_; }
+    TriggerSet& triggers() { return *triggers_; }
+    // Tables whose row triggers run now (ORA-04091 for SQL that reads them).
+    std::multiset<ObjId>& mutating() { return mutating_; }
+
+    // The stamp of a stored unit's latest compile (0: none recorded).
+    std::int64_t unitStamp(ObjId unit);
+
+    // Keeps a catalog snapshot alive while code translated with it may still run.
+    void retainCatalog(std::shared_ptr<const Catalog> catalog);
+
+    // Routines that SQL of this session calls (plsql_fn's first argument).
+    int sqlRoutineIndex(const RoutinePtr& r);
+    const RoutinePtr& sqlRoutine(int index) const { return sqlRoutines_.at(size_t(index)); }
 
     // Per-session state of supplied packages, by package name.
     template <typename T> T& state(const char* key)
@@ -87,8 +103,14 @@ private:
     std::vector<Value> binds_;
     ImplicitCursor sqlCursor_;
     std::unique_ptr<UnitCache> units_;
+    std::unique_ptr<TriggerSet> triggers_;
+    std::multiset<ObjId> mutating_;
     std::map<std::int64_t, std::unique_ptr<PackageState>> packages_;
     std::map<std::string, std::shared_ptr<void>> extensions_;
+    std::vector<RoutinePtr> sqlRoutines_;
+    std::vector<std::shared_ptr<const Catalog>> retained_;
+    std::map<ObjId, std::int64_t> stamps_;
+    std::int64_t stampsVersion_ = -1;
     std::map<std::int64_t, std::unique_ptr<sql::DbContext>> owners_;
     std::int64_t ownersVersion_ = -1;
 };

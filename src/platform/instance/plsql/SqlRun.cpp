@@ -2,6 +2,7 @@
 
 #include "Runtime.h"
 #include "SqlEval.h"
+#include "Triggers.h"
 #include "engine/Compiled.h"
 #include "engine/DmlPath.h"
 #include "engine/Session.h"
@@ -10,19 +11,23 @@
 
 namespace inst::plsql {
 
+sql::OuterResolver recordedResolver(SqlCode& code)
+{
+    // The same names give the same binds: a later translation reads the record.
+    return [&code](const std::vector<std::string>& names, int pos) -> std::optional<sql::OuterName> {
+        auto it = code.resolved.find(resolvedKey(names, pos));
+        if (it == code.resolved.end()) return std::nullopt;
+        return sql::OuterName{it->second, code.bind(it->second)->type};
+    };
+}
+
 void refreshTranslation(Frame& f, SqlCode& code)
 {
     Runtime& rt = f.rt;
     const std::int64_t version = rt.catalogVersion();
     if (code.catalogVersion == version) return;
     if (code.catalogVersion >= 0) {
-        // The same names give the same binds: the translation reads the record.
-        const sql::OuterResolver resolver = [&code](const std::vector<std::string>& names,
-                                                    int pos) -> std::optional<sql::OuterName> {
-            auto it = code.resolved.find(resolvedKey(names, pos));
-            if (it == code.resolved.end()) return std::nullopt;
-            return sql::OuterName{it->second, code.bind(it->second)->type};
-        };
+        const sql::OuterResolver resolver = recordedResolver(code);
         auto fresh = std::make_shared<inst::Compiled>();
         fresh->ast = std::move(code.compiled->ast);
         code.compiled = fresh;
@@ -50,6 +55,7 @@ std::vector<Value> bindValues(Frame& f, SqlCode& code)
 void executeQuery(Frame& f, SqlCode& code, const RowSink& sink)
 {
     refreshTranslation(f, code);
+    checkNotMutating(f.rt, code.compiled->tr.tables);
     Session& s = f.rt.session();
     inst::Compiled& c = *code.compiled;
     const std::vector<Value> values = bindValues(f, code);
@@ -98,7 +104,9 @@ std::int64_t executeDml(Frame& f, SqlCode& code, const std::vector<ReturningTarg
         v.direction = ora::BindDirection::In;
         v.value = toOra(values[i]);
     }
-    const std::int64_t rows = inst::runDml(f.rt.session(), c, set);
+    checkNotMutating(f.rt, c.tr.tables);
+    const std::optional<std::int64_t> triggered = runWithTriggers(f.rt, c, set, recordedResolver(code));
+    const std::int64_t rows = triggered ? *triggered : inst::runDml(f.rt.session(), c, set);
     for (const ReturningTarget& r : returning) {
         auto it = set.find(QString::fromStdString(r.bind));
         r.target->assign(f, it == set.end() ? Value() : fromOra(it->second.value));

@@ -9,6 +9,9 @@
 
 namespace inst::plsql {
 
+// Resolves names as the code's first translation did.
+sql::OuterResolver recordedResolver(SqlCode& code);
+
 // Translates the code again when the session's catalog changed since.
 void refreshTranslation(Frame& f, SqlCode& code);
 

@@ -90,6 +90,7 @@ PackageBuilder& PackageBuilder::function(const std::string& name, std::vector<Pa
 {
     RoutinePtr r = routine(iface_->name + "." + name, std::move(params), std::move(result), std::move(fn));
     if (Symbol* s = iface_->scope->find(name)) {
+        r->overload = int(s->routines.size());
         s->routines.push_back(std::move(r));
         return *this;
     }
@@ -120,6 +121,18 @@ PackageBuilder& PackageBuilder::type(const std::string& name, TypeRef type)
     s.kind = Symbol::Type;
     s.name = name;
     s.type = std::move(type);
+    iface_->scope->declare(std::move(s));
+    return *this;
+}
+
+PackageBuilder& PackageBuilder::exception(const std::string& name, int code)
+{
+    Symbol s;
+    s.kind = Symbol::Exception;
+    s.name = name;
+    s.exception = std::make_shared<ExceptionDef>();
+    s.exception->name = name;
+    s.exception->code = code;
     iface_->scope->declare(std::move(s));
     return *this;
 }

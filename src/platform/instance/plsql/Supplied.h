@@ -45,6 +45,8 @@ public:
     PackageBuilder& function(const std::string& name, std::vector<Param> params, TypeRef result, NativeRoutine fn);
     PackageBuilder& constant(const std::string& name, Value value, TypeRef type);
     PackageBuilder& type(const std::string& name, TypeRef type);
+    // A named exception of the package for the ORA code (UTL_FILE.INVALID_PATH).
+    PackageBuilder& exception(const std::string& name, int code);
     std::shared_ptr<UnitInterface> build();
 
     static RoutinePtr routine(const std::string& qualified, std::vector<Param> params, TypeRef result, NativeRoutine fn);

@@ -92,7 +92,6 @@ struct UnitInterface
     int stateSlots = 0;           // package variables of the spec
     bool hasState = false;        // package variables or cursors: ORA-04068 applies
     bool supplied = false;
-    double specTime = 0;          // when the spec was compiled (dependants check it)
 };
 
 } // namespace inst::plsql

@@ -5,6 +5,7 @@
 #include "Runtime.h"
 #include "StmtNodes.h"
 #include "Supplied.h"
+#include "UnitDdl.h"
 #include "engine/Session.h"
 #include "storage/Sqlite.h"
 
@@ -117,38 +118,51 @@ std::shared_ptr<CompiledUnit> UnitCache::compileStored(const CatObject& obj, con
 
 std::shared_ptr<CompiledUnit> UnitCache::stored(const CatObject& obj)
 {
-    auto it = stored_.find(obj.id);
-    if (it != stored_.end() && it->second.stamp == obj.lastDdl) return it->second.unit;
-    if (compiling_[obj.id]) return nullptr; // a specification that needs itself
-    compiling_[obj.id] = true;
+    return storedById(obj.id);
+}
+
+std::shared_ptr<CompiledUnit> UnitCache::storedById(ObjId id)
+{
+    const CatObject* obj = rt_.session().catalog().object(id);
+    if (!obj) return nullptr;
+    auto it = stored_.find(id);
+    if (it != stored_.end() && it->second.stamp == rt_.unitStamp(id) && obj->valid()) return it->second.unit;
+    if (compiling_[id]) return nullptr; // a specification that needs itself
+    compiling_[id] = true;
     struct Done
     {
         std::map<ObjId, bool>& m;
         ObjId id;
         ~Done() { m.erase(id); }
-    } done{compiling_, obj.id};
-    std::shared_ptr<UnitInterface> spec;
-    if (obj.type == kPackageBody) {
-        const CatObject* specObj = rt_.session().catalog().find(obj.ownerId, obj.name, namespaceOf(kPackage));
-        if (specObj) spec = interfaceOf(*specObj);
+    } done{compiling_, id};
+    std::shared_ptr<CompiledUnit> unit;
+    if (!obj->valid()) {
+        // A dependency changed: compiled again, and the catalog learns the outcome.
+        unit = recompileUnit(rt_, *obj);
+        obj = rt_.session().catalog().object(id);
+        if (!obj) return nullptr;
+    } else {
+        std::shared_ptr<UnitInterface> spec;
+        if (obj->type == kPackageBody) {
+            const CatObject* specObj = rt_.session().catalog().find(obj->ownerId, obj->name, namespaceOf(kPackage));
+            if (specObj) spec = interfaceOf(*specObj);
+        }
+        unit = compileStored(*obj, "CREATE " + storedSource(rt_, id), spec);
     }
-    std::shared_ptr<CompiledUnit> unit = compileStored(obj, "CREATE " + storedSource(rt_, obj.id), spec);
-    stored_[obj.id] = {obj.lastDdl, unit};
+    stored_[id] = {rt_.unitStamp(id), unit};
     return unit;
 }
 
 std::shared_ptr<UnitInterface> UnitCache::interfaceOf(const CatObject& obj)
 {
     std::shared_ptr<CompiledUnit> unit = stored(obj);
-    if (!unit || !unit->ok()) return nullptr;
-    unit->iface->specTime = obj.lastDdl;
+    if (!unit || !unit->ok() || !unit->iface) return nullptr;
     return unit->iface;
 }
 
 std::shared_ptr<CompiledUnit> UnitCache::compiledSpec(ObjId package)
 {
-    const CatObject* obj = rt_.session().catalog().object(package);
-    return obj ? stored(*obj) : nullptr;
+    return storedById(package);
 }
 
 std::shared_ptr<CompiledUnit> UnitCache::compiledBody(ObjId package)
@@ -157,15 +171,40 @@ std::shared_ptr<CompiledUnit> UnitCache::compiledBody(ObjId package)
     const CatObject* spec = cat.object(package);
     if (!spec) return nullptr;
     const CatObject* body = cat.find(spec->ownerId, spec->name, namespaceOf(kPackageBody));
-    return body ? stored(*body) : nullptr;
+    return body ? storedById(body->id) : nullptr;
 }
 
-std::shared_ptr<CodeBody> UnitCache::bodyOf(const Routine& r)
+namespace {
+
+std::string quoted(const CatObject& o)
 {
-    std::shared_ptr<CompiledUnit> body = compiledBody(r.unitId);
-    if (!body || !body->ok() || !r.code)
-        throw PlException(6508, "ORA-06508: PL/SQL: could not find program unit being called");
-    return r.code;
+    return "\"" + o.owner + "." + o.name + "\"";
+}
+
+} // namespace
+
+const Routine& UnitCache::current(const Routine& r)
+{
+    if (r.unitId == 0 || r.native) return r;
+    const CatObject* obj = rt_.session().catalog().object(r.unitId);
+    if (!obj) raiseOra(6508);
+    const std::string name = quoted(*obj);
+    const int type = obj->type;
+    std::shared_ptr<CompiledUnit> unit = storedById(r.unitId);
+    if (!unit || !unit->ok() || !unit->iface)
+        raiseOra(4063, {(type == kPackage ? "package " : type == kFunction ? "stored function " : "stored procedure ") +
+                        name});
+    const Routine* found = &r;
+    if (const Symbol* sym = unit->iface->scope->find(r.name);
+        sym && sym->kind == Symbol::Routines && size_t(r.overload) < sym->routines.size())
+        found = sym->routines[size_t(r.overload)].get();
+    if (type == kPackage) {
+        std::shared_ptr<CompiledUnit> body = compiledBody(r.unitId);
+        if (!body) raiseOra(6508);
+        if (!body->ok()) raiseOra(4063, {"package body " + name});
+    }
+    if (!found->code) raiseOra(6508);
+    return *found;
 }
 
 void UnitCache::instantiate(PackageState& state)
@@ -177,7 +216,11 @@ void UnitCache::instantiate(PackageState& state)
     std::shared_ptr<CompiledUnit> body = compiledBody(state.id);
     if (body && !body->ok()) raiseOra(4063, {"package body " + name});
     state.vars.assign(size_t(std::max(spec->stateSlots, body ? body->stateSlots : 0)), Value());
-    state.specStamp = obj ? obj->lastDdl : 0;
+    state.specStamp = rt_.unitStamp(state.id);
+    const CatObject* bodyObj = obj ? rt_.session().catalog().find(obj->ownerId, obj->name, namespaceOf(kPackageBody))
+                                   : nullptr;
+    state.bodyStamp = bodyObj ? rt_.unitStamp(bodyObj->id) : 0;
+    state.hasState = spec->iface && spec->iface->hasState;
     for (const std::shared_ptr<CompiledUnit>& part : {spec, body}) {
         if (!part || !part->main) continue;
         Frame frame(rt_, part->main->frameSize);

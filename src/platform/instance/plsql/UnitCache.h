@@ -41,9 +41,10 @@ public:
     // A stored package specification, procedure or function: its public interface,
     // or nullptr when it does not compile.
     std::shared_ptr<UnitInterface> interfaceOf(const CatObject& unit);
-    // The code of a package routine, compiling the package body when needed
-    // (ORA-06508 when there is none that compiles).
-    std::shared_ptr<CodeBody> bodyOf(const Routine& r);
+    // The routine to run for a call compiled against `r`: the same routine of the
+    // unit as it is now (compiled again after a change, its package body loaded);
+    // ORA-04063 when the unit has errors, ORA-06508 when it is gone.
+    const Routine& current(const Routine& r);
     // The compiled specification and body of a package (body may be null).
     std::shared_ptr<CompiledUnit> compiledSpec(ObjId package);
     std::shared_ptr<CompiledUnit> compiledBody(ObjId package);
@@ -52,16 +53,19 @@ public:
                                                 std::shared_ptr<UnitInterface> spec);
     // Makes a package's session state: its variables, then its initialisation.
     void instantiate(PackageState& state);
+    // A trigger, compiled again when it changed or became INVALID.
+    std::shared_ptr<CompiledUnit> trigger(ObjId id) { return storedById(id); }
     void forget(ObjId id);
     void clear();
 
 private:
     struct Entry
     {
-        double stamp = 0;
+        std::int64_t stamp = 0;
         std::shared_ptr<CompiledUnit> unit;
     };
     std::shared_ptr<CompiledUnit> stored(const CatObject& obj);
+    std::shared_ptr<CompiledUnit> storedById(ObjId id);
 
     Runtime& rt_;
     std::unordered_map<std::string, std::shared_ptr<CompiledUnit>> blocks_;

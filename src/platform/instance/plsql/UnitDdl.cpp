@@ -91,7 +91,8 @@ bool compileAndRecord(Runtime& rt, DdlTransaction& tx, const CatObject& obj, con
     std::shared_ptr<UnitInterface> spec;
     std::vector<ObjId> extra;
     if (obj.type == kPackageBody) {
-        const CatObject* specObj = tx.reload()->find(obj.ownerId, obj.name, namespaceOf(kPackage));
+        const CatalogPtr now = tx.reload();
+        const CatObject* specObj = now->find(obj.ownerId, obj.name, namespaceOf(kPackage));
         if (specObj) {
             extra.push_back(specObj->id);
             spec = rt.units().interfaceOf(*specObj);
@@ -100,6 +101,7 @@ bool compileAndRecord(Runtime& rt, DdlTransaction& tx, const CatObject& obj, con
     if (triggerTableObj) extra.push_back(triggerTableObj->id);
     std::shared_ptr<CompiledUnit> unit = rt.units().compileStored(obj, "CREATE " + source, spec);
     writeErrors(tx.db(), obj.id, unit->errors);
+    bumpUnitStamp(tx.db(), obj.id);
     tx.writer().setStatus(obj.id, unit->ok() ? 1 : 5);
     tx.writer().setDependencies(obj.id, dependencyList(*unit, obj.id, extra));
     if (unit->ast && (obj.type == kProcedure || obj.type == kFunction || obj.type == kPackage))
@@ -155,40 +157,50 @@ bool createUnit(Runtime& rt, const sql::PlsqlStmt& st)
     }
     writeSource(tx.db(), id, source);
     if (table) writeTrigger(tx.db(), triggerRecord(id, *table, u, source));
-    const CatObject* obj = tx.reload()->object(id);
-    const bool ok = compileAndRecord(rt, tx, *obj, source, table);
+    const CatalogPtr after = tx.reload();
+    const bool ok = compileAndRecord(rt, tx, *after->object(id), source, table);
     revalidateDependents(tx, tx.reload(), id);
     tx.commit();
     return ok;
 }
 
-bool recompileUnit(Runtime& rt, const CatObject& obj, bool inDdl)
+bool compileUnitDdl(Runtime& rt, const CatObject& obj)
 {
     const std::string source = storedSource(rt, obj.id);
-    if (inDdl) {
-        DdlTransaction tx(rt.session());
-        tx.writer().touch(obj.id);
-        const bool ok = compileAndRecord(rt, tx, obj, source, nullptr);
-        revalidateDependents(tx, tx.reload(), obj.id);
-        tx.commit();
-        return ok;
-    }
-    // A unit found INVALID when called: compiled again without ending the caller's transaction.
+    DdlTransaction tx(rt.session());
+    tx.writer().touch(obj.id);
+    const CatObject* table = nullptr;
+    if (obj.type == kTrigger)
+        for (const TriggerRecord& t : readTriggers(tx.db(), 0))
+            if (t.id == obj.id) table = tx.before().object(t.table);
+    const bool ok = compileAndRecord(rt, tx, obj, source, table);
+    revalidateDependents(tx, tx.reload(), obj.id);
+    tx.commit();
+    return ok;
+}
+
+std::shared_ptr<CompiledUnit> recompileUnit(Runtime& rt, const CatObject& obj)
+{
     Session& s = rt.session();
+    const ObjId id = obj.id;
     std::shared_ptr<UnitInterface> spec;
     if (obj.type == kPackageBody)
         if (const CatObject* specObj = s.catalog().find(obj.ownerId, obj.name, namespaceOf(kPackage)))
             spec = rt.units().interfaceOf(*specObj);
-    std::shared_ptr<CompiledUnit> unit = rt.units().compileStored(obj, "CREATE " + source, spec);
-    StatementTransaction tx(s.db(), true);
-    CatalogWriter w(s.db(), s.sysdate());
-    writeErrors(s.db(), obj.id, unit->errors);
-    w.setStatus(obj.id, unit->ok() ? 1 : 5);
-    w.bumpVersion();
-    tx.commit();
+    std::shared_ptr<CompiledUnit> unit = rt.units().compileStored(obj, "CREATE " + storedSource(rt, id), spec);
+    {
+        StatementTransaction tx(s.db(), true);
+        CatalogWriter w(s.db(), s.sysdate());
+        writeErrors(s.db(), id, unit->errors);
+        bumpUnitStamp(s.db(), id);
+        w.setStatus(id, unit->ok() ? 1 : 5);
+        w.bumpVersion();
+        tx.commit();
+    }
+    // Code that runs keeps the catalog it was translated with.
+    rt.retainCatalog(s.catalogPtr());
     s.refreshCatalog();
-    rt.units().forget(obj.id);
-    return unit->ok();
+    return unit;
 }
 
 bool alterUnit(Runtime& rt, const sql::PlsqlStmt& st)
@@ -208,7 +220,7 @@ bool alterUnit(Runtime& rt, const sql::PlsqlStmt& st)
             return true;
         }
         if (action != "COMPILE") throw oraError(922);
-        return recompileUnit(rt, t, true);
+        return compileUnitDdl(rt, t);
     }
     if (type != kProcedure && type != kFunction && type != kPackage) throw oraError(900);
     if (action != "COMPILE") throw oraError(922);
@@ -216,10 +228,10 @@ bool alterUnit(Runtime& rt, const sql::PlsqlStmt& st)
     const CatObject& obj = ddlObject(s, s.catalog(), st.name, type, 4043);
     requireUnitPrivilege(s, obj.ownerId, type, "ALTER");
     bool ok = true;
-    if (part != "BODY") ok = recompileUnit(rt, obj, true);
+    if (part != "BODY") ok = compileUnitDdl(rt, obj);
     if (type == kPackage && (part.empty() || part == "PACKAGE" || part == "BODY" || part == "DEBUG")) {
         const CatObject* body = s.catalog().find(obj.ownerId, obj.name, namespaceOf(kPackageBody));
-        if (body) ok = recompileUnit(rt, *body, true) && ok;
+        if (body) ok = compileUnitDdl(rt, *body) && ok;
         else if (part == "BODY") throw oraError(4043, {obj.name});
     }
     return ok;

@@ -89,6 +89,7 @@ const std::vector<CatalogTableDef>& plsqlCatalogTables()
               {"IN_OUT", "VARCHAR2(9)"}},
          {{"OBJ#"}},
          {}},
+        {"PLSQL$", Cols{{"OBJ#", N}, {"STAMP", N}}, {}, {{"OBJ#"}}},
         {"PROCEDUREINFO$",
          Cols{{"OBJ#", N}, {"PROCEDURE#", N}, {"OVERLOAD#", N}, {"PROCEDURENAME", NAME}, {"AUTHID", "VARCHAR2(12)"}},
          {{"OBJ#"}},
@@ -256,10 +257,30 @@ void writeArguments(sqlite3* db, ObjId obj, const Unit& unit)
 
 void removeUnitRows(sqlite3* db, ObjId obj)
 {
-    for (const char* table : {"SOURCE$", "ERROR$", "TRIGGER$", "ARGUMENT$", "PROCEDUREINFO$"}) {
+    for (const char* table : {"SOURCE$", "ERROR$", "TRIGGER$", "ARGUMENT$", "PROCEDUREINFO$", "PLSQL$"}) {
         SqliteStmt st(db, std::string("DELETE FROM \"SYS.") + table + "\" WHERE \"OBJ#\"=?1");
         st.bind(1, obj).run();
     }
+}
+
+} // namespace inst::plsql
+
+namespace inst::plsql {
+
+void bumpUnitStamp(sqlite3* db, ObjId obj)
+{
+    SqliteStmt st(db, "INSERT INTO \"SYS.PLSQL$\"(\"OBJ#\",\"STAMP\") VALUES (?1,1) "
+                      "ON CONFLICT(\"OBJ#\") DO UPDATE SET \"STAMP\"=\"STAMP\"+1");
+    st.bind(1, obj).run();
+}
+
+std::map<ObjId, std::int64_t> readUnitStamps(sqlite3* db)
+{
+    SqliteStmt st(db, "SELECT \"OBJ#\",\"STAMP\" FROM \"SYS.PLSQL$\"");
+    std::map<ObjId, std::int64_t> out;
+    while (st.step())
+        out[st.i64(0)] = st.i64(1);
+    return out;
 }
 
 } // namespace inst::plsql

@@ -5,6 +5,7 @@
 #include "catalog/Catalog.h"
 #include "catalog/CatalogSchema.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,10 @@ std::vector<TriggerRecord> readTriggers(sqlite3* db, ObjId table);
 // ARGUMENT$ and PROCEDUREINFO$ rows of a procedure, function or package spec.
 void writeArguments(sqlite3* db, ObjId obj, const Unit& unit);
 void removeUnitRows(sqlite3* db, ObjId obj);
+
+// Every compile gives the unit a new stamp: code and package states made from
+// an older one are stale, whatever LAST_DDL_TIME (whole seconds) says.
+void bumpUnitStamp(sqlite3* db, ObjId obj);
+std::map<ObjId, std::int64_t> readUnitStamps(sqlite3* db);
 
 } // namespace inst::plsql

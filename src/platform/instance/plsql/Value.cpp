@@ -3,6 +3,7 @@
 #include "Decimal.h"
 #include "OraError.h"
 #include "Utf8.h"
+#include "CursorStatement.h"
 #include "engine/Values.h"
 
 #include <QByteArray>
@@ -296,6 +297,7 @@ ora::Value toOra(const Value& v)
     if (v.isDate()) return ora::Value(dateTimeOf(v.asDate().jd));
     if (v.isBytes()) return ora::Value(QByteArray::fromStdString(v.asBytes()));
     if (v.isBool()) return ora::Value(std::int64_t(v.asBool() ? 1 : 0));
+    if (v.isCursor()) return ora::Value(cursorStatement(v.asCursor()));
     return {};
 }
 

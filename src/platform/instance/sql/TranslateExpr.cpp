@@ -566,7 +566,7 @@ TExpr ExprTranslator::functionCall(const Expr& e, const std::vector<std::string>
     if (fnName.empty()) {
         const FunctionResolver& ext = functionResolver();
         if (!ext) return r;
-        auto f = ext(t.currentDb(), names, types, e.pos);
+        auto f = ext(t.env(), t.currentDb(), names, types, e.pos);
         if (!f) return r;
         fnName = f->sqliteName;
         r.type = f->result;
@@ -574,6 +574,7 @@ TExpr ExprTranslator::functionCall(const Expr& e, const std::vector<std::string>
             lead += x + ",";
     }
     *found = true;
+    if (args.empty() && !lead.empty()) lead.pop_back(); // no argument follows the leading ones
     r.sql = fnName + "(" + lead;
     if (e.distinct) r.sql += "DISTINCT ";
     for (size_t i = 0; i < args.size(); ++i) {

@@ -66,8 +66,10 @@ struct ExternalFunction
     SqlType result = SqlType::Unknown;
     std::vector<std::string> extraLeadingArgs; // SQL texts passed before the call's arguments
 };
-using FunctionResolver = std::function<std::optional<ExternalFunction>(
-    const DbContext& db, const std::vector<std::string>& names, const std::vector<SqlType>& args, int pos)>;
+class TranslateEnv;
+using FunctionResolver = std::function<std::optional<ExternalFunction>(TranslateEnv& env, const DbContext& db,
+                                                                       const std::vector<std::string>& names,
+                                                                       const std::vector<SqlType>& args, int pos)>;
 // Registered once by the PL/SQL layer; empty until then.
 void setFunctionResolver(FunctionResolver resolver);
 

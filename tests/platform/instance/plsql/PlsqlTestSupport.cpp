@@ -88,3 +88,25 @@ ora::BindVariable PlsqlTest::bind(const ora::Value& v, ora::DataType type)
     b.value = v;
     return b;
 }
+
+std::string PlsqlTest::printed(const std::string& block)
+{
+    run("begin dbms_output.enable(1000000); end;");
+    try {
+        run(block);
+    } catch (const OraError& e) {
+        return "error: " + e.text();
+    }
+    std::string out;
+    while (true) {
+        ora::BindSet binds;
+        binds["LINE"] = bind(ora::Value());
+        binds["STATUS"] = bind(ora::Value());
+        run("begin dbms_output.get_line(:line, :status); end;", binds);
+        if (binds["STATUS"].value.asInt() != 0) break;
+        if (!out.empty()) out += "\n";
+        if (!binds["LINE"].value.isNull()) out += binds["LINE"].value.asText().toStdString();
+    }
+    run("begin dbms_output.disable; end;");
+    return out;
+}

@@ -27,6 +27,8 @@ protected:
     // The ORA code a statement fails with, and its message (0 when it succeeds).
     int errorCode(const std::string& sql, std::string* message = nullptr);
     std::unique_ptr<inst::Session> logon(const std::string& user, const std::string& password);
+    // Runs the block with DBMS_OUTPUT enabled; the lines it printed, joined by "\n".
+    std::string printed(const std::string& block);
 
     static ora::BindVariable bind(const ora::Value& v, ora::DataType type = ora::DataType::Varchar2);
 

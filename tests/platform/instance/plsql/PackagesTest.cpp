@@ -1,0 +1,138 @@
+#include "PlsqlTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+TEST_F(PlsqlTest, DbmsOutputBuffersLinesWhileEnabled)
+{
+    EXPECT_EQ(printed("begin dbms_output.put('a'); dbms_output.put(1); dbms_output.new_line;"
+                      " dbms_output.put_line(null); dbms_output.put_line('z'); end;"),
+              "a1\n\nz");
+    // Disabled: nothing is kept.
+    run("begin dbms_output.put_line('lost'); end;");
+    ora::BindSet binds;
+    binds["L"] = bind(ora::Value());
+    binds["S"] = bind(ora::Value());
+    run("begin dbms_output.get_line(:l, :s); end;", binds);
+    EXPECT_EQ(binds["S"].value.asInt(), 1);
+    EXPECT_EQ(printed("declare l dbms_output.chararr; n integer := 10; begin dbms_output.put_line('x');"
+                      " dbms_output.put_line('y'); dbms_output.get_lines(l, n);"
+                      " dbms_output.put_line(n || l(1) || l(2)); end;"),
+              "2xy");
+}
+
+TEST_F(PlsqlTest, DbmsPipeCarriesMessagesBetweenSessions)
+{
+    run("declare s integer; begin s := dbms_pipe.create_pipe('REFRESH', 20000); dbms_pipe.purge('REFRESH');"
+        " dbms_pipe.reset_buffer; dbms_pipe.pack_message('# ?+row 1?'); dbms_pipe.pack_message(42);"
+        " s := dbms_pipe.send_message('REFRESH'); end;");
+    // The reader is another session of the same user: the pipe is private to it.
+    std::unique_ptr<inst::Session> other = logon("SYS", "change_on_install");
+    ora::BindSet binds;
+    binds["R"] = bind(ora::Value());
+    binds["TEXT"] = bind(ora::Value());
+    binds["NUM"] = bind(ora::Value());
+    inst::executeStatement(*other,
+                           "declare n number; begin :r := dbms_pipe.receive_message('refresh', 0.1);"
+                           " dbms_pipe.unpack_message(:text); dbms_pipe.unpack_message(n); :num := n + 1; end;",
+                           binds);
+    EXPECT_EQ(binds["R"].value.asInt(), 0);
+    EXPECT_EQ(binds["TEXT"].value.asText().toStdString(), "# ?+row 1?");
+    EXPECT_EQ(binds["NUM"].value.asInt(), 43);
+    // Nothing left: the receive times out at once.
+    inst::executeStatement(*other, "begin :r := dbms_pipe.receive_message('REFRESH', 0); end;", binds);
+    EXPECT_EQ(binds["R"].value.asInt(), 1);
+    binds["PIPA"] = bind(ora::Value("REFRESH"));
+    run("DECLARE\nBEGIN\n:r :=DBMS_PIPE.REMOVE_PIPE(:pipa);\nEND;", binds);
+    EXPECT_EQ(binds["R"].value.asInt(), 0);
+}
+
+TEST_F(PlsqlTest, UtlFileReadsAndWritesOnlyInsideItsFolders)
+{
+    const QString utl = dir_.filePath("T/utl");
+    ASSERT_TRUE(QDir(utl).exists());
+    const std::string location = QDir(utl).absolutePath().toStdString();
+    ora::BindSet binds;
+    binds["DIREKTORIJ"] = bind(ora::Value(QString::fromStdString(location)));
+    binds["DATOTEKA"] = bind(ora::Value("log.txt"));
+    binds["RETNIZ"] = bind(ora::Value());
+    run("declare f utl_file.file_type; begin f := utl_file.fopen(:direktorij, :datoteka, 'w');"
+        " utl_file.put_line(f, 'first'); utl_file.put(f, 'sec'); utl_file.put_line(f, 'ond'); utl_file.fclose(f); end;",
+        binds);
+    // The log reader of the server utilities: lines until NO_DATA_FOUND.
+    run("DECLARE\n  f UTL_FILE.FILE_TYPE;\n  buf VARCHAR2(3000);\n  res VARCHAR2(32000);\nBEGIN\n"
+        "  f := UTL_FILE.FOPEN(:direktorij, :datoteka, 'r', 3000);\n  LOOP\n    BEGIN\n"
+        "      UTL_FILE.GET_LINE(f, buf);\n    EXCEPTION\n      WHEN NO_DATA_FOUND THEN EXIT;\n    END;\n"
+        "    res := res || buf || '|';\n  END LOOP;\n  UTL_FILE.FCLOSE(f);\n  :retNiz := res;\nEND;",
+        binds);
+    EXPECT_EQ(binds["RETNIZ"].value.asText().toStdString(), "first|second|");
+
+    struct Refused
+    {
+        const char* location;
+        const char* file;
+        int code;
+    };
+    const std::string outside = dir_.path().toStdString();
+    const Refused refused[] = {
+        {outside.c_str(), "x.txt", 29280},
+        {"/etc", "passwd", 29280},
+        {"", "x.txt", 29280},
+        {location.c_str(), "../x.txt", 29288},
+        {location.c_str(), "missing.txt", 29283},
+    };
+    for (const Refused& r : refused) {
+        ora::BindSet b;
+        b["D"] = bind(ora::Value(QString::fromUtf8(r.location)));
+        b["F"] = bind(ora::Value(QString::fromUtf8(r.file)));
+        try {
+            run("declare f utl_file.file_type; begin f := utl_file.fopen(:d, :f, 'r'); end;", b);
+            ADD_FAILURE() << r.location << "/" << r.file << " was opened";
+        } catch (const inst::OraError& e) {
+            EXPECT_EQ(e.code(), r.code) << r.location << "/" << r.file;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath("x.txt")));
+}
+
+TEST_F(PlsqlTest, DbmsSqlCountsRowsAndRunsDdlWhenParsed)
+{
+    run("create table counted (a number)");
+    run("insert into counted values (1)");
+    run("insert into counted values (2)");
+    ora::BindSet binds;
+    binds["N"] = bind(ora::Value());
+    run("declare c integer; r integer; n number; begin c := dbms_sql.open_cursor;"
+        " dbms_sql.parse(c, 'select count(*) from sys.counted where a > :m', dbms_sql.v7);"
+        " dbms_sql.bind_variable(c, ':m', 0); dbms_sql.define_column(c, 1, n); r := dbms_sql.execute(c);"
+        " if dbms_sql.fetch_rows(c) > 0 then dbms_sql.column_value(c, 1, n); end if;"
+        " dbms_sql.close_cursor(c); :n := n; end;",
+        binds);
+    EXPECT_EQ(binds["N"].value.asInt(), 2);
+    run("declare c integer; begin c := dbms_sql.open_cursor;"
+        " dbms_sql.parse(c, 'GRANT SELECT ON \"COUNTED\" TO SYSTEM', dbms_sql.v7); dbms_sql.close_cursor(c); end;");
+    EXPECT_EQ(scalar("select privilege from dba_tab_privs where table_name = 'COUNTED' and grantee = 'SYSTEM'"),
+              "SELECT");
+}
+
+TEST_F(PlsqlTest, SmallPackages)
+{
+    run("create table r (a number)");
+    run("insert into r values (7)");
+    EXPECT_EQ(printed("declare rid rowid; o number; begin select rowid into rid from r;"
+                      " o := dbms_rowid.rowid_object(rid);"
+                      " dbms_output.put_line(case when dbms_rowid.rowid_create(1, o, 4,"
+                      " dbms_rowid.rowid_block_number(rid), dbms_rowid.rowid_row_number(rid)) = rid"
+                      " then 'same' end); end;"),
+              "same");
+    EXPECT_EQ(printed("declare m varchar2(48); a varchar2(32); begin"
+                      " dbms_application_info.set_module('ZORV_SQL', 'run'); dbms_application_info.read_module(m, a);"
+                      " dbms_lock.sleep(0.01); dbms_output.put_line(m || ' ' || a); end;"),
+              "ZORV_SQL run");
+    run("create table base (a number)");
+    run("CREATE OR REPLACE PROCEDURE uses_base IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM base; END;");
+    run("alter table base add (b number)");
+    EXPECT_EQ(scalar("select status from user_objects where object_name = 'USES_BASE'"), "INVALID");
+    run("begin dbms_utility.compile_schema('SYS', false); end;");
+    EXPECT_EQ(scalar("select status from user_objects where object_name = 'USES_BASE'"), "VALID");
+}

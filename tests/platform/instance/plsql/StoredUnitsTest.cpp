@@ -1,0 +1,125 @@
+#include "PlsqlTestSupport.h"
+
+namespace {
+
+const char* const kTable = "create table zarn_t (id number primary key, name varchar2(30))";
+
+} // namespace
+
+TEST_F(PlsqlTest, ProcedureIsStoredCalledAndDescribed)
+{
+    run(kTable);
+    const inst::ExecResult r = run("CREATE OR REPLACE PROCEDURE add_row(p_id NUMBER, p_name VARCHAR2 := 'x') IS\n"
+                                   "BEGIN\n  INSERT INTO zarn_t VALUES (p_id, p_name);\nEND add_row;");
+    EXPECT_FALSE(r.compiledWithErrors);
+    EXPECT_EQ(scalar("select status from all_objects where object_name = 'ADD_ROW'"), "VALID");
+    EXPECT_EQ(rows("select line, text from user_source where name = 'ADD_ROW' order by line"),
+              (std::vector<std::string>{"1|PROCEDURE add_row(p_id NUMBER, p_name VARCHAR2 := 'x') IS\n", "2|BEGIN\n",
+                                        "3|  INSERT INTO zarn_t VALUES (p_id, p_name);\n", "4|END add_row;"}));
+    run("begin add_row(1); add_row(p_name => 'b', p_id => 2); end;");
+    EXPECT_EQ(rows("select id, name from zarn_t order by id"), (std::vector<std::string>{"1|x", "2|b"}));
+    EXPECT_EQ(rows("select argument_name, position, in_out, data_type, default_value from user_arguments "
+                   "where object_name = 'ADD_ROW' order by position"),
+              (std::vector<std::string>{"P_ID|1|IN|NUMBER|NULL", "P_NAME|2|IN|VARCHAR2|'x'"}));
+    EXPECT_EQ(scalar("select referenced_name from user_dependencies where name = 'ADD_ROW'"), "ZARN_T");
+}
+
+TEST_F(PlsqlTest, UnitWithErrorsIsCreatedInvalidWithItsErrors)
+{
+    run(kTable);
+    struct Case
+    {
+        const char* text;
+        const char* name;
+        std::vector<std::string> errors; // line|position|text
+    };
+    const Case cases[] = {
+        {"CREATE OR REPLACE PROCEDURE bad_sem IS\n  v NUMBER;\nBEGIN\n  SELECT nosuch INTO v FROM zarn_t;\nEND;",
+         "BAD_SEM",
+         {"4|10|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier", "4|3|PL/SQL: SQL Statement ignored"}},
+        {"CREATE OR REPLACE PROCEDURE bad_syn IS\nBEGIN\n  v := ;\nEND;", "BAD_SYN", {}},
+        {"CREATE OR REPLACE PACKAGE bad_pck IS\n  PROCEDURE p(x undeclared_type);\nEND;",
+         "BAD_PCK",
+         {"2|17|PLS-00201: identifier 'UNDECLARED_TYPE' must be declared", "2|3|PL/SQL: Item ignored"}},
+        {"CREATE OR REPLACE TRIGGER bad_trg\nBEFORE INSERT ON zarn_t\nFOR EACH ROW\nDECLARE\n  n NUMBER;\n"
+         "BEGIN\n  n := no_such_var;\nEND;",
+         "BAD_TRG",
+         {"4|8|PLS-00201: identifier 'NO_SUCH_VAR' must be declared", "4|3|PL/SQL: Statement ignored"}},
+    };
+    for (const Case& c : cases) {
+        const inst::ExecResult r = run(c.text);
+        EXPECT_TRUE(r.compiledWithErrors) << c.name;
+        EXPECT_EQ(scalar(std::string("select status from user_objects where object_name = '") + c.name + "'"),
+                  "INVALID");
+        const std::vector<std::string> errors =
+            rows(std::string("select line || '|' || position || '|' || text from user_errors where name = '") +
+                 c.name + "' order by sequence");
+        if (c.errors.empty()) {
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            EXPECT_EQ(errors[0].rfind("3|8|PLS-00103: Encountered the symbol \";\" when expecting", 0), 0u)
+                << errors[0];
+        } else {
+            EXPECT_EQ(errors, c.errors) << c.name;
+        }
+    }
+    // Fixed and compiled again: VALID, no errors left.
+    run("CREATE OR REPLACE PROCEDURE bad_sem IS\n  v NUMBER;\nBEGIN\n  SELECT id INTO v FROM zarn_t;\nEND;");
+    EXPECT_EQ(scalar("select status from user_objects where object_name = 'BAD_SEM'"), "VALID");
+    EXPECT_EQ(scalar("select count(*) from user_errors where name = 'BAD_SEM'"), "0");
+}
+
+TEST_F(PlsqlTest, CallOfInvalidUnitFailsWithItsErrors)
+{
+    run("CREATE OR REPLACE PROCEDURE broken IS BEGIN x := 1; END;");
+    std::string message;
+    EXPECT_EQ(errorCode("begin broken; end;", &message), 6550);
+    EXPECT_NE(message.find("PLS-00905: object SYS.BROKEN is invalid"), std::string::npos) << message;
+}
+
+TEST_F(PlsqlTest, ChangedTableInvalidatesDependentsThatRecompileOnUse)
+{
+    run(kTable);
+    run("CREATE OR REPLACE FUNCTION row_count RETURN NUMBER IS n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM zarn_t; "
+        "RETURN n; END;");
+    run("insert into zarn_t values (1, 'a')");
+    EXPECT_EQ(scalar("select row_count from dual"), "1");
+    run("alter table zarn_t add (extra number)");
+    EXPECT_EQ(scalar("select status from user_objects where object_name = 'ROW_COUNT'"), "INVALID");
+    ora::BindSet binds;
+    binds["N"] = bind(ora::Value());
+    run("begin :n := row_count; end;", binds);
+    EXPECT_EQ(binds["N"].value.asInt(), 1);
+    EXPECT_EQ(scalar("select status from user_objects where object_name = 'ROW_COUNT'"), "VALID");
+    run("drop table zarn_t");
+    EXPECT_EQ(scalar("select status from user_objects where object_name = 'ROW_COUNT'"), "INVALID");
+    run("alter function row_count compile");
+    EXPECT_EQ(scalar("select status from user_objects where object_name = 'ROW_COUNT'"), "INVALID");
+    EXPECT_EQ(scalar("select count(*) from user_errors where name = 'ROW_COUNT'"), "2");
+}
+
+TEST_F(PlsqlTest, PackageStatePerSessionAndDiscardedOnceAfterReplace)
+{
+    const std::string body = "CREATE OR REPLACE PACKAGE BODY pck_state IS\n"
+                             "  FUNCTION get RETURN VARCHAR2 IS BEGIN RETURN g_user; END;\n"
+                             "  PROCEDURE init(p VARCHAR2) IS BEGIN g_user := p; END;\nEND;";
+    run("CREATE OR REPLACE PACKAGE pck_state IS\n  g_user VARCHAR2(30);\n  FUNCTION get RETURN VARCHAR2;\n"
+        "  PROCEDURE init(p VARCHAR2);\nEND;");
+    run(body);
+    run("grant execute on pck_state to system");
+    run("begin pck_state.init('ANA'); end;");
+    EXPECT_EQ(scalar("select pck_state.get from dual"), "ANA");
+    std::unique_ptr<inst::Session> other = logon("SYSTEM", "manager");
+    ora::BindSet binds;
+    binds["R"] = bind(ora::Value());
+    inst::executeStatement(*other, "begin :r := sys.pck_state.get; end;", binds);
+    EXPECT_TRUE(binds["R"].value.isNull());
+
+    // Replaced by the other session (the same text: a compile all the same).
+    std::string replaced = body;
+    replaced.replace(replaced.find("pck_state"), 9, "sys.pck_state");
+    inst::executeStatement(*other, replaced, binds);
+    std::string message;
+    EXPECT_EQ(errorCode("select pck_state.get from dual", &message), 4068);
+    EXPECT_EQ(message.rfind("ORA-04068: existing state of packages has been discarded", 0), 0u) << message;
+    EXPECT_EQ(scalar("select nvl(pck_state.get, 'fresh') from dual"), "fresh");
+}
