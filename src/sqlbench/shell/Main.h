@@ -192,6 +192,7 @@ public:
     QString currOwner;
     QString currOwnerFile;
     QString mainString; // the frame caption before the logon
+    QString p_hostAudit = QStringLiteral("N"); // audit location: "N" none, "L" local, "Z" remote
 
     // --- server version
     QString ORACLEVersion;
@@ -259,6 +260,8 @@ public:
     QString currPassAsZarn;
     QString currUserAsVuzodi;
     QString currPassAsVuzodi;
+    // A statement of the script runner's last run failed (read by the command list).
+    bool pExecuteScriptNapaka = false;
 
     // --- counters and windows
     int workSheetStevec = 0;

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Main.h"
+#include "Script.h"
 #include "TOracleSession.h"
 #include "ToolWindows.h"
 #include "about.h"
@@ -120,6 +121,7 @@ void setMenuLanguage(TfmMain& main, bool slovenian)
 
 void buildMainMenus(TfmMain& m)
 {
+    registerScriptRunner();
     m.mmConnectSetup =
         topMenu(m, "mmConnectSetup", QStringLiteral("&Connect/Setup"), QStringLiteral("&Prijava/Odjava"));
     m.mmConnect =

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TOracleQuery;
+class TOracleSession;
+
+namespace ScriptStore {
+struct Row;
+}
+
+// Executing the rows of the statement store: the one routine that runs a statement (on
+// the window thread or on the runner's worker), the statement kinds, and what each
+// execution writes back.
+namespace ScriptExecution {
+
+// What a row's execution writes back, and whether the run counts it as a success
+// (a tolerated failure does).
+struct Outcome
+{
+    QString status;
+    QString error;
+    bool succeeded = true;
+};
+
+struct Settings
+{
+    TOracleSession* session = nullptr;
+    QString logonUser;
+    // Puts an installation's schema names into a file block's text (multi-installation
+    // runs); statements got theirs when they were loaded.
+    std::function<QString(const QString&)> rewriteSchemas;
+    // Where relative file names of file blocks are found.
+    QString scriptFolder;
+    // Follows the file name in the result text of a file block whose file is missing.
+    QString missingFileText = QStringLiteral(" DOESN'T  EXISTS !");
+};
+
+// Runs the text with the query. A package-state error (ORA-04068) is retried once and a
+// snapshot-too-old error (ORA-01555) up to four more times; the message of the attempt
+// that failed last, or nothing when it ran.
+std::optional<QString> executeWithRetries(TOracleQuery& query, const QString& text);
+
+// The text a stored statement runs: itself, or for a file block the file's block cut
+// after its final "END;" (with the installation's schema names). Nothing when the file
+// cannot be read.
+std::optional<QString> queryText(const QString& storedText, const Settings& settings);
+
+// Enables or disables the foreign keys that reference the table of a switch statement.
+// A failed enable is reported in the outcome; a failed disable is ignored.
+Outcome switchForeignKeys(const QString& storedText, const Settings& settings);
+
+// Outcomes of a statement run on the window thread, and on the worker.
+Outcome directOutcome(const QString& queryText, const std::optional<QString>& error);
+Outcome workerOutcome(const QString& queryText, const QString& threadError);
+// A file block whose file is missing, on the window thread.
+Outcome missingFile(const QString& storedText, const Settings& settings);
+
+// Writes the outcome into the row and commits the session.
+void writeBack(TOracleSession& session, const QString& rowId, const Outcome& outcome);
+
+// One row on the window thread: runs it by its kind with the query and writes back.
+Outcome runRow(TOracleQuery& query, const ScriptStore::Row& row, const Settings& settings);
+
+} // namespace ScriptExecution

@@ -1,0 +1,211 @@
+// Executing the stored statements: one row, or every pending row of the script.
+#include "CThemedDBGrid.h"
+#include "Dialogs.h"
+#include "ExecSqlThread.h"
+#include "IDialogs.h"
+#include "Main.h"
+#include "Script.h"
+#include "ScriptExecution.h"
+#include "ScriptStatements.h"
+#include "TOracleDataSet.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+// Puts the list view back however a run of all rows ends.
+class RunScope
+{
+public:
+    RunScope(bool& running, std::function<void()> restore) : running_(running), restore_(std::move(restore))
+    {
+        running_ = true;
+    }
+    ~RunScope()
+    {
+        running_ = false;
+        restore_();
+    }
+
+private:
+    bool& running_;
+    std::function<void()> restore_;
+};
+
+} // namespace
+
+ScriptExecution::Settings TfmScript::executionSettings() const
+{
+    ScriptExecution::Settings settings;
+    settings.session = fmMain->osOracle;
+    settings.logonUser = logonUser();
+    if (fmMain->currMoreInstall)
+        settings.rewriteSchemas = [](const QString& text) {
+            return fmMain->zamenjave(text, QStringLiteral("SKRIPTA"));
+        };
+    settings.scriptFolder = edDir->text();
+    settings.missingFileText = texts_.missingFile;
+    return settings;
+}
+
+bool TfmScript::ExecScript()
+{
+    const auto row = currentRow();
+    if (!row) return true;
+    const RowRun result = execRow(*row);
+    if (quSkripte->Active()) {
+        quSkripte->Refresh();
+        showRowText(true);
+    }
+    return result == RowRun::Succeeded;
+}
+
+TfmScript::RowRun TfmScript::execRow(const ScriptStore::Row& row)
+{
+    const ScriptExecution::Settings settings = executionSettings();
+    if (!cbThread->isChecked()) {
+        return ScriptExecution::runRow(*quDyn, row, settings).succeeded ? RowRun::Succeeded : RowRun::Failed;
+    }
+    ScriptExecution::Outcome outcome;
+    if (ScriptStatements::kindOf(row.text) == ScriptStatements::Kind::ForeignKeySwitch) {
+        outcome = ScriptExecution::switchForeignKeys(row.text, settings);
+    } else if (const auto text = ScriptExecution::queryText(row.text, settings)) {
+        outcome = runOnWorker(*text);
+    } else {
+        Dialogs::showError(ScriptStatements::fileBlockName(row.text) + u' ' + texts_.missingFile);
+        return RowRun::Aborted;
+    }
+    ScriptExecution::writeBack(session(), row.rowId, outcome);
+    return outcome.succeeded ? RowRun::Succeeded : RowRun::Failed;
+}
+
+ScriptExecution::Outcome TfmScript::runOnWorker(const QString& text)
+{
+    quSql->SetSQLText(text);
+    threadNadaljuj = false;
+    setExecutionEnabled(false);
+    runExecSQL();
+    // The window stays responsive, and leaves the session to the worker, until the
+    // worker hands over.
+    QEventLoop wait;
+    connect(this, &TfmScript::workerDone, &wait, &QEventLoop::quit);
+    if (!threadNadaljuj) wait.exec();
+    setExecutionEnabled(true);
+    return ScriptExecution::workerOutcome(text, threadSQLErr);
+}
+
+void TfmScript::runExecSQL()
+{
+    worker_ = TExecSqlThread::Create(this);
+}
+
+void TfmScript::DeloKoncano()
+{
+    threadNadaljuj = true;
+    emit workerDone();
+}
+
+void TfmScript::setExecutionEnabled(bool on)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             spExecOne, spExecAllScript, sbNeizvedeno, spDelete, spDeleteAll, cbShowType, cbThread, tbOpenF,
+             tbRun, tbSearch, tbStat, tbDeleteMore, tbExit, paHeader})
+        control->setEnabled(on);
+    if (!running_) btStop->setEnabled(false);
+}
+
+void TfmScript::spExecOneClick()
+{
+    const bool succeeded = ExecScript();
+    Dialogs::showMessage(succeeded ? texts_.oneOk : texts_.oneNok);
+    session().Commit();
+}
+
+void TfmScript::btStopClick()
+{
+    konec = true;
+}
+
+void TfmScript::showProgress(bool on)
+{
+    dbgSkripte->setVisible(!on);
+    paProgress->setVisible(on);
+}
+
+void TfmScript::spExecAllScriptClick()
+{
+    p_napaka = false;
+    konec = false;
+    ScriptStore::Filter pending = shownFilter_.script.isEmpty() ? listFilter() : shownFilter_;
+    pending.status = QStringLiteral("N");
+    laToExecute->setText(texts_.toExecute + u' ' + QString::number(ScriptStore::count(session(), pending)));
+    {
+        const QSignalBlocker quiet(cbShowType);
+        cbShowType->setCurrentIndex(0);
+    }
+    openList(pending);
+    const std::vector<ScriptStore::Row> rows = ScriptStore::rows(session(), pending);
+
+    int errors = 0;
+    bool failed = false;
+    bool stopped = false;
+    {
+        const RunScope run(running_, [this] {
+            showProgress(false);
+            setExecutionEnabled(true);
+        });
+        setExecutionEnabled(false);
+        btStop->setEnabled(true);
+        laErrorCount->setText(QStringLiteral("0"));
+        showProgress(true);
+        int current = 0;
+        for (const ScriptStore::Row& row : rows) {
+            if (konec) break;
+            laCurrentNo->setText(QString::number(++current));
+            laScriptNo->setText(QString::number(row.counter));
+            meLong->setPlainText(row.text);
+            tekocaScr = row.text;
+            QCoreApplication::processEvents();
+            const RowRun result = execRow(row);
+            if (result == RowRun::Succeeded) continue;
+            laErrorCount->setText(QString::number(++errors));
+            if (result == RowRun::Aborted || cbStopOnError->isChecked()) {
+                konec = true;
+                stopped = true;
+                if (result == RowRun::Failed && cbMess->isChecked())
+                    MsgDlg(fmMain->nizError + QStringLiteral(":\r\n\r\n") + row.text, mtConfirmation, {mbYes},
+                           0);
+                break;
+            }
+            failed = true;
+        }
+    }
+    refreshList();
+    if (stopped) {
+        p_napaka = true;
+        fmMain->pExecuteScriptNapaka = true;
+        return;
+    }
+    session().Commit();
+    // The command list learns of any failed statement, also when the run went on after it.
+    fmMain->pExecuteScriptNapaka = failed;
+    if (!failed) {
+        if (!p_auto) Dialogs::showMessage(texts_.runOk);
+    } else if (std::exchange(p_auto, false)) {
+        p_log << texts_.runNok;
+    } else {
+        Dialogs::showMessage(texts_.runNok);
+    }
+    edSkripta->clear();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The script runner's own texts in the workbench's language.
+struct ScriptTexts
+{
+    QString caption;
+    QString noActiveScript;
+    QString notEmpty;
+    QString records;
+    QString deletePermanent;
+    QString runOk;
+    QString runNok;
+    QString oneOk;
+    QString oneNok;
+    QString reset;
+    QString nothingChosen;
+    QString deleteChosen;
+    QString all;
+    QString noFile;
+    QString missingFile;
+    QString loadError;
+    QString lastVersion;
+    QString toExecute;
+    // The Delete key in the selector without a chosen script.
+    QString notSelected;
+    // The status filter entries "N - ...", "X - ...", "D - ...", "E - ...", "A - " + all.
+    QStringList types;
+    QStringList statisticsHeadings;
+
+    static ScriptTexts forLanguage(bool slovenian);
+
+    // The type entry of a status letter ("N", "X", "D", "E" or "A").
+    QString type(QChar status) const;
+};
