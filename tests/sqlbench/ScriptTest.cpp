@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
@@ -503,6 +504,38 @@ TEST_F(ScriptTest, TextFiltersAskTheServersFunction)
     runner->btFind->click();
     EXPECT_EQ(runner->quFind->RecordCount(), 1);
     EXPECT_EQ(runner->meFindText->toPlainText(), "update zarn.a set x = 2");
+}
+
+TEST_F(ScriptTest, AHostingDatabaseShowsAndChangesOnlyTheLogonUsersRows)
+{
+    // The database hosts several installations; each keeps its script rows apart.
+    QDir::setCurrent(testing_support::testHome());
+    writeFile("vecInstalacij", "TEST TRUE\r\n");
+    storeRows("S1", "XE", {kOk, kFails});
+    ScriptStore::insert(session, {"S1", 1, kOk, QStringLiteral("OTHER")});
+    ScriptStore::insert(session, {"S9", 1, kOk, QStringLiteral("OTHER")});
+    sql("update zorv_util.zorv_exs set script_stat = 'X' where script_owner = 'OTHER'");
+    session.Commit();
+    const auto ofOther = [this] {
+        return scalar("select count(*) || ':' || min(script_stat) from zorv_util.zorv_exs where script_owner "
+                      "= 'OTHER'");
+    };
+
+    openOn("S1");
+    EXPECT_EQ(runner->cbAllScripts->count(), 1);
+    runner->cbShowType->setEditText("A - ALL");
+    EXPECT_EQ(listedCounters(), (QStringList{"1X", "2E"}));
+    runner->tbStat->click();
+    ASSERT_EQ(runner->sgStat->rowCount(), 1);
+    EXPECT_EQ(runner->sgStat->item(0, 1)->text(), "ADMIN");
+
+    dialogs.queue(mrYes);
+    runner->sbNeizvedeno->click();
+    EXPECT_EQ(ofOther(), "2:X");
+    dialogs.queue(mrYes);
+    runner->spDeleteAll->click();
+    EXPECT_EQ(ofOther(), "2:X");
+    EXPECT_EQ(scalar("select count(*) from zorv_util.zorv_exs where script_owner = 'ADMIN'"), "0");
 }
 
 // --- unattended deployment
