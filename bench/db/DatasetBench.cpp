@@ -1,86 +1,32 @@
-// Time to the first rows of a dataset over 1 000 000 rows, and the memory it holds,
-// next to the same dataset fetching every row (the reference: what a grid would cost
-// without lazy fetching). The driver makes rows on demand, so only the client layer
-// is measured.
+// Time to the first rows of a dataset over a table of 1 000 000 rows in the embedded
+// instance, and the memory the dataset holds, next to the same dataset fetching every
+// row (the reference: what a grid would cost without lazy fetching); and scrolling
+// a grid's way through 10 000 rows, a buffer at a time.
 #include "DatasetModel.h"
-#include "Driver.h"
 #include "TOracleDataSet.h"
+#include "TOracleQuery.h"
 #include "TOracleSession.h"
+#include "driver/EmbeddedDriver.h"
+#include "engine/InstanceAdmin.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
-constexpr std::int64_t totalRows = 1'000'000;
+constexpr int totalRows = 1'000'000;
+constexpr int readBuffer = 100; // a grid's fetch buffer
+const QString bigQuery = QStringLiteral("select id, name, created from big");
 
-class GeneratedRows : public ora::Statement
-{
-public:
-    GeneratedRows()
-    {
-        for (const auto& [name, type] : {std::pair{"ID", ora::DataType::Number},
-                                         {"NAME", ora::DataType::Varchar2},
-                                         {"CREATED", ora::DataType::Date}}) {
-            ora::ColumnInfo column;
-            column.name = name;
-            column.type = type;
-            columns_.push_back(column);
-        }
-    }
-    ora::StatementKind kind() const override { return ora::StatementKind::Query; }
-    QStringList bindNames() const override { return {}; }
-    void execute(ora::BindSet&) override { next_ = 0; }
-    const std::vector<ora::ColumnInfo>& columns() const override { return columns_; }
-    int fetch(int maxRows, std::vector<ora::Row>& out) override
-    {
-        static const QDateTime day(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
-        int count = 0;
-        for (; count < maxRows && next_ < totalRows; ++count, ++next_)
-            out.push_back({ora::Value(next_ + 1), ora::Value(QStringLiteral("NAME %1").arg(next_ + 1)),
-                           ora::Value(day.addDays(next_ % 3650))});
-        return count;
-    }
-    std::int64_t rowsProcessed() const override { return next_; }
-    bool compiledWithErrors() const override { return false; }
-    void close() override {}
-
-private:
-    std::vector<ora::ColumnInfo> columns_;
-    std::int64_t next_ = 0;
-};
-
-class GeneratedConnection : public ora::Connection
-{
-public:
-    std::unique_ptr<ora::Statement> prepare(const QString&) override
-    {
-        return std::make_unique<GeneratedRows>();
-    }
-    void commit() override {}
-    void rollback() override {}
-    void savepoint(const QString&) override {}
-    void rollbackToSavepoint(const QString&) override {}
-    bool inTransaction() const override { return false; }
-    void breakExecution() override {}
-    ora::SessionInfo info() const override { return {"BENCH", "BENCH", "BENCH", 1, 1}; }
-    void logoff() override {}
-};
-
-class GeneratedDriver : public ora::Driver
-{
-public:
-    QStringList aliases() const override { return {"BENCH"}; }
-    std::unique_ptr<ora::Connection> logon(const ora::LogonParams&) override
-    {
-        return std::make_unique<GeneratedConnection>();
-    }
-};
-
-// Resident memory of the process in kB (Linux), 0 elsewhere.
+// Resident memory of the process in kB (Linux), 0 elsewhere; freed heap is given
+// back first so that the figure shows what is held.
 double residentKb()
 {
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
@@ -88,12 +34,48 @@ double residentKb()
     return 0;
 }
 
+// A fresh instance with BENCH.BIG (ID, NAME, CREATED) of a million rows and a
+// session of BENCH, made once per run.
 TOracleSession& session()
 {
+    static QTemporaryDir folder;
     static TOracleSession* bench = [] {
-        ora::registerDriver(std::make_shared<GeneratedDriver>());
+        qputenv("ZORV_INSTANCES", QDir(folder.path()).filePath("instances").toUtf8());
+        inst::CreateOptions options;
+        options.sysPassword = "sys";
+        inst::createInstance("BENCH", options);
+        inst::registerEmbeddedDriver();
+
         auto* s = new TOracleSession;
+        s->SetLogonUsername("sys");
+        s->SetLogonPassword("sys");
         s->SetLogonDatabase("BENCH");
+        s->SetConnectAs(cmSysDBA);
+        s->LogOn();
+        TOracleQuery setup;
+        setup.SetSession(s);
+        const auto run = [&](const QString& sql) {
+            setup.SetSQLText(sql);
+            setup.Execute();
+        };
+        run("create user bench identified by bench");
+        run("grant connect, resource to bench");
+        run("create table bench.digits (n number(1))");
+        for (int digit = 0; digit < 10; ++digit)
+            run(QStringLiteral("insert into bench.digits values (%1)").arg(digit));
+        // Six copies of the ten digits make the million ids.
+        const QString id =
+            QStringLiteral("(a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n + 100000 * f.n + 1)");
+        run("create table bench.big (id number(10) primary key, name varchar2(30), created date)");
+        run(QStringLiteral("insert into bench.big select %1, 'NAME ' || %1, "
+                           "to_date('01.01.2024', 'DD.MM.YYYY') + mod(%1, 3650) from bench.digits a, "
+                           "bench.digits b, bench.digits c, bench.digits d, bench.digits e, bench.digits f")
+                .arg(id));
+        s->Commit();
+        s->LogOff();
+        s->SetLogonUsername("bench");
+        s->SetLogonPassword("bench");
+        s->SetConnectAs(cmNormal);
         s->LogOn();
         return s;
     }();
@@ -102,23 +84,28 @@ TOracleSession& session()
 
 void openAndShow(benchmark::State& state, bool allRecords)
 {
+    TOracleSession& bench = session();
     double memory = 0;
+    int held = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const double before = residentKb();
+        state.ResumeTiming();
         TOracleDataSet dataSet;
-        dataSet.SetSession(&session());
-        dataSet.SetSQLText("select ID, NAME, CREATED from big");
-        dataSet.SetReadBuffer(100);
+        dataSet.SetSession(&bench);
+        dataSet.SetSQLText(bigQuery);
+        dataSet.SetReadBuffer(readBuffer);
         dataSet.SetQueryAllRecords(allRecords);
         dataSet.Open();
         DatasetModel model(&dataSet);
         benchmark::DoNotOptimize(model.data(model.index(0, 1)));
-        memory = residentKb() - before;
         state.PauseTiming();
+        memory = residentKb() - before;
+        held = dataSet.RecordCount();
         dataSet.Close();
         state.ResumeTiming();
     }
-    state.counters["rows_held"] = allRecords ? double(totalRows) : 100;
+    state.counters["rows_held"] = held;
     state.counters["rss_kB"] = memory;
 }
 
@@ -134,20 +121,31 @@ void BM_FirstRowsFetchAllReference(benchmark::State& state)
 }
 BENCHMARK(BM_FirstRowsFetchAllReference)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Scrolling a screen at a time: the model fetches the next buffer as the view asks.
+// Scrolling a buffer at a time: the model fetches the next rows as the view asks.
 void BM_ScrollTenThousandRows(benchmark::State& state)
 {
+    TOracleSession& bench = session();
+    double memory = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = residentKb();
+        state.ResumeTiming();
         TOracleDataSet dataSet;
-        dataSet.SetSession(&session());
-        dataSet.SetSQLText("select ID, NAME, CREATED from big");
-        dataSet.SetReadBuffer(100);
+        dataSet.SetSession(&bench);
+        dataSet.SetSQLText(bigQuery);
+        dataSet.SetReadBuffer(readBuffer);
         dataSet.Open();
         DatasetModel model(&dataSet);
         while (model.rowCount() < 10'000 && model.canFetchMore({}))
             model.fetchMore({});
         benchmark::DoNotOptimize(model.data(model.index(9'999, 2)));
+        state.PauseTiming();
+        memory = residentKb() - before;
+        state.counters["rows_held"] = dataSet.RecordCount();
+        dataSet.Close();
+        state.ResumeTiming();
     }
+    state.counters["rss_kB"] = memory;
 }
 BENCHMARK(BM_ScrollTenThousandRows)->Unit(benchmark::kMillisecond);
 
