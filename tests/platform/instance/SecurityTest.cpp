@@ -16,7 +16,8 @@ protected:
                       "create user other identified by other\n/\n"
                       "grant create session to other\n/\n"
                       "create table app.data (id number, v varchar2(10))\n/\n"
-                      "insert into app.data values (1, 'one')");
+                      "insert into app.data values (1, 'one')\n/\n"
+                      "commit");
     }
 
     int logonError(const QString& user, const QString& password, bool sysdba = false)
