@@ -186,6 +186,14 @@ TEST_F(ScriptExecutionTest, ForeignKeySwitchesActOnTheKeysThatReferenceTheTable)
     EXPECT_EQ(constraintStatus("ZARN", "FK_CHILD2"), "ENABLED");
 }
 
+TEST_F(ScriptExecutionTest, LongStatementsRunWhole)
+{
+    const QString text = "select 1 from dual /* " + QString(40000, u'x') + " */";
+    EXPECT_TRUE(execute(text).succeeded);
+    EXPECT_EQ(last.status, "X");
+    EXPECT_EQ(last.text, text);
+}
+
 TEST_F(ScriptExecutionTest, ResultTextsAreCutToWhatTheStoreHolds)
 {
     storeRows(QStringLiteral("LONG"), QStringLiteral("N"), {QStringLiteral("select 1 from dual")});

@@ -172,13 +172,34 @@ TEST_F(ScriptTest, LoadsTheFileOfTheFieldsOnceAndSavesItBack)
     EXPECT_TRUE(readFile(path).endsWith("commit\r\n/")) << readFile(path).toStdString();
 }
 
-TEST_F(ScriptTest, PutIntoTableNeedsAScriptName)
+TEST_F(ScriptTest, PutIntoTableNeedsAScriptNameAndSavingAFile)
 {
     open();
     main->currentScript.clear();
     runner->meVse->setPlainText(kOk + "\n/");
     runner->btScriptPut->click();
-    EXPECT_EQ(dialogs.texts(), QStringList{"ENTER ACTIVE SCRIPT"});
+    runner->btSaveScript->click();
+    EXPECT_EQ(dialogs.texts(), (QStringList{"ENTER ACTIVE SCRIPT", "No file defined!"}));
+}
+
+TEST_F(ScriptTest, TheOpenDialogNamesTheScriptAfterItsFile)
+{
+    const QString path = writeFile("v2_01.sql", "select 1 from dual\n/\n");
+    open();
+    runner->edSkripta->clear();
+    dialogs.queue(mrOk, path);
+    runner->btOpenFile->click();
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests()[0].kind, DialogKind::OpenFile);
+    EXPECT_EQ(runner->edSkripta->text(), "V2_01");
+    EXPECT_EQ(runner->edDir->text(), testing_support::testHome().toUpper());
+    EXPECT_EQ(main->currentScript, "V2_01");
+    runner->btScriptPut->click();
+    EXPECT_EQ(texts("V2_01"), QStringList{kOk});
+    // Saved back to the file chosen.
+    runner->meVse->setPlainText("select 2 from dual\n/\n");
+    runner->btSaveScript->click();
+    EXPECT_EQ(readFile(path), "select 2 from dual\n/\n");
 }
 
 TEST_F(ScriptTest, ExecuteAllStopsAtAFailureWhenBreakOnErrorIsChecked)
