@@ -2,6 +2,7 @@
 
 #include "DictionaryFamilies.h"
 #include "plsql/PlsqlDictionary.h"
+#include "plsql/Supplied.h"
 
 namespace inst {
 
@@ -33,6 +34,8 @@ std::vector<std::string> buildScript()
         script.push_back("COMMENT ON TABLE SYS." + v.name + " IS '" + v.comment + "'");
     }
     script.push_back("CREATE OR REPLACE PUBLIC SYNONYM DICTIONARY FOR SYS.DICT");
+    for (const std::string& s : plsql::supplied::catalogScript())
+        script.push_back(s);
     return script;
 }
 

@@ -48,6 +48,7 @@ void registerDbmsPipe()
     const Value maxWait = Value::integer(pipes::kMaxWait);
     supplied::registerPackage(
         P("DBMS_PIPE")
+            .restricted()
             .constant("MAXWAIT", maxWait, integerType())
             .function("CREATE_PIPE",
                       {P::in("PIPENAME", varcharType()), P::opt("MAXPIPESIZE", integerType(), Value::integer(8192)),

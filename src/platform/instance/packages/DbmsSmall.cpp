@@ -70,6 +70,7 @@ void registerDbmsLock()
 {
     using P = supplied::PackageBuilder;
     supplied::registerPackage(P("DBMS_LOCK")
+            .restricted()
                                   .procedure("SLEEP", {P::in("SECONDS", numberType())},
                                              [](Runtime& rt, std::vector<Value>& a, Frame&) {
                                                  const double s = a[0].isNull() ? 0 : numberOf(a[0]).asDouble();

@@ -133,6 +133,7 @@ struct CodeBody
     std::int64_t ownerId = -1;  // definer's rights: the unit owner (-1: the caller's rights)
     std::string ownerName;
     bool autonomous = false;
+    std::shared_ptr<const void> source; // the syntax tree the code points into
 };
 
 // A native routine of a supplied package: receives the argument values (OUT

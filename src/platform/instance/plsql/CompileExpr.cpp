@@ -418,8 +418,12 @@ NameRef findName(Compiler& c, const std::vector<std::string>& names, Scope& scop
     }
     NameRef stored = findStored(c, names);
     if (stored.unit) return stored;
+    // Supplied packages are SYS objects of the catalog (found above, with the
+    // EXECUTE privilege checked); an instance made before they were has none.
     const size_t at = names.size() >= 2 && names[0] == "SYS" ? 1 : 0;
-    if (std::shared_ptr<UnitInterface> pkg = c.env().suppliedPackage(names[at])) {
+    std::shared_ptr<UnitInterface> pkg;
+    if (!c.env().db().catalog->find(kSysUserId, names[at], 1)) pkg = c.env().suppliedPackage(names[at]);
+    if (pkg) {
         NameRef r;
         r.unit = pkg;
         r.next = at + 1;

@@ -36,6 +36,13 @@ Compiler::Compiler(CompileEnv& env, std::shared_ptr<Unit> unit, std::string text
 
 Compiler::~Compiler() = default;
 
+std::shared_ptr<CodeBody> Compiler::newCodeBody() const
+{
+    auto code = std::make_shared<CodeBody>();
+    code->source = unit_;
+    return code;
+}
+
 void Compiler::setUnitId(std::int64_t id, const std::string& owner, std::int64_t ownerId)
 {
     unitId_ = id;
@@ -111,7 +118,7 @@ CompiledUnit Compiler::compile()
 
 void Compiler::compileAnonymous()
 {
-    auto body = std::make_shared<CodeBody>();
+    auto body = newCodeBody();
     body->body = compileBlock(*unit_->block, *root_);
     body->frameSize = slots_;
     out_.main = body;
@@ -160,7 +167,7 @@ void Compiler::compilePackageSpec()
     iface->scope = std::make_unique<Scope>(nullptr, 0);
     iface->scope->qualifier = unit_->name;
     packageLevel_ = true;
-    auto init = std::make_shared<CodeBody>();
+    auto init = newCodeBody();
     auto block = std::make_unique<BlockEx>();
     declare(unit_->block->decls, *iface->scope, block->init);
     packageLevel_ = false;
@@ -187,7 +194,7 @@ void Compiler::compilePackageBody()
     packageSlots_ = spec_->stateSlots;
     Scope body(spec_->scope.get(), 0);
     body.qualifier = unit_->name;
-    auto init = std::make_shared<CodeBody>();
+    auto init = newCodeBody();
     auto block = std::make_unique<BlockEx>();
     packageLevel_ = true;
     declare(unit_->block->decls, body, block->init);
@@ -258,7 +265,7 @@ void Compiler::compileTrigger()
             }
         }
     }
-    auto body = std::make_shared<CodeBody>();
+    auto body = newCodeBody();
     body->body = compileBlock(*unit_->block, *root_);
     body->frameSize = slots_;
     body->unitName = owner_ + "." + unit_->name;
@@ -608,7 +615,7 @@ std::shared_ptr<CodeBody> Compiler::compileRoutineBody(Routine& r, Subprogram& s
             diag_.itemIgnored(e, s.params[i].pos);
         }
     }
-    auto code = std::make_shared<CodeBody>();
+    auto code = newCodeBody();
     code->level = level_;
     code->body = compileBlock(*s.body, params);
     code->frameSize = slots_;

@@ -125,6 +125,7 @@ private:
     void compileTrigger();
     void declareRoutine(SubprogramDecl& d, Scope& scope);
     void checkPackageBodies(const Scope& spec, const Scope& body);
+    std::shared_ptr<CodeBody> newCodeBody() const;
 
     CompileEnv& env_;
     std::shared_ptr<Unit> unit_;

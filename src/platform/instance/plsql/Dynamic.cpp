@@ -118,7 +118,10 @@ DynamicResult runDynamic(Frame& f, const std::string& text, std::vector<Value>& 
         break;
     }
     case ora::StatementKind::PlSql: {
-        ora::BindSet set = bindSetOf(bindNamesOf(text), binds);
+        // CREATE TRIGGER texts hold :NEW and :OLD, which are no binds.
+        const auto& unit = static_cast<const sql::PlsqlStmt&>(*c->ast);
+        const bool takesBinds = unit.unit == sql::PlsqlStmt::Block || unit.unit == sql::PlsqlStmt::Call;
+        ora::BindSet set = takesBinds ? bindSetOf(bindNamesOf(text), binds) : ora::BindSet();
         executePlsql(s, *c, set);
         break;
     }

@@ -4,6 +4,7 @@
 #include "CursorNodes.h"
 #include "ExprNodes.h"
 #include "SqlEval.h"
+#include "SqlFunctions.h"
 #include "SqlTreeWalk.h"
 #include "engine/Compiled.h"
 
@@ -75,32 +76,31 @@ void translateSql(SqlCode& code, sql::TranslateEnv& env, sql::DbContext& db, con
 
 namespace {
 
-// Elements of PL/SQL collections (v(i)) and SQL%ROWCOUNT-like names in SQL
-// become binds: SQL has no syntax for them.
-void bindCollectionElements(Compiler& c, sql::Statement& stmt, Scope& scope, SqlCode& code)
+// One node of bindPlsqlCallNodes.
+void bindCallNode(Compiler& c, sql::ExprPtr& e, Scope& scope, std::vector<SqlBind>& binds, bool routinesToo)
 {
-    walkStatement(stmt, [&](sql::ExprPtr& e) {
-        if (e->kind != ExprKind::Call || e->args.size() != 1) return;
-        NameRef ref;
-        try {
-            ref = findName(c, e->names, scope);
-        } catch (const SemanticError&) {
-            return;
-        }
-        if (!ref.symbol || ref.symbol->kind != Symbol::Variable || ref.next != e->names.size() ||
-            ref.symbol->type->kind != PlType::Collection)
-            return;
-        EvPtr value = compileExpr(c, *e, scope);
-        const std::string name = "$" + std::to_string(code.binds.size() + 1);
-        const SqlType type = value->type ? value->type->sqlType() : SqlType::Unknown;
-        code.binds.push_back({name, std::move(value), type});
-        auto bind = std::make_unique<sql::Expr>();
-        bind->kind = ExprKind::Bind;
-        bind->text = name;
-        bind->pos = e->pos;
-        bind->endPos = e->endPos;
-        e = std::move(bind);
-    });
+    if (e->kind != ExprKind::Call) return;
+    NameRef ref;
+    try {
+        ref = findName(c, e->names, scope);
+    } catch (const SemanticError&) {
+        return;
+    }
+    if (!ref.symbol || ref.next != e->names.size()) return;
+    const bool element = ref.symbol->kind == Symbol::Variable && e->args.size() == 1 &&
+                         ref.symbol->type->kind == PlType::Collection;
+    const bool routine = routinesToo && ref.symbol->kind == Symbol::Routines;
+    if (!element && !routine) return;
+    EvPtr value = compileExpr(c, *e, scope);
+    const std::string name = "$" + std::to_string(binds.size() + 1);
+    const SqlType type = value->type ? value->type->sqlType() : SqlType::Unknown;
+    auto bind = std::make_unique<sql::Expr>();
+    bind->kind = ExprKind::Bind;
+    bind->text = name;
+    bind->pos = e->pos;
+    bind->endPos = e->endPos;
+    std::swap(e, bind);
+    binds.push_back({name, std::move(value), type, std::move(bind)});
 }
 
 // The hidden row key a cursor for WHERE CURRENT OF reads with every row.
@@ -118,11 +118,17 @@ void addRowKey(sql::Statement& stmt)
 
 } // namespace
 
+void bindPlsqlCallNodes(Compiler& c, sql::ExprPtr& root, Scope& scope, std::vector<SqlBind>& binds,
+                        bool routinesToo)
+{
+    walkExpr(root, [&](sql::ExprPtr& e) { bindCallNode(c, e, scope, binds, routinesToo); });
+}
+
 std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos, bool withRowKey)
 {
     auto code = std::make_shared<SqlCode>();
     code->compiled = std::make_shared<inst::Compiled>();
-    bindCollectionElements(c, *statement, scope, *code);
+    walkStatement(*statement, [&](sql::ExprPtr& e) { bindCallNode(c, e, scope, code->binds, false); });
     if (withRowKey && statement->kind == sql::StmtKind::Select &&
         static_cast<sql::SelectStmt&>(*statement).query->block) {
         addRowKey(*statement);
@@ -147,9 +153,24 @@ std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Sc
         const std::string bind = "$" + std::to_string(sc.binds.size() + 1);
         const SqlType type = value->type ? value->type->sqlType() : SqlType::Unknown;
         sc.resolved[key] = bind;
-        sc.binds.push_back({bind, std::move(value), type});
+        sc.binds.push_back({bind, std::move(value), type, nullptr});
         return sql::OuterName{bind, type};
     };
+    // Functions of the unit's own package, unqualified, are the unit's to name.
+    UnitFunctionScope functions([&](const std::vector<std::string>& names, int at, size_t argc) -> RoutinePtr {
+        NameRef ref;
+        try {
+            ref = findName(c, names, scope);
+        } catch (const SemanticError&) {
+            return nullptr;
+        }
+        if (!ref.symbol || ref.unit || ref.symbol->kind != Symbol::Routines || ref.next != names.size())
+            return nullptr;
+        RoutinePtr r = functionFor(*ref.symbol, argc);
+        if (!r || r->unitId == 0) return nullptr;
+        sc.functions[resolvedKey(names, at)] = r;
+        return r;
+    });
     try {
         translateSql(sc, c.env().translateEnv(), c.env().db(), resolver);
     } catch (const OraError& e) {
@@ -163,7 +184,7 @@ std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Sc
         if (c.unit().kind != Unit::AnonymousBlock) semanticError(pos, "PLS-00049: bad bind variable '" + name + "'");
         auto bv = std::make_unique<BindVar>(c.bindIndex(name));
         bv->type = anyType();
-        sc.binds.push_back({name, std::move(bv), SqlType::Unknown});
+        sc.binds.push_back({name, std::move(bv), SqlType::Unknown, nullptr});
     }
     sc.rowType = rowTypeOf(sc.columns, "");
     return code;

@@ -24,6 +24,7 @@ struct SqlBind
     std::string name; // in the translated SQL: "$n" for PL/SQL names, the client's name for :binds
     EvPtr value;
     SqlType type = SqlType::Unknown;
+    sql::ExprPtr origin; // the PL/SQL expression the bind replaced (its code points into it)
 };
 
 // An embedded SQL statement or cursor query: the statement the SQL engine runs,
@@ -39,6 +40,8 @@ struct SqlCode
     std::vector<SqlBind> binds;
     // The names the translator asked for, by "pos|A.B", and the bind each became.
     std::map<std::string, std::string> resolved;
+    // The unit's own functions the statement calls, by "pos|A.B".
+    std::map<std::string, RoutinePtr> functions;
     std::vector<sql::ResultColumn> columns; // a query's columns, without the row key
     TypeRef rowType;                        // a record of the columns
     bool rowKey = false;                    // the query's last column is the row key (CURRENT OF)
@@ -56,6 +59,12 @@ void translateSql(SqlCode& code, sql::TranslateEnv& env, sql::DbContext& db, con
 // moves into the code. Throws SemanticError ("PL/SQL: ORA-00942: ...").
 std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos,
                                     bool withRowKey = false);
+
+// Elements of PL/SQL collections (v(i)) in an expression tree, and calls of
+// PL/SQL routines when routinesToo, become binds that PL/SQL computes first:
+// SQL has no syntax for them.
+void bindPlsqlCallNodes(Compiler& c, sql::ExprPtr& root, Scope& scope, std::vector<SqlBind>& binds,
+                        bool routinesToo);
 
 // The record type of a query's result columns.
 TypeRef rowTypeOf(const std::vector<sql::ResultColumn>& columns, const std::string& name);

@@ -3,6 +3,7 @@
 #include "CompileExpr.h"
 #include "ExprNodes.h"
 #include "Runtime.h"
+#include "SqlTreeWalk.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>
@@ -110,6 +111,9 @@ EvPtr compileSqlExpr(Compiler& c, sql::Expr& e, Scope& scope, const std::string&
     node->expr = &e;
     node->pos = e.pos;
     SqlExprEv& n = *node;
+    // PL/SQL calls and collection elements inside (SUBSTR(f(x), 1, 2)) run first.
+    for (sql::ExprPtr& arg : e.args)
+        bindPlsqlCallNodes(c, arg, scope, n.binds, true);
     const sql::OuterResolver resolver = [&](const std::vector<std::string>& names,
                                             int pos) -> std::optional<sql::OuterName> {
         EvPtr value = compileSqlName(c, names, pos, scope);
@@ -117,7 +121,7 @@ EvPtr compileSqlExpr(Compiler& c, sql::Expr& e, Scope& scope, const std::string&
         const std::string bind = "$" + std::to_string(n.binds.size() + 1);
         const SqlType type = value->type ? value->type->sqlType() : SqlType::Unknown;
         n.resolved[resolvedKey(names, pos)] = bind;
-        n.binds.push_back({bind, std::move(value), type});
+        n.binds.push_back({bind, std::move(value), type, nullptr});
         return sql::OuterName{bind, type};
     };
     SqlType type = SqlType::Unknown;
@@ -125,8 +129,20 @@ EvPtr compileSqlExpr(Compiler& c, sql::Expr& e, Scope& scope, const std::string&
     try {
         translateExpr(e, c.env().translateEnv(), c.env().db(), resolver, type, names);
     } catch (const OraError& err) {
+        const int at = err.offset() >= 0 ? err.offset() : e.pos;
+        if (err.code() == 904) {
+            // ORA-00904: "PCK"."F": invalid identifier names what PL/SQL does not know.
+            const std::string& t = err.text();
+            const size_t open = t.find('"'), close = t.find("\": invalid");
+            if (open != std::string::npos && close != std::string::npos && close > open) {
+                std::string name = t.substr(open + 1, close - open - 1);
+                for (size_t at2 = name.find("\".\""); at2 != std::string::npos; at2 = name.find("\".\""))
+                    name.replace(at2, 3, ".");
+                semanticError(at, plsMessage(201, {name}));
+            }
+        }
         if (err.code() == 904 || err.code() == 942 || err.code() == 2289) semanticError(e.pos, unresolved);
-        semanticError(err.offset() >= 0 ? err.offset() : e.pos, "PL/SQL: " + err.text());
+        semanticError(at, "PL/SQL: " + err.text());
     }
     // Client binds in the expression read the block's bind variables.
     std::vector<SqlBind> ordered;
@@ -141,7 +157,7 @@ EvPtr compileSqlExpr(Compiler& c, sql::Expr& e, Scope& scope, const std::string&
         if (c.unit().kind != Unit::AnonymousBlock) semanticError(e.pos, "PLS-00049: bad bind variable '" + name + "'");
         auto bv = std::make_unique<BindVar>(c.bindIndex(name));
         bv->type = anyType();
-        ordered.push_back({name, std::move(bv), SqlType::Unknown});
+        ordered.push_back({name, std::move(bv), SqlType::Unknown, nullptr});
     }
     n.binds = std::move(ordered);
     node->type = sqlPlType(type);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kFunctionName = "plsql_fn";
 
+thread_local const UnitFunctionLookup* unitLookup = nullptr;
+
 Value argumentValue(sqlite3_value* v, const TypeRef& formal)
 {
     switch (sqlite3_value_type(v)) {
@@ -81,6 +83,8 @@ void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
+} // namespace
+
 // The overload of a function that takes this many arguments (all IN).
 RoutinePtr functionFor(const Symbol& sym, size_t argc)
 {
@@ -96,15 +100,39 @@ RoutinePtr functionFor(const Symbol& sym, size_t argc)
     return nullptr;
 }
 
+namespace {
+
+sql::ExternalFunction registration(Runtime& rt, Session& session, const RoutinePtr& r)
+{
+    sqlite3_create_function_v2(session.db(), kFunctionName, -1, SQLITE_UTF8, &rt, callFunction, nullptr, nullptr,
+                               nullptr);
+    sql::ExternalFunction f;
+    f.sqliteName = kFunctionName;
+    f.result = r->returnType ? r->returnType->sqlType() : SqlType::Unknown;
+    f.extraLeadingArgs.push_back(std::to_string(rt.sqlRoutineIndex(r)));
+    return f;
+}
+
 } // namespace
+
+UnitFunctionScope::UnitFunctionScope(UnitFunctionLookup lookup) : lookup_(std::move(lookup)), saved_(unitLookup)
+{
+    unitLookup = &lookup_;
+}
+
+UnitFunctionScope::~UnitFunctionScope()
+{
+    unitLookup = saved_;
+}
 
 std::optional<sql::ExternalFunction> resolveSqlFunction(sql::TranslateEnv& env, const sql::DbContext& db,
                                                         const std::vector<std::string>& names,
                                                         const std::vector<SqlType>& args, int pos)
 {
-    (void)pos;
     auto* session = dynamic_cast<Session*>(&env);
     if (!session || db.remote) return std::nullopt;
+    if (unitLookup)
+        if (RoutinePtr r = (*unitLookup)(names, pos, args.size())) return registration(runtimeOf(*session), *session, r);
     size_t used = 0;
     const CatObject* obj = lookupUnit(*db.catalog, db.schemaId, names, used);
     if (!obj) return std::nullopt;
@@ -119,13 +147,7 @@ std::optional<sql::ExternalFunction> resolveSqlFunction(sql::TranslateEnv& env, 
     if (!sym || sym->kind != Symbol::Routines) return std::nullopt;
     RoutinePtr r = functionFor(*sym, args.size());
     if (!r) return std::nullopt;
-    sqlite3_create_function_v2(session->db(), kFunctionName, -1, SQLITE_UTF8, &rt, callFunction, nullptr, nullptr,
-                               nullptr);
-    sql::ExternalFunction f;
-    f.sqliteName = kFunctionName;
-    f.result = r->returnType ? r->returnType->sqlType() : SqlType::Unknown;
-    f.extraLeadingArgs.push_back(std::to_string(rt.sqlRoutineIndex(r)));
-    return f;
+    return registration(rt, *session, r);
 }
 
 } // namespace inst::plsql

@@ -2,6 +2,7 @@
 
 #include "Runtime.h"
 #include "SqlEval.h"
+#include "SqlFunctions.h"
 #include "Triggers.h"
 #include "engine/Compiled.h"
 #include "engine/DmlPath.h"
@@ -28,6 +29,10 @@ void refreshTranslation(Frame& f, SqlCode& code)
     if (code.catalogVersion == version) return;
     if (code.catalogVersion >= 0) {
         const sql::OuterResolver resolver = recordedResolver(code);
+        UnitFunctionScope functions([&code](const std::vector<std::string>& names, int pos, size_t) -> RoutinePtr {
+            auto it = code.functions.find(resolvedKey(names, pos));
+            return it == code.functions.end() ? nullptr : it->second;
+        });
         auto fresh = std::make_shared<inst::Compiled>();
         fresh->ast = std::move(code.compiled->ast);
         code.compiled = fresh;

@@ -137,6 +137,12 @@ PackageBuilder& PackageBuilder::exception(const std::string& name, int code)
     return *this;
 }
 
+PackageBuilder& PackageBuilder::restricted()
+{
+    iface_->grantedToPublic = false;
+    return *this;
+}
+
 std::shared_ptr<UnitInterface> PackageBuilder::build()
 {
     return iface_;
@@ -154,6 +160,16 @@ std::shared_ptr<UnitInterface> package(const std::string& name)
     std::lock_guard lock(registryMutex());
     auto it = registry().find(name);
     return it == registry().end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<UnitInterface>> packages()
+{
+    ensureRegistered();
+    std::lock_guard lock(registryMutex());
+    std::vector<std::shared_ptr<UnitInterface>> out;
+    for (const auto& [name, p] : registry())
+        out.push_back(p);
+    return out;
 }
 
 RoutinePtr standardRoutine(const std::string& name)

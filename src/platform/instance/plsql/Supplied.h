@@ -13,6 +13,11 @@ namespace inst::plsql::supplied {
 
 // A supplied package by name (upper case), or nullptr.
 std::shared_ptr<UnitInterface> package(const std::string& name);
+// Every supplied package, by name.
+std::vector<std::shared_ptr<UnitInterface>> packages();
+// The statements that give a new instance its supplied packages as SYS objects
+// (their specification as source, a PUBLIC synonym, EXECUTE to PUBLIC for most).
+std::vector<std::string> catalogScript();
 // RAISE_APPLICATION_ERROR and the other STANDARD / DBMS_STANDARD procedures.
 RoutinePtr standardRoutine(const std::string& name);
 
@@ -47,6 +52,8 @@ public:
     PackageBuilder& type(const std::string& name, TypeRef type);
     // A named exception of the package for the ORA code (UTL_FILE.INVALID_PATH).
     PackageBuilder& exception(const std::string& name, int code);
+    // EXECUTE needs a grant of its own (DBMS_PIPE, UTL_FILE, DBMS_LOCK).
+    PackageBuilder& restricted();
     std::shared_ptr<UnitInterface> build();
 
     static RoutinePtr routine(const std::string& qualified, std::vector<Param> params, TypeRef result, NativeRoutine fn);

@@ -92,6 +92,7 @@ struct UnitInterface
     int stateSlots = 0;           // package variables of the spec
     bool hasState = false;        // package variables or cursors: ORA-04068 applies
     bool supplied = false;
+    bool grantedToPublic = true; // supplied packages: EXECUTE granted to PUBLIC
 };
 
 } // namespace inst::plsql

@@ -21,6 +21,19 @@ bool isName(const Token& t)
     return t.kind == Tok::Ident || t.kind == Tok::QuotedIdent;
 }
 
+// Words SQL reserves that PL/SQL leaves free for names (UTL_FILE's FILE,
+// DBMS_SQL's COLUMN) and that DML never uses as keywords.
+bool isFreeInPlsql(const Token& t)
+{
+    static const char* const words[] = {"FILE",     "COLUMN",    "COMMENT",  "ACCESS",     "AUDIT",    "NOAUDIT",
+                                        "RENAME",   "SUCCESSFUL", "VALIDATE", "ONLINE",     "OFFLINE",  "PRIVILEGES",
+                                        "RESOURCE", "MODIFY",    "INCREMENT", "INITIAL",   "MAXEXTENTS", "MLSLABEL"};
+    if (t.kind != Tok::Ident) return false;
+    for (const char* w : words)
+        if (t.text == w) return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<Token> plsqlTokens(std::string_view text, bool trigger)
@@ -44,6 +57,8 @@ std::vector<Token> plsqlTokens(std::string_view text, bool trigger)
             t.text = ":" + t.text;
         } else if (t.kind == Tok::Ident && !prevIsDot && sql::isReserved(t.text) && next && next->isOp(".") &&
                    after && isName(*after)) {
+            t.kind = Tok::QuotedIdent;
+        } else if (isFreeInPlsql(t)) {
             t.kind = Tok::QuotedIdent;
         }
         out.push_back(std::move(t));

@@ -155,6 +155,10 @@ std::shared_ptr<CompiledUnit> UnitCache::storedById(ObjId id)
 
 std::shared_ptr<UnitInterface> UnitCache::interfaceOf(const CatObject& obj)
 {
+    // The SYS packages the instance supplies run natively; their stored
+    // specification is only what the dictionary shows.
+    if (obj.ownerId == kSysUserId && obj.type == kPackage)
+        if (std::shared_ptr<UnitInterface> native = supplied::package(obj.name)) return native;
     std::shared_ptr<CompiledUnit> unit = stored(obj);
     if (!unit || !unit->ok() || !unit->iface) return nullptr;
     return unit->iface;
