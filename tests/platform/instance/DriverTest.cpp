@@ -86,6 +86,21 @@ TEST_F(Driver, FetchesInBuffersAndCountsRowsProcessed)
     EXPECT_EQ(st->fetch(100, rows), 25);
 }
 
+// Texts that repeat and texts that never do, in one result: the first share
+// what was decoded before, the second stop being looked up; both read right.
+TEST_F(Driver, RepeatedAndDistinctTextsReadExactly)
+{
+    const auto rows = run("select 'k' || mod(level, 7) r, 'n' || level u, decode(mod(level, 3), 0, 'a', 1, 'bb', null) "
+                          "x from dual connect by level <= 3000");
+    ASSERT_EQ(rows.size(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+        const int level = i + 1;
+        ASSERT_EQ(text(rows[size_t(i)][0]), "k" + QString::number(level % 7)) << level;
+        ASSERT_EQ(text(rows[size_t(i)][1]), "n" + QString::number(level)) << level;
+        ASSERT_EQ(text(rows[size_t(i)][2]), level % 3 == 0 ? "a" : level % 3 == 1 ? "bb" : "<null>") << level;
+    }
+}
+
 TEST_F(Driver, ReturningGivesALocatorThatWritesTheRow)
 {
     run("create table x03 (id number primary key, doc clob, pic blob)");

@@ -5,6 +5,7 @@
 #include "OracleFunctions.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace inst {
 
@@ -84,15 +85,41 @@ ora::Value numberValue(sqlite3_stmt* st, int col)
     return ora::Value(d);
 }
 
-QString textValue(sqlite3_stmt* st, int col)
+QString textValue(sqlite3_stmt* st, int col, TextReuse* reuse = nullptr)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+    const int n = sqlite3_column_bytes(st, col);
+    return reuse ? reuse->text(p, n) : QString::fromUtf8(p, n);
 }
 
 } // namespace
 
-ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type)
+QString TextReuse::text(const char* bytes, int size)
+{
+    constexpr size_t kSlots = 64;
+    constexpr int kLongest = 64;
+    if (off_ || size > kLongest) return QString::fromUtf8(bytes, size);
+    if (slots_.empty()) slots_.resize(kSlots);
+    std::uint32_t h = 2166136261u;
+    for (int i = 0; i < size; ++i)
+        h = (h ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+    Slot& slot = slots_[h % kSlots];
+    if (slot.bytes.size() == size_t(size) && std::memcmp(slot.bytes.data(), bytes, size_t(size)) == 0) {
+        ++hits_;
+        return slot.text;
+    }
+    if (++misses_ >= 512 && hits_ < misses_ / 4) {
+        off_ = true;
+        slots_.clear();
+        slots_.shrink_to_fit();
+        return QString::fromUtf8(bytes, size);
+    }
+    slot.bytes.assign(bytes, size_t(size));
+    slot.text = QString::fromUtf8(bytes, size);
+    return slot.text;
+}
+
+ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type, TextReuse* reuse)
 {
     const int storage = sqlite3_column_type(st, col);
     if (storage == SQLITE_NULL) return {};
@@ -116,7 +143,7 @@ ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type)
     case SqlType::RowId:
         if (storage == SQLITE_INTEGER) return ora::Value(QString::fromStdString(fn::numberToText(std::int64_t(sqlite3_column_int64(st, col)))));
         if (storage == SQLITE_FLOAT) return ora::Value(QString::fromStdString(fn::numberToText(sqlite3_column_double(st, col))));
-        return ora::Value(textValue(st, col));
+        return ora::Value(textValue(st, col, reuse));
     default:
         switch (storage) {
         case SQLITE_INTEGER:

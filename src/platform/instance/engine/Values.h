@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,28 @@ void bindValue(sqlite3_stmt* st, int index, const ora::Value& v);
 // Binds every parameter by name; a name without a value is ORA-01008.
 void bindAll(sqlite3_stmt* st, const std::vector<std::string>& names, const ora::BindSet& binds);
 
+// Texts read from one result column. Rows repeat texts (codes, the looked-up
+// side of a join): an equal text shares the string decoded before instead of
+// decoding and allocating it again. A column whose texts rarely repeat stops
+// looking after a while.
+class TextReuse
+{
+public:
+    QString text(const char* bytes, int size);
+
+private:
+    struct Slot
+    {
+        std::string bytes;
+        QString text;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t hits_ = 0, misses_ = 0;
+    bool off_ = false;
+};
+
 // The value of a result column of the given static type.
-ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type);
+ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type, TextReuse* reuse = nullptr);
 
 ora::DataType dataTypeOf(SqlType t, const std::string& oracleName);
 
