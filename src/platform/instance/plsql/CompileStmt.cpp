@@ -228,7 +228,7 @@ private:
         }
         NameRef ref = findName(c_, s.exception, scope_);
         if (ref.symbol && ref.symbol->kind == Symbol::Exception && ref.next == s.exception.size()) {
-            n->def = ref.symbol->exception.get();
+            n->def = ref.symbol->exception;
             return n;
         }
         if (const int code = predefinedExceptionCode(s.exception.back()); code && (s.exception.size() == 1 ||

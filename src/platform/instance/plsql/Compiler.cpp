@@ -302,7 +302,7 @@ std::vector<Handler> Compiler::compileHandlers(std::vector<ExceptionHandler>& ha
             }
             NameRef ref = findName(*this, n, scope);
             if (ref.symbol && ref.next == n.size() && ref.symbol->kind == Symbol::Exception) {
-                handler.defs.push_back(ref.symbol->exception.get());
+                handler.defs.push_back(ref.symbol->exception);
             } else if (const int code = n.size() == 1 || (n.size() == 2 && n[0] == "STANDARD")
                                              ? predefinedExceptionCode(n.back())
                                              : 0) {

@@ -122,11 +122,9 @@ EvPtr cursorRowKey(std::shared_ptr<CursorDef> def, int pos)
 std::shared_ptr<CursorState> openQueryCursor(Frame& f, SqlCode& code)
 {
     auto c = std::make_shared<CursorState>();
-    executeQuery(f, code, [&](std::vector<Value>& row, Value& key) {
-        c->rows.push_back(std::move(row));
-        if (code.rowKey) c->rowKeys.push_back(std::move(key));
-        return true;
-    });
+    QueryRows r = executeQuery(f, code, SIZE_MAX);
+    c->rows = std::move(r.rows);
+    c->rowKeys = std::move(r.keys);
     for (const sql::ResultColumn& col : code.columns) {
         c->columnNames.push_back(col.name);
         c->columnTypes.push_back(col.type);

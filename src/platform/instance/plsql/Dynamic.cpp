@@ -3,6 +3,7 @@
 #include "CursorNodes.h"
 #include "PlsqlEngine.h"
 #include "Runtime.h"
+#include "SqlRun.h"
 #include "engine/Compiled.h"
 #include "engine/DmlPath.h"
 #include "engine/Executor.h"
@@ -45,36 +46,13 @@ ora::BindSet bindSetOf(const std::vector<std::string>& names, const std::vector<
     return set;
 }
 
-void runQueryRows(Session& s, inst::Compiled& c, const std::vector<Value>& values, size_t maxRows,
-                  std::vector<std::vector<Value>>& rows)
+std::vector<std::vector<Value>> runQueryRows(Session& s, const std::shared_ptr<inst::Compiled>& c,
+                                            const std::vector<Value>& values, size_t maxRows)
 {
-    if (values.size() < c.tr.binds.size()) throw oraError(1008);
-    auto run = [&] {
-        PreparedUse use(s.db(), c, 0, c.tr.sql);
-        sqlite3_stmt* st = use.get();
-        for (size_t i = 0; i < c.tr.binds.size(); ++i)
-            bindSqlite(st, int(i) + 1, values[i]);
-        while (rows.size() < maxRows) {
-            const int rc = sqlite3_step(st);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) throwSqliteError(s.db(), rc);
-            std::vector<Value> row;
-            for (size_t i = 0; i < c.tr.columns.size(); ++i)
-                row.push_back(fromSqlite(st, int(i), c.tr.columns[i].type));
-            rows.push_back(std::move(row));
-        }
-    };
-    if (c.tr.usesSequence) {
-        StatementTransaction tx(s.db(), true);
-        run();
-        tx.commit();
-    } else {
-        run();
-    }
-    if (c.tr.forUpdate) {
-        transactionModel().forUpdate(s, c.tr.sql, c.tr.nowait);
-        s.setInTransaction(true);
-    }
+    std::vector<SqlType> types;
+    for (const sql::ResultColumn& col : c->tr.columns)
+        types.push_back(col.type);
+    return queryRows(s, c, values, types, false, maxRows).rows;
 }
 
 } // namespace
@@ -103,7 +81,7 @@ DynamicResult runDynamic(Frame& f, const std::string& text, std::vector<Value>& 
     switch (c->kind) {
     case ora::StatementKind::Query:
         r.isQuery = true;
-        runQueryRows(s, *c, binds, maxRows, r.rows);
+        r.rows = runQueryRows(s, c, binds, maxRows);
         r.rowsProcessed = std::int64_t(r.rows.size());
         break;
     case ora::StatementKind::Dml: {
@@ -143,7 +121,7 @@ std::shared_ptr<CursorState> openDynamicCursor(Frame& f, const std::string& text
     if (c->kind != ora::StatementKind::Query) throw PlException(6504, "ORA-06504: PL/SQL: Return types of Result Set "
                                                                       "variables or query do not match");
     auto cursor = std::make_shared<CursorState>();
-    runQueryRows(s, *c, binds, SIZE_MAX, cursor->rows);
+    cursor->rows = runQueryRows(s, c, binds, SIZE_MAX);
     for (const sql::ResultColumn& col : c->tr.columns) {
         cursor->columnNames.push_back(col.name);
         cursor->columnTypes.push_back(col.type);

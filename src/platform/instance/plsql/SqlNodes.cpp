@@ -16,11 +16,7 @@ struct SelectIntoEx : Ex
 {
     Flow run(Frame& f) const override
     {
-        std::vector<std::vector<Value>> rows;
-        executeQuery(f, *code, [&](std::vector<Value>& row, Value&) {
-            rows.push_back(std::move(row));
-            return rows.size() < 2;
-        });
+        std::vector<std::vector<Value>> rows = executeQuery(f, *code, 2).rows;
         ImplicitCursor& sc = f.rt.sqlCursor();
         sc.executed = true;
         sc.rowCount = std::int64_t(rows.size());

@@ -10,6 +10,8 @@
 #include "engine/TransactionModel.h"
 #include "storage/Sqlite.h"
 
+#include <optional>
+
 namespace inst::plsql {
 
 sql::OuterResolver recordedResolver(SqlCode& code)
@@ -57,43 +59,52 @@ std::vector<Value> bindValues(Frame& f, SqlCode& code)
 
 } // namespace
 
-void executeQuery(Frame& f, SqlCode& code, const RowSink& sink)
+QueryRows queryRows(Session& s, const std::shared_ptr<inst::Compiled>& plain, const std::vector<Value>& binds,
+                    const std::vector<SqlType>& types, bool keys, size_t maxRows)
+{
+    if (binds.size() < plain->tr.binds.size()) throw oraError(1008);
+    TransactionModel& model = transactionModel();
+    QueryRows out;
+    withLockRetry(s, [&] {
+        out = QueryRows();
+        // NEXTVAL writes the sequence and FOR UPDATE locks what it reads: one write transaction.
+        std::optional<StatementTransaction> tx;
+        if (plain->tr.usesSequence || plain->tr.forUpdate) tx.emplace(s.db(), true);
+        std::shared_ptr<void> snapshot;
+        const std::shared_ptr<inst::Compiled> c = model.readConsistent(s, plain, snapshot);
+        {
+            PreparedUse use(s.db(), *c, 0, c->tr.sql);
+            sqlite3_stmt* st = use.get();
+            for (size_t i = 0; i < c->tr.binds.size(); ++i)
+                bindSqlite(st, int(i) + 1, binds[i]);
+            while (out.rows.size() < maxRows) {
+                const int rc = sqlite3_step(st);
+                if (rc == SQLITE_DONE) break;
+                if (rc != SQLITE_ROW) throwSqliteError(s.db(), rc);
+                std::vector<Value> row;
+                row.reserve(types.size());
+                for (size_t i = 0; i < types.size(); ++i)
+                    row.push_back(fromSqlite(st, int(i), types[i]));
+                out.rows.push_back(std::move(row));
+                if (keys) out.keys.push_back(fromSqlite(st, int(types.size()), SqlType::Number));
+            }
+        }
+        snapshot.reset();
+        if (c->tr.forUpdate) model.forUpdate(s, c->tr.sql, c->tr.nowait);
+        if (tx) tx->commit();
+    });
+    if (plain->tr.forUpdate) s.setInTransaction(true);
+    return out;
+}
+
+QueryRows executeQuery(Frame& f, SqlCode& code, size_t maxRows)
 {
     refreshTranslation(f, code);
     checkNotMutating(f.rt, code.compiled->tr.tables);
-    Session& s = f.rt.session();
-    inst::Compiled& c = *code.compiled;
-    const std::vector<Value> values = bindValues(f, code);
-    const size_t n = code.columns.size();
-    auto run = [&] {
-        PreparedUse use(s.db(), c, 0, c.tr.sql);
-        sqlite3_stmt* st = use.get();
-        for (size_t i = 0; i < values.size(); ++i)
-            bindSqlite(st, int(i) + 1, values[i]);
-        std::vector<Value> row;
-        Value key;
-        while (true) {
-            const int rc = sqlite3_step(st);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) throwSqliteError(s.db(), rc);
-            row.clear();
-            for (size_t i = 0; i < n; ++i)
-                row.push_back(fromSqlite(st, int(i), code.columns[i].type));
-            key = code.rowKey ? fromSqlite(st, int(n), SqlType::Number) : Value();
-            if (!sink(row, key)) break;
-        }
-    };
-    if (c.tr.usesSequence) {
-        StatementTransaction tx(s.db(), true);
-        run();
-        tx.commit();
-    } else {
-        run();
-    }
-    if (c.tr.forUpdate) {
-        transactionModel().forUpdate(s, c.tr.sql, c.tr.nowait);
-        s.setInTransaction(true);
-    }
+    std::vector<SqlType> types;
+    for (const sql::ResultColumn& col : code.columns)
+        types.push_back(col.type);
+    return queryRows(f.rt.session(), code.compiled, bindValues(f, code), types, code.rowKey, maxRows);
 }
 
 std::int64_t executeDml(Frame& f, SqlCode& code, const std::vector<ReturningTarget>& returning)

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+namespace inst {
+class Session;
+}
+
 namespace inst::plsql {
 
 // Resolves names as the code's first translation did.
@@ -15,10 +19,19 @@ sql::OuterResolver recordedResolver(SqlCode& code);
 // Translates the code again when the session's catalog changed since.
 void refreshTranslation(Frame& f, SqlCode& code);
 
-// Runs a query with the current values of its binds. Each row (and its row key
-// when the code reads one) goes to the sink; the sink returns false to stop.
-using RowSink = std::function<bool(std::vector<Value>& row, Value& rowKey)>;
-void executeQuery(Frame& f, SqlCode& code, const RowSink& sink);
+// The rows of a query (at most maxRows), read consistently as the transaction
+// model gives them; after a wait for a lock the query runs again. `types` are
+// the column types; with keys, the column after them is the row key.
+struct QueryRows
+{
+    std::vector<std::vector<Value>> rows;
+    std::vector<Value> keys;
+};
+QueryRows queryRows(Session& session, const std::shared_ptr<inst::Compiled>& plain, const std::vector<Value>& binds,
+                    const std::vector<SqlType>& types, bool keys, size_t maxRows);
+
+// Runs an embedded query with the current values of its binds.
+QueryRows executeQuery(Frame& f, SqlCode& code, size_t maxRows);
 
 // Runs an INSERT, UPDATE, DELETE or MERGE through the engine's one DML path; the
 // RETURNING targets receive the returned values. Sets SQL%ROWCOUNT.

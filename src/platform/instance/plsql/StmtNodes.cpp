@@ -160,8 +160,8 @@ Flow RaiseEx::run(Frame& f) const
         raiseOra(6510);
     }
     if (def) {
-        if (def->code) throw PlException(def->code, oraError(def->code).text(), def);
-        throw PlException(1, "User-Defined Exception", def);
+        if (def->code) throw PlException(def->code, oraError(def->code).text(), def.get());
+        throw PlException(1, "User-Defined Exception", def.get());
     }
     raiseOra(code);
 }
@@ -169,8 +169,8 @@ Flow RaiseEx::run(Frame& f) const
 bool Handler::matches(const PlException& e) const
 {
     if (others) return true;
-    for (const ExceptionDef* d : defs) {
-        if (e.key() == d) return true;
+    for (const std::shared_ptr<const ExceptionDef>& d : defs) {
+        if (e.key() == d.get()) return true;
         if (d->code && d->code == e.code() && !(e.key() && e.code() == 1)) return true;
     }
     if (e.key() && e.code() == 1) return false;

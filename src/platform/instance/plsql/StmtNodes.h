@@ -99,7 +99,7 @@ struct ReturnEx : Ex
 struct RaiseEx : Ex
 {
     Flow run(Frame& f) const override;
-    const ExceptionDef* def = nullptr; // a user exception
+    std::shared_ptr<const ExceptionDef> def; // a user exception
     int code = 0;                      // a predefined exception's ORA code
     bool reraise = false;
 };
@@ -108,7 +108,7 @@ struct Handler
 {
     bool others = false;
     std::vector<int> codes;                  // predefined exceptions and EXCEPTION_INIT codes
-    std::vector<const ExceptionDef*> defs;   // user exceptions
+    std::vector<std::shared_ptr<const ExceptionDef>> defs; // user exceptions
     ExList body;
     bool matches(const PlException& e) const;
 };

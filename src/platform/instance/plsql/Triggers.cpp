@@ -303,15 +303,17 @@ std::optional<std::int64_t> runWithTriggers(Runtime& rt, inst::Compiled& c, ora:
     if (!c.tr.target || (c.tr.targetDb && c.tr.targetDb->remote)) return std::nullopt;
     const std::optional<Statement> st = describe(*c.ast);
     if (!st) return std::nullopt;
-    std::vector<const TriggerRecord*> statementBefore, rowBefore, rowAfter, statementAfter;
+    // Copies: a trigger's own DDL would reload the trigger set under us.
+    std::vector<TriggerRecord> statementBefore, rowBefore, rowAfter, statementAfter;
     for (const TriggerRecord& t : rt.triggers().of(rt, c.tr.target->id)) {
         if (!firesFor(t, *st)) continue;
         const bool before = t.timing == "BEFORE";
-        (t.rowLevel ? (before ? rowBefore : rowAfter) : (before ? statementBefore : statementAfter)).push_back(&t);
+        (t.rowLevel ? (before ? rowBefore : rowAfter) : (before ? statementBefore : statementAfter)).push_back(t);
     }
     if (statementBefore.empty() && rowBefore.empty() && rowAfter.empty() && statementAfter.empty()) return std::nullopt;
 
     Session& s = rt.session();
+    rt.retainCatalog(s.catalogPtr());
     const Plan plan = makePlan(s, *st, resolver);
     const CatObject& table = *plan.table;
     std::vector<std::string> columnNames;
@@ -333,8 +335,8 @@ std::optional<std::int64_t> runWithTriggers(Runtime& rt, inst::Compiled& c, ora:
         statementRow.event = st->event;
         statementRow.updatedColumns = updated;
         statementRow.columnNames = &columnNames;
-        for (const TriggerRecord* t : statementBefore)
-            fire(rt, *t, statementRow);
+        for (const TriggerRecord& t : statementBefore)
+            fire(rt, t, statementRow);
 
         std::vector<std::vector<Value>> selected;
         {
@@ -379,8 +381,8 @@ std::optional<std::int64_t> runWithTriggers(Runtime& rt, inst::Compiled& c, ora:
                     row.newValues[col] = convertTo(r[1 + n + k], *columnPlType(table.columns[col].type), rt.nls());
                 }
             }
-            for (const TriggerRecord* t : rowBefore)
-                fire(rt, *t, row);
+            for (const TriggerRecord& t : rowBefore)
+                fire(rt, t, row);
             transactionModel().beforeWrite(s, info);
             if (st->event == 'D') {
                 bindSqlite(write.handle(), 1, key);
@@ -408,11 +410,11 @@ std::optional<std::int64_t> runWithTriggers(Runtime& rt, inst::Compiled& c, ora:
                     returned.push_back(std::move(values));
                 }
             }
-            for (const TriggerRecord* t : rowAfter)
-                fire(rt, *t, row);
+            for (const TriggerRecord& t : rowAfter)
+                fire(rt, t, row);
         }
-        for (const TriggerRecord* t : statementAfter)
-            fire(rt, *t, statementRow);
+        for (const TriggerRecord& t : statementAfter)
+            fire(rt, t, statementRow);
         tx.commit();
         return rows;
     });
