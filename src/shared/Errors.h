@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EAbort.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -17,10 +19,3 @@ private:
     QString message_;
 };
 
-// An operation abandoned on purpose (a silent abort): the default error box shows
-// nothing for it, callers that care read its message.
-class EAbort : public EZorvError
-{
-public:
-    using EZorvError::EZorvError;
-};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EAbort.h"
+
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -67,9 +69,3 @@ private:
     QString message_;
 };
 
-// Thrown by an event handler (BeforePost, BeforeDelete) to cancel the operation quietly.
-class EAbort : public std::exception
-{
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
