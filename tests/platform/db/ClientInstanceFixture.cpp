@@ -49,17 +49,6 @@ std::unique_ptr<TOracleSession> ClientInstanceFixture::newSession() const
     return other;
 }
 
-bool ClientInstanceFixture::plsqlRuns()
-{
-    try {
-        run(zarn(), "begin null; end;");
-        return true;
-    } catch (const EOracleError& error) {
-        if (error.ErrorCode() == 6550 && error.Message().contains("PL/SQL is not available")) return false;
-        throw;
-    }
-}
-
 bool ClientInstanceFixture::rollbackUndoes()
 {
     run(zarn(), "update emp set salary = -1 where id = 2");

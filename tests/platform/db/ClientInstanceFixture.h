@@ -26,9 +26,8 @@ protected:
     // Another client session of ZARN.
     std::unique_ptr<TOracleSession> newSession() const;
 
-    // Whether the instance runs PL/SQL blocks and undoes a rolled back change; tests
-    // of what needs them skip, naming the missing feature, while it does not.
-    bool plsqlRuns();
+    // Whether the instance undoes a rolled back change; tests of what needs it skip,
+    // naming the missing feature, while it does not.
     bool rollbackUndoes();
 
     TOracleSession session{nullptr, QStringLiteral("osOracle")};

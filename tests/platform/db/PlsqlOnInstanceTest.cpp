@@ -14,7 +14,6 @@ struct PlsqlOnInstance : ClientInstanceFixture
     void SetUp() override
     {
         ClientInstanceFixture::SetUp();
-        if (!plsqlRuns()) GTEST_SKIP() << "the instance runs no PL/SQL yet (anonymous blocks, stored units)";
         query.SetSession(&session);
     }
 
