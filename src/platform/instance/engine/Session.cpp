@@ -202,6 +202,15 @@ void Session::setCurrentSchema(const std::string& schema)
     updateLocalContext();
 }
 
+void Session::setPrivilegeUser(std::int64_t userId)
+{
+    if (userId == userId_) return;
+    userId_ = userId;
+    privileges_ = std::make_unique<PrivilegeSet>(catalog_, userId_, sysdba_ && userId_ == kSysUserId);
+    otherPrivileges_.clear();
+    updateLocalContext();
+}
+
 std::shared_ptr<Compiled> Session::compile(const std::string& text)
 {
     auto it = cache_.find(text);

@@ -54,6 +54,9 @@ public:
     const std::string& schemaName() const { return schema_; }
     std::int64_t schemaId() const { return schemaId_; }
     void setCurrentSchema(const std::string& schema); // ORA-01435 when there is no such user
+    // Definer's rights: privileges, ownership and ALL_ views follow this user
+    // while a stored unit of it runs; USER stays the logon's.
+    void setPrivilegeUser(std::int64_t userId);
     int sid() const { return sid_; }
     int serial() const { return serial_; }
     const std::string& program() const { return program_; }

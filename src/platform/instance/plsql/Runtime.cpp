@@ -123,22 +123,25 @@ int Runtime::sqlRoutineIndex(const RoutinePtr& r)
 RightsScope::RightsScope(Runtime& rt, std::int64_t ownerId) : rt_(rt)
 {
     Session& s = rt.session();
-    if (ownerId < 0 || ownerId == s.schemaId()) return;
+    if (ownerId < 0 || (ownerId == s.schemaId() && ownerId == s.userId())) return;
     const CatUser* u = s.catalog().user(ownerId);
     if (!u) return;
     schema_ = s.schemaName();
+    user_ = s.userId();
     s.setCurrentSchema(u->name);
+    s.setPrivilegeUser(ownerId);
     switched_ = true;
 }
 
 RightsScope::~RightsScope()
 {
-    if (switched_) {
-        try {
-            rt_.session().setCurrentSchema(schema_);
-        } catch (...) {
-            // The caller's schema was dropped meanwhile: the session keeps the owner's.
-        }
+    if (!switched_) return;
+    Session& s = rt_.session();
+    s.setPrivilegeUser(user_);
+    try {
+        s.setCurrentSchema(schema_);
+    } catch (...) {
+        // The caller's schema was dropped meanwhile: the session keeps the owner's.
     }
 }
 

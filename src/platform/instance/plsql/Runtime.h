@@ -129,6 +129,7 @@ private:
     Runtime& rt_;
     bool switched_ = false;
     std::string schema_;
+    std::int64_t user_ = 0;
 };
 
 } // namespace inst::plsql

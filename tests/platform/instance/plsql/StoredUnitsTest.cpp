@@ -123,3 +123,52 @@ TEST_F(PlsqlTest, PackageStatePerSessionAndDiscardedOnceAfterReplace)
     EXPECT_EQ(message.rfind("ORA-04068: existing state of packages has been discarded", 0), 0u) << message;
     EXPECT_EQ(scalar("select nvl(pck_state.get, 'fresh') from dual"), "fresh");
 }
+
+TEST_F(PlsqlTest, DefinersRightsAndTheExecutePrivilege)
+{
+    run("create user owner_a identified by a");
+    run("grant connect, resource to owner_a");
+    run("create user caller_b identified by b");
+    run("grant connect to caller_b");
+    std::unique_ptr<inst::Session> a = logon("OWNER_A", "a");
+    ora::BindSet none;
+    inst::executeStatement(*a, "create table t (x number)", none);
+    inst::executeStatement(*a, "insert into t values (1)", none);
+    inst::executeStatement(*a, "commit", none);
+    inst::executeStatement(*a, "CREATE PROCEDURE count_t(n OUT NUMBER) IS BEGIN SELECT COUNT(*) INTO n FROM t; END;",
+                           none);
+    inst::executeStatement(*a, "CREATE PROCEDURE run_it(p VARCHAR2) IS BEGIN EXECUTE IMMEDIATE p; END;", none);
+    inst::executeStatement(*a, "CREATE PROCEDURE run_mine(p VARCHAR2) AUTHID CURRENT_USER IS BEGIN "
+                               "EXECUTE IMMEDIATE p; END;",
+                           none);
+
+    std::unique_ptr<inst::Session> b = logon("CALLER_B", "b");
+    ora::BindSet binds;
+    binds["N"] = bind(ora::Value());
+    auto fails = [&](const std::string& sql) {
+        try {
+            inst::executeStatement(*b, sql, binds);
+        } catch (const inst::OraError& e) {
+            return e.code();
+        }
+        return 0;
+    };
+    // Without EXECUTE the procedure is not there for B.
+    EXPECT_EQ(fails("begin owner_a.count_t(:n); end;"), 6550);
+    inst::executeStatement(*a, "grant execute on count_t to caller_b", none);
+    inst::executeStatement(*a, "grant execute on run_it to caller_b", none);
+    inst::executeStatement(*a, "grant execute on run_mine to caller_b", none);
+    // With it, the procedure reads the owner's table with the owner's rights.
+    EXPECT_EQ(fails("begin owner_a.count_t(:n); end;"), 0);
+    EXPECT_EQ(binds["N"].value.asInt(), 1);
+    EXPECT_EQ(fails("select count(*) from owner_a.t"), 942);
+    // Dynamic SQL of a definer's-rights unit grants as the owner, in the owner's schema.
+    EXPECT_EQ(fails("begin owner_a.run_it('GRANT SELECT ON \"T\" TO CALLER_B'); end;"), 0);
+    EXPECT_EQ(scalar("select grantor from dba_tab_privs where owner = 'OWNER_A' and grantee = 'CALLER_B' "
+                     "and table_name = 'T'"),
+              "OWNER_A");
+    EXPECT_EQ(fails("select count(*) from owner_a.t"), 0);
+    // An invoker's-rights unit runs with the caller's: B may not grant A's table.
+    EXPECT_NE(fails("begin owner_a.run_mine('GRANT DELETE ON OWNER_A.T TO CALLER_B'); end;"), 0);
+    EXPECT_EQ(scalar("select user from dual"), "SYS");
+}
