@@ -2,6 +2,7 @@
 // driver path: prepare, execute, fetch into values) and on raw SQLite, in one
 // run; the summary prints instance time / SQLite time per pair.
 #include "Driver.h"
+#include "catalog/CatalogLoader.h"
 #include "driver/EmbeddedDriver.h"
 #include "engine/InstanceAdmin.h"
 #include "storage/InstanceRoot.h"
@@ -195,6 +196,35 @@ void sqliteInsert(benchmark::State& state)
     w.rawExec("drop table ins");
 }
 
+// Reading the whole catalog: every session does it after a DDL anywhere.
+void catalogLoad(benchmark::State& state)
+{
+    world();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(inst::databaseFile("BENCH").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::size_t objects = 0;
+    for (auto _ : state)
+        objects = inst::loadCatalog(db)->objects.size();
+    sqlite3_close(db);
+    state.counters["objects"] = double(objects);
+}
+
+// A new instance with its dictionary, as the console's create makes it.
+void instanceCreate(benchmark::State& state)
+{
+    world();
+    int n = 0;
+    for (auto _ : state) {
+        inst::CreateOptions options;
+        options.sysPassword = "sys";
+        const QString alias = QStringLiteral("NEW%1").arg(++n);
+        inst::createInstance(alias, options);
+        state.PauseTiming();
+        QDir(inst::instanceFolder(alias)).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+
 // Keeps the CPU times of the run (less disturbed by other load than wall time)
 // and prints the ratios after the usual report.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -239,6 +269,8 @@ int main(int argc, char** argv)
     }
     benchmark::RegisterBenchmark("Instance/Insert", instanceInsert)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Sqlite/Insert", sqliteInsert)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Catalog/Load", catalogLoad)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Catalog/CreateInstance", instanceCreate)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

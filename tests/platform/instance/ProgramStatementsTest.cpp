@@ -103,7 +103,9 @@ insert into zorv_util.zorv_inst values ('DEMO', 'DEMO', 'init')
 /
 insert into zorv_util.zorv_lock values (sysdate - 1/24, sysdate)
 /
-insert into zorv_util.zorv_hist values ('ZARN', 1, 'select 1' || chr(10) || 'from dual'))";
+insert into zorv_util.zorv_hist values ('ZARN', 1, 'select 1' || chr(10) || 'from dual')
+/
+commit)";
 
 struct Case
 {

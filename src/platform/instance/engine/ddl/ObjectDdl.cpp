@@ -109,6 +109,12 @@ void revalidateDependents(DdlTransaction& tx, const CatalogPtr& after, ObjId cha
     }
 }
 
+void revalidateDependents(DdlTransaction& tx, ObjId changed)
+{
+    if (tx.before().dependents.count(changed) == 0) return;
+    revalidateDependents(tx, changed);
+}
+
 void createView(Session& s, const sql::CreateViewStmt& st)
 {
     DdlTransaction tx(s);
@@ -143,7 +149,7 @@ void createView(Session& s, const sql::CreateViewStmt& st)
     w.replaceColumns(id, shape.columns);
     w.setView(id, {st.queryText, st.readOnly, st.checkOption});
     w.setDependencies(id, shape.referenced);
-    revalidateDependents(tx, tx.reload(), id);
+    revalidateDependents(tx, id);
     tx.commit();
 }
 
@@ -171,7 +177,7 @@ void dropView(Session& s, const sql::DropStmt& st)
     if (v.ownerId != s.userId() && !s.privileges().hasSystem("DROP ANY VIEW")) throw oraError(1031);
     if (v.ownerId == kSysUserId && !s.isSysdba()) throw oraError(1031);
     tx.writer().removeObject(v.id);
-    revalidateDependents(tx, tx.reload(), v.id);
+    revalidateDependents(tx, v.id);
     tx.commit();
 }
 
@@ -321,7 +327,7 @@ void dropSequence(Session& s, const sql::DropStmt& st)
     const CatObject& seq = ddlObject(s, tx.before(), st.name, kSequence, 2289);
     if (seq.ownerId != s.userId() && !s.privileges().hasSystem("DROP ANY SEQUENCE")) throw oraError(1031);
     tx.writer().removeObject(seq.id);
-    revalidateDependents(tx, tx.reload(), seq.id);
+    revalidateDependents(tx, seq.id);
     tx.commit();
 }
 
@@ -352,7 +358,7 @@ void createSynonym(Session& s, const sql::CreateSynonymStmt& st)
         id = w.addObject(ownerId, st.name.name, kSynonym);
     }
     w.setSynonym(id, syn);
-    revalidateDependents(tx, tx.reload(), id);
+    revalidateDependents(tx, id);
     tx.commit();
 }
 
@@ -374,7 +380,7 @@ void dropSynonym(Session& s, const sql::DropStmt& st)
         if (owner.id != s.userId() && !s.privileges().hasSystem("DROP ANY SYNONYM")) throw oraError(1031);
     }
     tx.writer().removeObject(syn->id);
-    revalidateDependents(tx, tx.reload(), syn->id);
+    revalidateDependents(tx, syn->id);
     tx.commit();
 }
 

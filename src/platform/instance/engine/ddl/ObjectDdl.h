@@ -25,5 +25,8 @@ void dropDbLink(Session& s, const sql::DropStmt& st);
 // After a change of an object: views that depend on it are checked again
 // (VALID or INVALID); stored units become INVALID.
 void revalidateDependents(DdlTransaction& tx, const CatalogPtr& after, ObjId changed);
+// The same, reading the changed catalog only when something depended on the
+// object before (a new object has no dependents: nothing to read).
+void revalidateDependents(DdlTransaction& tx, ObjId changed);
 
 } // namespace inst
