@@ -115,8 +115,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     const int field = FieldIndex(index.column());
-    if (dataSet_ && field >= 0 && !dataSet_->Fields(field).ReadOnly() &&
-        (dataSet_->State() == dsQBE || dataSet_->CanModify()))
+    if (dataSet_ && field >= 0 &&
+        (dataSet_->State() == dsQBE ? !dataSet_->Fields(field).ReadOnly() : dataSet_->FieldCanModify(field)))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -399,7 +399,7 @@ void TOracleDataSet::SetFieldValue(int field, const ora::Value& value)
     }
     if (state_ != dsEdit && state_ != dsInsert)
         throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
-    if (Fields(field).ReadOnly())
+    if (!FieldCanModify(field))
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Fields(field).FieldName()));
     buffer_[field] = value;
     modified_ = true;
@@ -411,6 +411,11 @@ void TOracleDataSet::SetFieldValue(int field, const ora::Value& value)
 bool TOracleDataSet::CanModify() const
 {
     return Active() && !readOnly_ && writer_.has_value();
+}
+
+bool TOracleDataSet::FieldCanModify(int field) const
+{
+    return CanModify() && !Fields(field).ReadOnly() && writer_->writable(field);
 }
 
 void TOracleDataSet::requireModify() const

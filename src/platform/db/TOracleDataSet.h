@@ -95,6 +95,10 @@ public:
 
     // --- editing
     bool CanModify() const;
+    // Whether edits of the field can be written back: it is not read-only and is a
+    // plain column of the table the rows are written to (not an expression, not a
+    // column of another table of a join, not the ROWID).
+    bool FieldCanModify(int field) const;
     void Edit();
     void Insert(); // before the current record
     void Append(); // after the last record

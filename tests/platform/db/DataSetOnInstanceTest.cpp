@@ -100,6 +100,37 @@ TEST_F(DataSetOnInstance, PostTheServerRefusesKeepsTheEdit)
     EXPECT_EQ(dataSet.State(), dsEdit);
 }
 
+TEST_F(DataSetOnInstance, OnlyColumnsOfTheWrittenTableCanBeEdited)
+{
+    zarnScript("create table jobs (emp_id number(10), job varchar2(20))\n/\n"
+               "insert into jobs values (1, 'COOK')\n/\n"
+               "commit\n/\n");
+    dataSet.SetSQLText("select e.rowid, e.id, e.name, upper(e.name) shout, j.job from emp e, jobs j "
+                       "where j.emp_id(+) = e.id order by e.id");
+    dataSet.Open();
+    DatasetModel model(&dataSet);
+    ASSERT_TRUE(dataSet.CanModify());
+    const std::vector<std::pair<QString, bool>> fields = {
+        {"ROWID", false}, {"ID", true}, {"NAME", true}, {"SHOUT", false}, {"JOB", false}};
+    for (const auto& [name, editable] : fields) {
+        const int field = dataSet.FieldByName(name).Index();
+        EXPECT_EQ(dataSet.FieldCanModify(field), editable) << name.toStdString();
+        EXPECT_EQ(model.flags(model.index(0, model.ColumnOfField(field))).testFlag(Qt::ItemIsEditable),
+                  editable)
+            << name.toStdString();
+    }
+
+    // An edit that could not be written back is refused, not lost at the post.
+    dataSet.Edit();
+    EXPECT_THROW(dataSet.FieldByName("JOB").SetAsString("CHEF"), EDatabaseError);
+    EXPECT_THROW(dataSet.FieldByName("SHOUT").SetAsString("X"), EDatabaseError);
+    dataSet.FieldByName("NAME").SetAsString("ANKA");
+    dataSet.Post();
+    EXPECT_EQ(dataSet.FieldByName("JOB").AsString(), "COOK");
+    session.Commit();
+    EXPECT_EQ(zarnColumn("select name from emp where id = 1"), QStringList{"ANKA"});
+}
+
 TEST_F(DataSetOnInstance, CachedUpdatesReachTheServerOnlyWhenAppliedWithTheCommit)
 {
     openEmp();
