@@ -116,7 +116,10 @@ TEST_F(Console, ConnectSwitchesTheSessionAndNestedScriptsRunRelativeToTheirFolde
     run("grant connect to scott");
     const QString dir = QDir(testHome()).filePath("scripts");
     writeFile(dir + "/sub/inner.sql", "select user u from dual;\n");
-    writeFile(dir + "/main.sql", "CONNECT scott/tiger\n@@sub/inner\nconn sys/sys@" + alias() + " as sysdba\n@sub/inner.sql\n");
+    // Leaving a session by CONNECT commits its work.
+    writeFile(dir + "/main.sql", "create table notes (n number);\ninsert into notes values (1);\nCONNECT scott/tiger\n"
+                                 "@@sub/inner\nconn sys/sys@" + alias() + " as sysdba\n@sub/inner.sql\n"
+                                 "select count(*) n from notes;\n");
     QString out, err;
     QTextStream o(&out), e(&err);
     tools::ScriptRunner runner(*ora::currentDriver(), o, e, {true, false});
@@ -124,7 +127,7 @@ TEST_F(Console, ConnectSwitchesTheSessionAndNestedScriptsRunRelativeToTheirFolde
     runner.runFile(dir + "/main.sql");
     o.flush();
     EXPECT_EQ(runner.failures(), 0) << err.toStdString();
-    EXPECT_EQ(out.toStdString(), "U\nSCOTT\n\nU\nSYS\n\n");
+    EXPECT_EQ(out.toStdString(), "U\nSCOTT\n\nU\nSYS\n\nN\n1\n\n");
     const Output bad = runScript("connect scott/wrong\n");
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.err.startsWith("ORA-01017")) << bad.err.toStdString();

@@ -60,7 +60,22 @@ ScriptRunner::ScriptRunner(ora::Driver& driver, QTextStream& out, QTextStream& e
 {
 }
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner()
+{
+    finish();
+}
+
+void ScriptRunner::finish()
+{
+    if (!connection_) return;
+    try {
+        connection_->commit();
+        connection_->logoff();
+    } catch (const EOracleError& e) {
+        fail(e.Message(), "COMMIT");
+    }
+    connection_.reset();
+}
 
 bool ScriptRunner::connect(const QString& user, const QString& password, const QString& alias, bool sysdba)
 {
@@ -71,8 +86,7 @@ bool ScriptRunner::connect(const QString& user, const QString& password, const Q
     p.mode = sysdba ? ora::ConnectMode::SysDba : ora::ConnectMode::Normal;
     p.program = "zorv_instance";
     try {
-        if (connection_) connection_->logoff();
-        connection_.reset();
+        finish();
         connection_ = driver_.logon(p);
         alias_ = p.database;
         return true;

@@ -19,7 +19,8 @@ struct ScriptOptions
 // of a line or with a line holding only "/" (PL/SQL only with "/"); REM,
 // REMARK, SET, SPOOL, COLUMN, WHENEVER and "--" lines are skipped; PROMPT
 // prints; CONNECT switches the session; @file and @@file run other scripts
-// (relative to the current script's folder).
+// (relative to the current script's folder). Leaving a session (CONNECT,
+// the end of the run) commits its work.
 class ScriptRunner
 {
 public:
@@ -30,6 +31,10 @@ public:
     bool connect(const QString& user, const QString& password, const QString& alias, bool sysdba);
     void runText(const QString& text, const QString& folder, const QString& name);
     bool runFile(const QString& path);
+
+    // Ends the run as script tools do on exit: the open transaction is
+    // committed and the session logged off (a failing commit is reported).
+    void finish();
 
     int failures() const { return failures_; }
     bool stopped() const { return stopped_; }

@@ -52,6 +52,7 @@ int create(const QStringList& args, QTextStream& out, QTextStream& err)
     tools::ScriptRunner runner(*driver, out, err, {});
     if (!runner.connect("SYS", options.sysPassword, inst::normalizeAlias(args[0]), true)) return 1;
     runner.runFile(QDir(seed).filePath("seed.sql"));
+    runner.finish();
     return runner.failures() ? 1 : 0;
 }
 
@@ -78,6 +79,7 @@ int sql(const QStringList& args, QTextStream& out, QTextStream& err)
         if (!in.open(stdin, QIODevice::ReadOnly)) return 1;
         runner.runText(QString::fromUtf8(in.readAll()), QDir::currentPath(), "stdin");
     }
+    runner.finish();
     return runner.failures() ? 1 : 0;
 }
 
