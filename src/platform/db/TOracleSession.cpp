@@ -112,7 +112,10 @@ bool TOracleSession::InTransaction() const
 
 void TOracleSession::BreakExecution()
 {
-    // No call lock: the call to interrupt holds it.
+    // The call to interrupt holds the call lock. Taking it means nothing runs, and
+    // a break then must not reach the session's open cursors or its next call.
+    std::unique_lock idle(callMutex_, std::try_to_lock);
+    if (idle.owns_lock()) return;
     if (const auto connection = connectionSnapshot()) connection->breakExecution();
 }
 

@@ -301,6 +301,26 @@ TEST_F(QueryOnInstance, BreakFromAnotherThreadCancelsALongQuery)
     EXPECT_EQ(query.FieldAsInteger(0), 2000);
 }
 
+TEST_F(QueryOnInstance, BreakWhileNothingRunsLeavesOpenCursorsAndLaterCallsAlone)
+{
+    zarnScript("create table big (id number(10))\n/\n"
+               "insert into big select level from dual connect by level <= 500\n/\n"
+               "commit\n/\n");
+    TOracleQuery open;
+    open.SetSession(&session);
+    open.SetSQLText("select id from big order by id");
+    open.Execute(); // its cursor stays open past the first batch
+    session.BreakExecution();
+
+    query.SetSQLText("select count(*) from emp");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsInteger(0), 3);
+    int count = 0;
+    for (; !open.Eof(); open.Next())
+        ++count;
+    EXPECT_EQ(count, 500);
+}
+
 TEST_F(QueryOnInstance, QueryFetchesPastItsBatchAndAcrossSessions)
 {
     zarnScript("create table big (id number(10), name varchar2(30))\n/\n"
