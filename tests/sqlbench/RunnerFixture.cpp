@@ -36,6 +36,12 @@ void StoreFixture::TearDown()
     InstanceFixture::TearDown();
 }
 
+void StoreFixture::sql(const QString& text)
+{
+    run(text);
+    sys().commit();
+}
+
 std::vector<ScriptStore::Row> StoreFixture::stored(const QString& script)
 {
     ScriptStore::Filter filter;

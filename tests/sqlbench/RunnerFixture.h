@@ -16,8 +16,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs statements as SYS.
-    void sql(const QString& text) { run(text); }
+    // Runs a statement as SYS and commits it.
+    void sql(const QString& text);
     // The stored rows of a script, by counter.
     std::vector<ScriptStore::Row> stored(const QString& script);
     // The statuses of the script's rows, one letter per row ("XXEN").

@@ -108,6 +108,7 @@ protected:
             if (!line.startsWith("REM") && line.trimmed() != "/") lines << line;
         try {
             run(*logon("ZORV_UTIL", "zorv_util"), lines.join(u'\n'));
+            sql("grant execute on zorv_util.getmemofiltexs to public");
             return {};
         } catch (const std::exception& error) {
             return QString::fromUtf8(error.what());
@@ -535,8 +536,8 @@ TEST_F(ScriptTest, AHostingDatabaseShowsAndChangesOnlyTheLogonUsersRows)
     storeRows("S1", "XE", {kOk, kFails});
     ScriptStore::insert(session, {"S1", 1, kOk, QStringLiteral("OTHER")});
     ScriptStore::insert(session, {"S9", 1, kOk, QStringLiteral("OTHER")});
-    sql("update zorv_util.zorv_exs set script_stat = 'X' where script_owner = 'OTHER'");
     session.Commit();
+    sql("update zorv_util.zorv_exs set script_stat = 'X' where script_owner = 'OTHER'");
     const auto ofOther = [this] {
         return scalar("select count(*) || ':' || min(script_stat) from zorv_util.zorv_exs where script_owner "
                       "= 'OTHER'");
