@@ -207,7 +207,6 @@ void Session::setPrivilegeUser(std::int64_t userId)
     if (userId == userId_) return;
     userId_ = userId;
     privileges_ = std::make_unique<PrivilegeSet>(catalog_, userId_, sysdba_ && userId_ == kSysUserId);
-    otherPrivileges_.clear();
     updateLocalContext();
 }
 

@@ -106,7 +106,7 @@ ExecResult executePlsql(Session& session, const Compiled& statement, ora::BindSe
         r.compiledWithErrors = !createUnit(rt, p);
         break;
     case sql::PlsqlStmt::AlterUnit:
-        alterUnit(rt, p);
+        r.compiledWithErrors = !alterUnit(rt, p);
         break;
     case sql::PlsqlStmt::DropUnit:
         dropUnit(rt, p);

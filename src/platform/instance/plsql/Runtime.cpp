@@ -4,6 +4,7 @@
 #include "UnitCache.h"
 #include "UnitStore.h"
 #include "engine/Session.h"
+#include "security/PrivilegeSet.h"
 
 namespace inst::plsql {
 
@@ -34,23 +35,40 @@ sql::TranslateEnv& Runtime::translateEnv()
     return session_;
 }
 
+struct Runtime::OwnerContext
+{
+    CatalogPtr catalog;
+    std::unique_ptr<PrivilegeSet> privileges;
+    sql::DbContext context;
+};
+
 sql::DbContext& Runtime::dbContext(std::int64_t ownerId)
 {
     sql::DbContext& local = session_.local();
     if (ownerId < 0 || (ownerId == local.userId && ownerId == local.schemaId)) return local;
     if (ownersVersion_ != catalogVersion()) {
+        // A compile under way may still hold the contexts of the older catalog.
+        constexpr size_t kRetired = 16;
+        for (auto& [id, owner] : owners_)
+            retiredOwners_.push_back(std::move(owner));
         owners_.clear();
+        if (retiredOwners_.size() > kRetired)
+            retiredOwners_.erase(retiredOwners_.begin(), retiredOwners_.end() - long(kRetired));
         ownersVersion_ = catalogVersion();
     }
     auto& slot = owners_[ownerId];
     if (!slot) {
-        slot = std::make_unique<sql::DbContext>(local);
-        const CatUser* u = session_.catalog().user(ownerId);
-        slot->privileges = &session_.privilegesOf(local, ownerId);
-        slot->schemaId = ownerId;
-        slot->schema = u ? u->name : std::string();
+        slot = std::make_unique<OwnerContext>();
+        slot->catalog = session_.catalogPtr();
+        slot->privileges = std::make_unique<PrivilegeSet>(slot->catalog, ownerId, false);
+        const CatUser* u = slot->catalog->user(ownerId);
+        slot->context = local;
+        slot->context.catalog = slot->catalog.get();
+        slot->context.privileges = slot->privileges.get();
+        slot->context.schemaId = ownerId;
+        slot->context.schema = u ? u->name : std::string();
     }
-    return *slot;
+    return slot->context;
 }
 
 std::int64_t Runtime::unitStamp(ObjId unit)

@@ -111,7 +111,10 @@ private:
     std::vector<std::shared_ptr<const Catalog>> retained_;
     std::map<ObjId, std::int64_t> stamps_;
     std::int64_t stampsVersion_ = -1;
-    std::map<std::int64_t, std::unique_ptr<sql::DbContext>> owners_;
+    // The contexts of unit owners: rights of their own, kept while code may use them.
+    struct OwnerContext;
+    std::map<std::int64_t, std::unique_ptr<OwnerContext>> owners_;
+    std::vector<std::unique_ptr<OwnerContext>> retiredOwners_;
     std::int64_t ownersVersion_ = -1;
 };
 
