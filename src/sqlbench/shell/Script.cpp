@@ -252,7 +252,6 @@ void TfmScript::runAutomation()
         fmMain->pExecuteScriptNapaka = true;
         return;
     }
-    if (!p_auto) return;
     showPage(tabExecute);
     spExecAllScriptClick();
     if (!p_napaka) tiClose->start();
