@@ -28,10 +28,21 @@ QString numberText(std::int64_t value)
 QString numberText(double value)
 {
     if (!std::isfinite(value)) return QString::number(value);
+    // A double carries 15 significant decimal digits; more would show binary noise
+    // (0.1 + 0.2 as 0.30000000000000004) that the server's decimal never has.
+    constexpr int significant = 15;
+    const int magnitude = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::max(0, significant - 1 - magnitude);
     char buffer[400];
-    // The shortest fixed form that reads back as the same double.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+    }
+    if (text == u"-0") text = QStringLiteral("0");
     if (decimalSeparator() != u'.') text.replace(u'.', decimalSeparator());
     return text;
 }

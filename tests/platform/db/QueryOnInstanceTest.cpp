@@ -62,6 +62,13 @@ TEST_F(QueryOnInstance, DescribesOracleTypesAndReadsTypedValues)
     query.Next();
     EXPECT_TRUE(query.Eof());
     EXPECT_EQ(query.RowsProcessed(), 1);
+
+    // Computed numbers read as the server writes them.
+    query.SetSQLText("select 0.1 + 0.2, to_char(0.1 + 0.2), 1 / 3, to_char(1 / 3) from dual");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsString(0), "0.3");
+    EXPECT_EQ(query.FieldAsString(1), ".3");
+    EXPECT_EQ(query.FieldAsString(2), "0" + query.FieldAsString(3));
 }
 
 TEST_F(QueryOnInstance, BindsOfEveryTypeReachTheTableAndComeBack)

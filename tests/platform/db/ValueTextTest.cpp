@@ -47,6 +47,12 @@ TEST(NumberText, PlainDigitsWithTheOneSeparator)
     EXPECT_EQ(ora::numberText(0.1), "0.1");
     EXPECT_EQ(ora::numberText(1e20), "100000000000000000000");
     EXPECT_EQ(ora::numberText(-2.5e-7), "-0.00000025");
+    // Fifteen significant digits, as far as a double is exact.
+    EXPECT_EQ(ora::numberText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(ora::numberText(1.0 / 3), "0.333333333333333");
+    EXPECT_EQ(ora::numberText(-2100.0 / 7 * 1.0000001), "-300.00003");
+    EXPECT_EQ(ora::numberText(123456.789012345), "123456.789012345");
+    EXPECT_EQ(ora::numberText(-0.0), "0");
     ora::setDecimalSeparator(u',');
     EXPECT_EQ(ora::numberText(12.75), "12,75");
     EXPECT_EQ(*ora::parseNumber("12,75"), 12.75);
