@@ -105,7 +105,7 @@ bool compileAndRecord(Runtime& rt, DdlTransaction& tx, const CatObject& obj, con
     tx.writer().setStatus(obj.id, unit->ok() ? 1 : 5);
     tx.writer().setDependencies(obj.id, dependencyList(*unit, obj.id, extra));
     if (unit->ast && (obj.type == kProcedure || obj.type == kFunction || obj.type == kPackage))
-        writeArguments(tx.db(), obj.id, *unit->ast);
+        writeArguments(tx.db(), obj.id, *unit->ast, unit->iface.get());
     rt.units().forget(obj.id);
     return unit->ok();
 }

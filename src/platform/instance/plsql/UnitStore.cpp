@@ -184,7 +184,27 @@ std::vector<TriggerRecord> readTriggers(sqlite3* db, ObjId table)
     return out;
 }
 
-void writeArguments(sqlite3* db, ObjId obj, const Unit& unit)
+namespace {
+
+// The compiled routine of a declaration: the same name, the same place among its overloads.
+const Routine* compiledRoutine(const UnitInterface* compiled, const std::string& name, int overload)
+{
+    if (!compiled) return nullptr;
+    const Symbol* s = compiled->scope->find(name);
+    if (!s || s->kind != Symbol::Routines || size_t(overload) >= s->routines.size()) return nullptr;
+    return s->routines[size_t(overload)].get();
+}
+
+std::string resolvedType(const TypeSpec& spec, const TypeRef& compiled)
+{
+    const std::string written = typeText(spec);
+    if (!written.empty() || !compiled) return written;
+    return compiled->dataTypeName();
+}
+
+} // namespace
+
+void writeArguments(sqlite3* db, ObjId obj, const Unit& unit, const UnitInterface* compiled)
 {
     SqliteStmt del(db, "DELETE FROM \"SYS.ARGUMENT$\" WHERE \"OBJ#\"=?1");
     del.bind(1, obj).run();
@@ -208,7 +228,9 @@ void writeArguments(sqlite3* db, ObjId obj, const Unit& unit)
     int subprogramId = 0;
     for (const Subprogram* s : subs) {
         ++subprogramId;
-        const int overload = counts[s->name] > 1 ? ++seen[s->name] : 0;
+        const int place = seen[s->name]++;
+        const int overload = counts[s->name] > 1 ? place + 1 : 0;
+        const Routine* routine = compiledRoutine(compiled, s->name, place);
         info.bind(1, obj).bind(2, subprogramId);
         if (overload)
             info.bind(3, overload);
@@ -245,12 +267,16 @@ void writeArguments(sqlite3* db, ObjId obj, const Unit& unit)
                 ins.bindNull(11);
             ins.bind(12, inOut).run();
         };
-        if (s->isFunction && s->returnType) row(nullptr, 0, typeText(*s->returnType), nullptr, "OUT");
+        if (s->isFunction && s->returnType)
+            row(nullptr, 0, resolvedType(*s->returnType, routine ? routine->returnType : nullptr), nullptr, "OUT");
         if (s->params.empty() && !s->isFunction) row(nullptr, 1, std::string(), nullptr, "IN");
         int position = 0;
         for (const Param& p : s->params) {
             const char* mode = p.mode == ParamMode::In ? "IN" : p.mode == ParamMode::Out ? "OUT" : "IN/OUT";
-            row(&p.name, ++position, typeText(p.type), p.defaultValue ? &p.defaultText : nullptr, mode);
+            const TypeRef type = routine && size_t(position) < routine->params.size()
+                                     ? routine->params[size_t(position)].type
+                                     : nullptr;
+            row(&p.name, ++position, resolvedType(p.type, type), p.defaultValue ? &p.defaultText : nullptr, mode);
         }
     }
 }

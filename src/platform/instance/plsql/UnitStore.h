@@ -16,6 +16,8 @@ struct sqlite3;
 // (ARGUMENT$, PROCEDUREINFO$).
 namespace inst::plsql {
 
+struct UnitInterface;
+
 // The tables this layer adds to the catalog of a new instance.
 const std::vector<CatalogTableDef>& plsqlCatalogTables();
 
@@ -39,8 +41,9 @@ void writeTrigger(sqlite3* db, const TriggerRecord& t);
 void setTriggerEnabled(sqlite3* db, ObjId trigger, bool enabled);
 // The triggers of a table (all of them when table is 0), in creation order.
 std::vector<TriggerRecord> readTriggers(sqlite3* db, ObjId table);
-// ARGUMENT$ and PROCEDUREINFO$ rows of a procedure, function or package spec.
-void writeArguments(sqlite3* db, ObjId obj, const Unit& unit);
+// ARGUMENT$ and PROCEDUREINFO$ rows of a procedure, function or package spec;
+// the compiled interface, when there is one, gives the types %TYPE names.
+void writeArguments(sqlite3* db, ObjId obj, const Unit& unit, const UnitInterface* compiled);
 void removeUnitRows(sqlite3* db, ObjId obj);
 
 // Every compile gives the unit a new stamp: code and package states made from

@@ -144,3 +144,12 @@ TEST_F(PlsqlTest, StoredFunctionsInSql)
     std::string message;
     EXPECT_EQ(errorCode("select no_such_function(1) from dual", &message), 904);
 }
+
+TEST_F(PlsqlTest, TransactionControlInsideBlocks)
+{
+    run("create table tx (a number)");
+    run("begin insert into tx values (1); savepoint s1; insert into tx values (2); rollback to savepoint s1;"
+        " insert into tx values (3); commit; insert into tx values (4); rollback; end;");
+    EXPECT_EQ(rows("select a from tx order by a"), (std::vector<std::string>{"1", "3"}));
+    EXPECT_FALSE(session_->inTransaction());
+}

@@ -9,12 +9,12 @@ const char* const kTable = "create table zarn_t (id number primary key, name var
 TEST_F(PlsqlTest, ProcedureIsStoredCalledAndDescribed)
 {
     run(kTable);
-    const inst::ExecResult r = run("CREATE OR REPLACE PROCEDURE add_row(p_id NUMBER, p_name VARCHAR2 := 'x') IS\n"
+    const inst::ExecResult r = run("CREATE OR REPLACE PROCEDURE add_row(p_id zarn_t.id%TYPE, p_name VARCHAR2 := 'x') IS\n"
                                    "BEGIN\n  INSERT INTO zarn_t VALUES (p_id, p_name);\nEND add_row;");
     EXPECT_FALSE(r.compiledWithErrors);
     EXPECT_EQ(scalar("select status from all_objects where object_name = 'ADD_ROW'"), "VALID");
     EXPECT_EQ(rows("select line, text from user_source where name = 'ADD_ROW' order by line"),
-              (std::vector<std::string>{"1|PROCEDURE add_row(p_id NUMBER, p_name VARCHAR2 := 'x') IS\n", "2|BEGIN\n",
+              (std::vector<std::string>{"1|PROCEDURE add_row(p_id zarn_t.id%TYPE, p_name VARCHAR2 := 'x') IS\n", "2|BEGIN\n",
                                         "3|  INSERT INTO zarn_t VALUES (p_id, p_name);\n", "4|END add_row;"}));
     run("begin add_row(1); add_row(p_name => 'b', p_id => 2); end;");
     EXPECT_EQ(rows("select id, name from zarn_t order by id"), (std::vector<std::string>{"1|x", "2|b"}));
