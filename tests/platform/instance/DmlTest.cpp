@@ -109,6 +109,42 @@ TEST_F(Dml, CascadingAndSelfReferencingForeignKeys)
     EXPECT_EQ(scalar("select count(*) from node"), "1");
 }
 
+// A key of a table on itself is checked when the statement ends: a whole
+// hierarchy goes at once and children may come before their parents, while
+// what is still violated at the end fails and leaves the rows as they were.
+TEST_F(Dml, SelfReferencesAreCheckedWhenTheStatementEnds)
+{
+    script(sys(), "create table tree (id number primary key, parent number)\n/\n"
+                  "alter table tree add constraint tree_fk foreign key (parent) references tree\n/\n"
+                  "insert into tree select 10 - level, case when level < 4 then 9 - level end from dual "
+                  "connect by level <= 4");
+    EXPECT_EQ(scalar("select count(*) from tree where parent is not null"), "3");
+    const Violation cases[] = {
+        {"delete from tree where id = 8", 2292, "ORA-02292: integrity constraint (SYS.TREE_FK) violated - child record found"},
+        {"update tree set id = 100 where id = 7", 2292, ""},
+        {"insert into tree select 20 + level, 30 + level from dual connect by level <= 2", 2291,
+         "ORA-02291: integrity constraint (SYS.TREE_FK) violated - parent key not found"},
+        {"update tree set parent = 50 where id = 9", 2291, ""},
+    };
+    for (const Violation& v : cases) {
+        try {
+            run(v.sql);
+            ADD_FAILURE() << v.sql;
+        } catch (const EOracleError& e) {
+            EXPECT_EQ(e.ErrorCode(), v.code) << v.sql;
+            if (*v.text) EXPECT_EQ(e.Message().toStdString(), v.text);
+        }
+        EXPECT_EQ(scalar("select sum(id) || '/' || sum(parent) from tree"), "30/21") << v.sql;
+    }
+    run("update tree set id = id + 100, parent = parent + 100");
+    EXPECT_EQ(scalar("select count(*) from tree t where not exists (select 1 from tree p where p.id = t.parent) "
+                     "and t.parent is not null"), "0");
+    run("insert into tree values (1, null)");
+    run("insert into tree values (2, 1)"); // the parent's row comes first
+    run("delete from tree");
+    EXPECT_EQ(scalar("select count(*) from tree"), "0");
+}
+
 TEST_F(Dml, RowidUpdatesAndDeletesWithoutFrom)
 {
     const QString rowid = scalar("select rowid from par where id = 2");

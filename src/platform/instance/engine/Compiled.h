@@ -20,6 +20,7 @@ struct Compiled
     sql::StatementPtr ast;
     ora::StatementKind kind = ora::StatementKind::Other;
     sql::Translated tr;
+    std::vector<ora::ColumnInfo> describe; // the result columns as the client sees them
     std::int64_t catalogVersion = -1;
     std::string schema;
     bool cacheable = true;

@@ -120,23 +120,8 @@ WriteInfo::Op opOf(const sql::Statement& s)
 
 namespace {
 
-DmlTriggerHandler& dmlTriggerHandler()
+std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
 {
-    static DmlTriggerHandler handler;
-    return handler;
-}
-
-} // namespace
-
-void setDmlTriggerHandler(DmlTriggerHandler handler)
-{
-    dmlTriggerHandler() = std::move(handler);
-}
-
-std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds)
-{
-    if (const DmlTriggerHandler& triggers = dmlTriggerHandler())
-        if (std::optional<std::int64_t> rows = triggers(session, c, binds)) return *rows;
     TransactionModel& model = transactionModel();
     std::int64_t rows = 0;
     std::vector<ora::Row> returned;
@@ -193,6 +178,7 @@ std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds)
                                                                           sqlIdent(c.tr.target->storageName());
                 target.column = rt.column;
                 target.rowKey = returned[0].back().asInt();
+                if (c.tr.targetDb->sqlSchema.empty()) target.tableId = c.tr.target->id;
                 target.clob = rt.type == SqlType::Clob;
                 const std::shared_ptr<ora::LobLocator>& current = v.isLob() ? v.asLob() : nullptr;
                 if (target.clob)
@@ -208,6 +194,30 @@ std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds)
     return rows;
 }
 
+} // namespace
+
+namespace {
+
+DmlTriggerHandler& dmlTriggerHandler()
+{
+    static DmlTriggerHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void setDmlTriggerHandler(DmlTriggerHandler handler)
+{
+    dmlTriggerHandler() = std::move(handler);
+}
+
+std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds)
+{
+    if (const DmlTriggerHandler& triggers = dmlTriggerHandler())
+        if (std::optional<std::int64_t> rows = triggers(session, c, binds)) return *rows;
+    return withLockRetry(session, [&] { return runDmlOnce(session, c, binds); });
+}
+
 void writeLob(Session& session, const LobTarget& target, const ora::Value& value)
 {
     const std::string sql = "UPDATE " + target.tableSql + " SET " + sqlIdent(target.column) + "=?1 WHERE " +
@@ -215,14 +225,17 @@ void writeLob(Session& session, const LobTarget& target, const ora::Value& value
     WriteInfo info;
     info.op = WriteInfo::LobWrite;
     info.sql = sql;
-    StatementTransaction tx(session.db(), true);
-    transactionModel().beforeWrite(session, info);
-    SqliteStmt st(session.db(), sql);
-    bindValue(st.handle(), 1, value);
-    st.bind(2, target.rowKey);
-    st.run();
-    transactionModel().afterWrite(session, info, 1);
-    tx.commit();
+    if (target.tableId) info.table = session.catalog().object(target.tableId);
+    withLockRetry(session, [&] {
+        StatementTransaction tx(session.db(), true);
+        transactionModel().beforeWrite(session, info);
+        SqliteStmt st(session.db(), sql);
+        bindValue(st.handle(), 1, value);
+        st.bind(2, target.rowKey);
+        st.run();
+        transactionModel().afterWrite(session, info, 1);
+        tx.commit();
+    });
     session.setInTransaction(true);
 }
 

@@ -3,6 +3,7 @@
 #include "OraError.h"
 #include "OracleFunctions.h"
 #include "RowId.h"
+#include "ddl/Artifacts.h"
 #include "Session.h"
 
 #include <QString>
@@ -285,6 +286,13 @@ void engRaise(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_error(ctx, e.text().c_str(), int(e.text().size()));
 }
 
+// Called by the triggers of a self-referencing foreign key that noted a key.
+void engDefer(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    noteDeferredChecks(sqlite3_context_db_handle(ctx));
+    sqlite3_result_null(ctx);
+}
+
 void engNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] { resultNumber(ctx, session(ctx).nextval(sqlite3_value_int64(argv[0]))); });
@@ -457,6 +465,7 @@ void registerEngineFunctions(sqlite3* db, Session* s)
     add(db, s, "eng_rn_limit", 2, engRownumLimit);
     add(db, s, "eng_single", 2, engSingle);
     add(db, s, "eng_raise", -1, engRaise, false);
+    add(db, s, "eng_defer", 0, engDefer, false);
     add(db, s, "eng_nextval", 1, engNextval, false);
     add(db, s, "eng_currval", 1, engCurrval, false);
     add(db, s, "eng_can_see", 5, engCanSee);

@@ -2,8 +2,10 @@
 
 #include "Compiled.h"
 #include "DmlPath.h"
+#include "OpenCursors.h"
 #include "OraError.h"
 #include "Session.h"
+#include "SessionEvents.h"
 #include "TransactionModel.h"
 #include "Values.h"
 #include "ddl/Ddl.h"
@@ -50,18 +52,30 @@ void setPlsqlHandler(PlsqlHandler handler)
     plsqlHandler() = std::move(handler);
 }
 
+static const std::vector<ora::ColumnInfo>& describedColumns(Compiled& c)
+{
+    if (c.describe.size() != c.tr.columns.size()) {
+        c.describe.clear();
+        for (const sql::ResultColumn& col : c.tr.columns)
+            c.describe.push_back(describe(col));
+    }
+    return c.describe;
+}
+
 Cursor::Cursor(Session& session, std::shared_ptr<Compiled> compiled, sqlite3_stmt* st, bool owned)
     : session_(&session), compiled_(std::move(compiled)), st_(st), owned_(owned)
 {
-    for (const sql::ResultColumn& c : compiled_->tr.columns)
-        columns_.push_back(describe(c));
+    if (st_) cursorOpened(sqlite3_db_handle(st_), this);
 }
 
 Cursor::Cursor(std::shared_ptr<Compiled> compiled, std::vector<ora::Row> rows)
     : compiled_(std::move(compiled)), done_(true), buffered_(std::move(rows))
 {
-    for (const sql::ResultColumn& c : compiled_->tr.columns)
-        columns_.push_back(describe(c));
+}
+
+const std::vector<ora::ColumnInfo>& Cursor::columns() const
+{
+    return describedColumns(*compiled_);
 }
 
 Cursor::~Cursor()
@@ -69,9 +83,10 @@ Cursor::~Cursor()
     close();
 }
 
-void Cursor::close()
+void Cursor::releaseStatement()
 {
     if (!st_) return;
+    cursorReleased(sqlite3_db_handle(st_), this);
     if (owned_) {
         sqlite3_finalize(st_);
     } else {
@@ -81,8 +96,33 @@ void Cursor::close()
             if (compiled_->prepared[i] == st_) compiled_->busy[i] = 0;
     }
     st_ = nullptr;
+}
+
+void Cursor::park()
+{
+    if (!st_) return;
+    std::vector<ora::Row> rest(std::make_move_iterator(buffered_.begin() + std::ptrdiff_t(bufferedAt_)),
+                               std::make_move_iterator(buffered_.end()));
+    if (hasPending_) rest.push_back(std::move(pending_));
+    hasPending_ = false;
+    ora::Row row;
+    while (readRow(row))
+        rest.push_back(std::move(row));
+    buffered_ = std::move(rest);
+    bufferedAt_ = 0;
+    releaseStatement();
+    done_ = true;
+}
+
+void Cursor::close()
+{
+    releaseStatement();
     done_ = true;
     hasPending_ = false;
+    if (session_ && !closeReported_) {
+        closeReported_ = true;
+        sessionEvents().cursorClosed(*session_, *compiled_, fetched_);
+    }
 }
 
 bool Cursor::readRow(ora::Row& row)
@@ -101,8 +141,9 @@ bool Cursor::readRow(ora::Row& row)
     row.clear();
     const auto& cols = compiled_->tr.columns;
     row.reserve(cols.size());
+    if (reuse_.size() != cols.size()) reuse_.resize(cols.size());
     for (size_t i = 0; i < cols.size(); ++i)
-        row.push_back(columnValue(st_, int(i), cols[i].type));
+        row.push_back(columnValue(st_, int(i), cols[i].type, &reuse_[i]));
     return true;
 }
 
@@ -134,25 +175,36 @@ int Cursor::fetch(int maxRows, std::vector<ora::Row>& out)
 
 namespace {
 
-ExecResult runQuery(Session& session, const std::shared_ptr<Compiled>& c, ora::BindSet& binds)
+std::vector<ora::Row> readAll(Session& session, const std::shared_ptr<Compiled>& c, ora::BindSet& binds)
 {
+    std::vector<ora::Row> rows;
+    PreparedUse use(session.db(), *c, 0, c->tr.sql);
+    bindAll(use.get(), c->tr.binds, binds);
+    bool owned = false;
+    sqlite3_stmt* st = use.release(owned);
+    Cursor reader(session, c, st, owned);
+    while (reader.fetch(1000, rows) > 0) {
+    }
+    return rows;
+}
+
+ExecResult runQueryOnce(Session& session, const std::shared_ptr<Compiled>& plain, ora::BindSet& binds)
+{
+    TransactionModel& model = transactionModel();
     ExecResult r;
-    if (c->tr.usesSequence) {
-        // NEXTVAL writes the sequence: the query runs to its end in one write transaction.
+    std::shared_ptr<void> snapshot;
+    if (plain->tr.usesSequence || plain->tr.forUpdate) {
+        // NEXTVAL writes the sequence and FOR UPDATE locks every row it reads: the
+        // query runs to its end in one write transaction.
         StatementTransaction tx(session.db(), true);
-        std::vector<ora::Row> rows;
-        {
-            PreparedUse use(session.db(), *c, 0, c->tr.sql);
-            bindAll(use.get(), c->tr.binds, binds);
-            bool owned = false;
-            sqlite3_stmt* st = use.release(owned);
-            Cursor reader(session, c, st, owned);
-            while (reader.fetch(1000, rows) > 0) {
-            }
-        }
+        const std::shared_ptr<Compiled> c = model.readConsistent(session, plain, snapshot);
+        std::vector<ora::Row> rows = readAll(session, c, binds);
+        snapshot.reset();
+        if (c->tr.forUpdate) model.forUpdate(session, c->tr.sql, c->tr.nowait);
         tx.commit();
         r.cursor = std::make_unique<Cursor>(c, std::move(rows));
     } else {
+        const std::shared_ptr<Compiled> c = model.readConsistent(session, plain, snapshot);
         PreparedUse use(session.db(), *c, 0, c->tr.sql);
         bindAll(use.get(), c->tr.binds, binds);
         bool owned = false;
@@ -160,19 +212,17 @@ ExecResult runQuery(Session& session, const std::shared_ptr<Compiled>& c, ora::B
         r.cursor = std::make_unique<Cursor>(session, c, st, owned);
         r.cursor->prime();
     }
-    if (c->tr.forUpdate) {
-        transactionModel().forUpdate(session, c->tr.sql, c->tr.nowait);
-        session.setInTransaction(true);
-    }
+    if (plain->tr.forUpdate) session.setInTransaction(true);
     return r;
 }
 
-} // namespace
-
-ExecResult executeStatement(Session& session, const std::string& text, ora::BindSet& binds)
+ExecResult runQuery(Session& session, const std::shared_ptr<Compiled>& c, ora::BindSet& binds)
 {
-    session.beginCall();
-    std::shared_ptr<Compiled> c = session.compile(text);
+    return withLockRetry(session, [&] { return runQueryOnce(session, c, binds); });
+}
+
+ExecResult runCompiled(Session& session, const std::shared_ptr<Compiled>& c, ora::BindSet& binds)
+{
     ExecResult r;
     switch (c->kind) {
     case ora::StatementKind::Query:
@@ -199,6 +249,25 @@ ExecResult executeStatement(Session& session, const std::string& text, ora::Bind
     default:
         runDdl(session, *c->ast);
         return r;
+    }
+}
+
+} // namespace
+
+ExecResult executeStatement(Session& session, const std::string& text, ora::BindSet& binds)
+{
+    SessionEvents& events = sessionEvents();
+    std::shared_ptr<Compiled> c;
+    try {
+        events.callStarted(session, text);
+        session.beginCall();
+        c = session.compile(text);
+        ExecResult r = runCompiled(session, c, binds);
+        events.callEnded(session, c.get(), r.rowsProcessed, false);
+        return r;
+    } catch (...) {
+        events.callEnded(session, c.get(), 0, true);
+        throw;
     }
 }
 

@@ -12,6 +12,7 @@ namespace inst {
 
 class Session;
 struct Compiled;
+class TextReuse;
 
 // The open cursor of a query: rows are read from SQLite as the client fetches.
 class Cursor
@@ -25,16 +26,20 @@ public:
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
-    const std::vector<ora::ColumnInfo>& columns() const { return columns_; }
+    const std::vector<ora::ColumnInfo>& columns() const;
     int fetch(int maxRows, std::vector<ora::Row>& out);
     std::int64_t rowsFetched() const { return fetched_; }
     void close();
 
     // Reads the first row, so that errors of the query surface at execute.
     void prime();
+    // Reads the rest of the rows into memory and ends the read on SQLite, so
+    // that the connection can write; the client fetches the same rows.
+    void park();
 
 private:
     bool readRow(ora::Row& row);
+    void releaseStatement();
     Session* session_ = nullptr;
     std::shared_ptr<Compiled> compiled_;
     sqlite3_stmt* st_ = nullptr;
@@ -45,7 +50,8 @@ private:
     std::vector<ora::Row> buffered_;
     size_t bufferedAt_ = 0;
     std::int64_t fetched_ = 0;
-    std::vector<ora::ColumnInfo> columns_;
+    std::vector<TextReuse> reuse_; // per result column
+    bool closeReported_ = false;
 };
 
 struct ExecResult

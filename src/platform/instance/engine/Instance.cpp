@@ -3,6 +3,7 @@
 #include "OraError.h"
 #include "catalog/CatalogLoader.h"
 #include "storage/InstanceRoot.h"
+#include "state/StateLayer.h"
 #include "storage/Sqlite.h"
 
 #include <QFileInfo>
@@ -20,6 +21,8 @@ Instance::Instance(QString alias)
 std::shared_ptr<Instance> Instance::open(const QString& alias)
 {
     if (!instanceExists(alias)) throw oraError(12154);
+    // Sessions share transactions, locks and the registry through this layer.
+    state::installStateLayer();
     static std::mutex registryMutex;
     static std::map<std::string, std::weak_ptr<Instance>> registry;
     const std::string key = QFileInfo(databaseFile(alias)).absoluteFilePath().toStdString();

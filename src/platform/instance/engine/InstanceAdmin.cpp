@@ -8,6 +8,7 @@
 #include "catalog/CatalogSchema.h"
 #include "dictionary/Dictionary.h"
 #include "security/Passwords.h"
+#include "state/FixedTables.h"
 #include "storage/InstanceRoot.h"
 #include "storage/Parameters.h"
 #include "storage/Sqlite.h"
@@ -118,6 +119,10 @@ void createInstance(const QString& aliasIn, const CreateOptions& options)
         sys.program = "zorv_instance";
         std::unique_ptr<Session> session = Session::logon(instance, sys);
         for (const std::string& statement : dictionaryScript()) {
+            ora::BindSet none;
+            executeStatement(*session, statement, none);
+        }
+        for (const std::string& statement : state::fixedViewScript()) {
             ora::BindSet none;
             executeStatement(*session, statement, none);
         }

@@ -37,6 +37,7 @@ struct LobTarget
     std::string column;
     std::int64_t rowKey = 0;
     bool clob = true;
+    std::int64_t tableId = 0; // the local table (0: a table behind a link)
 };
 
 // A locator of a table row (RETURNING ... INTO): writes update the row in the

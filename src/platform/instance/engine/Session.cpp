@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "EngineFunctions.h"
 #include "FaultInjection.h"
+#include "SessionEvents.h"
 #include "SessionRegistry.h"
 #include "TransactionModel.h"
 #include "OraError.h"
@@ -73,12 +74,13 @@ Session::Session(std::shared_ptr<Instance> instance, sqlite3* db)
     }
     sid_ = nextSid++;
     serial_ = 1 + int(QDateTime::currentMSecsSinceEpoch() % 65000);
-    callTime_ = julianNow(false);
     callTimestamp_ = julianNow(true);
+    callTime_ = std::floor(callTimestamp_ * 86400.0 + 1e-6) / 86400.0;
 }
 
 Session::~Session()
 {
+    if (registered_) sessionEvents().sessionClosing(*this);
     *self_ = nullptr;
     if (registered_) SessionRegistry::instance().remove(instance_->databasePath(), userId_);
     cache_.clear();
@@ -126,6 +128,7 @@ std::unique_ptr<Session> Session::logon(std::shared_ptr<Instance> instance, cons
             throw oraError(1035);
     }
     s->updateLocalContext();
+    sessionEvents().sessionStarted(*s);
     SessionRegistry::instance().add(instance->databasePath(), s->userId_);
     s->registered_ = true;
     return s;
@@ -171,8 +174,8 @@ void Session::beginCall()
     }
     if (!fault && !logonName_.empty()) fault = takeUserFault(instance_->databasePath(), logonName_);
     if (fault) throw oraError(*fault, *fault == 1555 ? std::vector<std::string>{"1", "_SYSSMU1$"} : std::vector<std::string>{});
-    callTime_ = julianNow(false);
     callTimestamp_ = julianNow(true);
+    callTime_ = std::floor(callTimestamp_ * 86400.0 + 1e-6) / 86400.0;
     versionStmt_->reset();
     const std::int64_t version = versionStmt_->step() ? std::stoll(versionStmt_->text(0)) : 0;
     versionStmt_->reset();
@@ -262,6 +265,12 @@ bool Session::hasRole(int dbIndex, std::int64_t userId, std::int64_t roleId)
     sql::DbContext ctx;
     ctx.dbIndex = dbIndex;
     return privilegesOf(ctx, userId).hasRole(roleId);
+}
+
+std::string Session::tableSource(const sql::DbContext& db, const CatObject& table)
+{
+    if (std::optional<std::string> source = transactionModel().tableSource(*this, db, table)) return *source;
+    return sql::TranslateEnv::tableSource(db, table);
 }
 
 sql::DbContext& Session::link(const sql::DbContext& from, const std::string& name, int pos)
@@ -388,6 +397,7 @@ void Session::rollbackToSavepoint(const std::string& name)
 
 void Session::interrupt()
 {
+    sessionEvents().interrupted(*this);
     sqlite3_interrupt(db_);
 }
 

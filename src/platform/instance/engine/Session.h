@@ -59,6 +59,11 @@ public:
     void setPrivilegeUser(std::int64_t userId);
     int sid() const { return sid_; }
     int serial() const { return serial_; }
+    // The number and serial the shared session registry gave the session.
+    void setIdentity(int sid, int serial) { sid_ = sid, serial_ = serial; }
+    // The state the transaction layer keeps for the session.
+    void setLayerState(std::shared_ptr<void> state) { layerState_ = std::move(state); }
+    void* layerState() const { return layerState_.get(); }
     const std::string& program() const { return program_; }
     fn::Nls& nlsSettings() { return nls_; }
 
@@ -103,6 +108,7 @@ public:
     sql::DbContext& local() override { return local_; }
     sql::DbContext& link(const sql::DbContext& from, const std::string& name, int pos) override;
     const PrivilegeSet& privilegesOf(const sql::DbContext& db, std::int64_t userId) override;
+    std::string tableSource(const sql::DbContext& db, const CatObject& table) override;
 
     // fn::SessionContext
     const fn::Nls& nls() const override { return nls_; }
@@ -152,6 +158,7 @@ private:
     std::unique_ptr<SqliteStmt> versionStmt_;
     std::shared_ptr<Session*> self_;
     bool registered_ = false;
+    std::shared_ptr<void> layerState_;
 };
 
 } // namespace inst

@@ -1,5 +1,7 @@
 #include "TransactionModel.h"
 
+#include "OpenCursors.h"
+#include "ddl/Artifacts.h"
 #include "storage/Sqlite.h"
 
 #include <atomic>
@@ -17,6 +19,19 @@ std::shared_ptr<TransactionModel>& modelSlot()
 }
 
 std::atomic<int> savepointCounter{0};
+
+void beginWrite(sqlite3* db)
+{
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    // A cursor of the session still reading holds an older snapshot, on which
+    // SQLite cannot write: the cursors keep their rows and let the snapshot go.
+    if ((rc & 0xff) == SQLITE_BUSY && parkOpenCursors(db)) {
+        SqliteDb::execOn(db, "BEGIN IMMEDIATE");
+        return;
+    }
+    throwSqliteError(db, rc);
+}
 
 } // namespace
 
@@ -39,7 +54,10 @@ StatementTransaction::StatementTransaction(sqlite3* db, bool write) : db_(db)
         savepoint_ = "st" + std::to_string(++savepointCounter);
         SqliteDb::execOn(db_, "SAVEPOINT " + savepoint_);
     } else {
-        SqliteDb::execOn(db_, write ? "BEGIN IMMEDIATE" : "BEGIN");
+        if (write)
+            beginWrite(db_);
+        else
+            SqliteDb::execOn(db_, "BEGIN");
     }
     open_ = true;
 }
@@ -47,6 +65,7 @@ StatementTransaction::StatementTransaction(sqlite3* db, bool write) : db_(db)
 StatementTransaction::~StatementTransaction()
 {
     if (!open_) return;
+    forgetDeferredChecks(db_);
     if (nested_) {
         const std::string sql = "ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_;
         sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
@@ -57,6 +76,7 @@ StatementTransaction::~StatementTransaction()
 
 void StatementTransaction::commit()
 {
+    runDeferredChecks(db_);
     SqliteDb::execOn(db_, nested_ ? "RELEASE " + savepoint_ : std::string("COMMIT"));
     open_ = false;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "OraError.h"
 #include "catalog/Catalog.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -11,6 +14,7 @@ struct sqlite3;
 namespace inst {
 
 class Session;
+struct Compiled;
 namespace sql {
 struct DbContext;
 }
@@ -56,11 +60,63 @@ public:
     virtual void rollbackToSavepoint(Session&, const std::string&) {}
     // The session ends (its open transaction is rolled back first).
     virtual void sessionEnded(Session&) {}
+
+    // The SQLite text that reads a table in a query (a read-consistent view of
+    // it, or the live source of a fixed table); nullopt: the table itself.
+    virtual std::optional<std::string> tableSource(Session&, const sql::DbContext&, const CatObject&)
+    {
+        return std::nullopt;
+    }
+    // One execution of a query: the statement to run (the plain translation,
+    // or one that reads tables other transactions changed through their
+    // before-images) and the read snapshot it must share, held in `snapshot`
+    // until the query has read its first row.
+    virtual std::shared_ptr<Compiled> readConsistent(Session&, const std::shared_ptr<Compiled>& plain,
+                                                     std::shared_ptr<void>& snapshot)
+    {
+        (void)snapshot;
+        return plain;
+    }
+    // A statement failed with this error. When it met a lock of another open
+    // transaction, waits until that transaction ends and returns true: the
+    // statement (already undone) runs again. Errors of the wait are thrown:
+    // ORA-00054 (NOWAIT), ORA-00060, ORA-00028, ORA-01013.
+    virtual bool waitAfterConflict(Session&, const OraError&) { return false; }
+    // Statements inside a retry scope are run again after a wait.
+    virtual void retryScope(Session&, bool enter) { (void)enter; }
+    // A DDL starts (after the session's transaction was committed).
+    virtual void beforeDdl(Session&) {}
+    // A DDL is about to commit: it fails with ORA-00054 when another open
+    // transaction holds a table the DDL changed or dropped.
+    virtual void beforeDdlCommit(Session&, const Catalog& before, const std::function<CatalogPtr()>& after)
+    {
+        (void)before, (void)after;
+    }
 };
 
 // The model every session uses; set once at start-up by the transaction layer.
 void setTransactionModel(std::shared_ptr<TransactionModel> model);
 TransactionModel& transactionModel();
+
+// Runs a statement again after each wait for a lock held by another
+// transaction (the statement undoes itself before it waits).
+template <typename F>
+auto withLockRetry(Session& session, F&& body) -> decltype(body())
+{
+    struct Scope
+    {
+        Session& s;
+        explicit Scope(Session& session) : s(session) { transactionModel().retryScope(s, true); }
+        ~Scope() { transactionModel().retryScope(s, false); }
+    } scope(session);
+    for (;;) {
+        try {
+            return body();
+        } catch (const OraError& e) {
+            if (!transactionModel().waitAfterConflict(session, e)) throw;
+        }
+    }
+}
 
 // One client statement as one SQLite transaction: BEGIN IMMEDIATE for writes
 // (a savepoint when a transaction is already open), rolled back unless committed.

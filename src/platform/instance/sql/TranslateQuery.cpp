@@ -127,7 +127,25 @@ struct BlockTranslator
     int sourceOfName(const Expr& n) const;
     Source derivedSource(const QueryResult& r, const std::string& alias);
     std::string joinCondition(const TableRef& ref, const std::vector<size_t>& left, const std::vector<size_t>& right);
+    std::string lockedRowsItem();
 };
+
+// SELECT ... FOR UPDATE: a last, hidden item hands the transaction layer the row
+// of every local table that makes up a result row (eng_tx_lockrow(object, key, ...)).
+std::string BlockTranslator::lockedRowsItem()
+{
+    std::string args;
+    for (const Source& s : scope.sources) {
+        if (!s.table || !s.db || s.db->remote || s.isDual) continue;
+        Expr rowid;
+        rowid.kind = ExprKind::Name;
+        rowid.names = {s.alias, "ROWID"};
+        const TExpr key = t.expr(rowid, scope);
+        if (key.ridSql.empty()) continue;
+        args += (args.empty() ? "" : ",") + std::to_string(s.table->id) + "," + key.ridSql;
+    }
+    return args.empty() ? std::string() : ",eng_tx_lockrow(" + args + ")";
+}
 
 Source BlockTranslator::derivedSource(const QueryResult& r, const std::string& alias)
 {
@@ -520,6 +538,8 @@ QueryResult BlockTranslator::run()
         addItem(x, it.alias.empty() ? it.heading : it.alias);
     }
 
+    if (q.forUpdate && !scope.parent) items += lockedRowsItem();
+
     std::string having;
     if (b.having) {
         TExpr x = t.expr(*b.having, scope);
@@ -579,17 +599,22 @@ QueryResult BlockTranslator::run()
             inner += innerSql + " AS " + sqlIdent(name) + ",";
         inner += "row_number() OVER () AS \"$rid\"";
         const std::string i = sqlIdent("$i" + n), cb = sqlIdent("$cb" + n), c = "c" + n, p = "p" + n;
+        // The path orders the tree depth-first and finds cycles; a CONNECT BY
+        // without PRIOR (LEVEL <= n) needs neither.
         const std::string key = "printf('/%010d'," + c + ".\"$rid\")";
+        const std::string path = connectHasPrior ? key : std::string("''");
+        const std::string nextPath = connectHasPrior ? p + ".\"$path\"||" + key : std::string("''");
         std::string with = "WITH RECURSIVE " + i + " AS MATERIALIZED (SELECT " + inner + " FROM " + fromSql +
                            (innerWhere.empty() ? "" : " WHERE " + innerWhere) + "), " + cb +
-                           " AS (SELECT " + c + ".*,1 AS \"$lvl\"," + key + " AS \"$path\" FROM " + i + " AS " + c +
+                           " AS (SELECT " + c + ".*,1 AS \"$lvl\"," + path + " AS \"$path\" FROM " + i + " AS " + c +
                            (startSql.empty() ? "" : " WHERE " + startSql) + " UNION ALL SELECT " + c + ".*," + p +
-                           ".\"$lvl\"+1," + p + ".\"$path\"||" + key + " FROM " + i + " AS " + c + " JOIN " + cb +
-                           " AS " + p + " ON " + connectSql;
+                           ".\"$lvl\"+1," + nextPath + " FROM " + i + " AS " + c + " JOIN " + cb + " AS " + p + " ON " +
+                           connectSql;
         if (connectHasPrior) with += " AND instr(" + p + ".\"$path\"," + key + ")=0";
-        with += " AND " + p + ".\"$lvl\"<100000) SELECT * FROM " + cb;
+        with += ") SELECT * FROM " + cb;
         sql += " FROM (" + with + ") AS " + h;
-        if (orderSql.empty() && !scope.grouped && !b.distinct) orderSql = h + ".\"$path\"";
+        if (orderSql.empty() && !scope.grouped && !b.distinct)
+            orderSql = connectHasPrior ? h + ".\"$path\"" : h + ".\"$lvl\"," + h + ".\"$rid\"";
     } else if (wrapRownum) {
         std::string inner;
         for (const auto& [innerSql, name] : wrap.needed)

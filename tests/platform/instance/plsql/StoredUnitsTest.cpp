@@ -24,48 +24,61 @@ TEST_F(PlsqlTest, ProcedureIsStoredCalledAndDescribed)
     EXPECT_EQ(scalar("select referenced_name from user_dependencies where name = 'ADD_ROW'"), "ZARN_T");
 }
 
-TEST_F(PlsqlTest, UnitWithErrorsIsCreatedInvalidWithItsErrors)
+// A procedure, a package and a trigger, each with a syntax error and with an
+// unknown column: the server's error rows, then VALID once fixed.
+TEST_F(PlsqlTest, UnitsWithErrorsAreCreatedInvalidWithTheirErrors)
 {
     run(kTable);
     struct Case
     {
-        const char* text;
+        std::string broken;
+        std::string fixed;
         const char* name;
-        std::vector<std::string> errors; // line|position|text
+        const char* type;
+        std::vector<std::string> errors; // line|position|text; a syntax error: its first words
     };
+    const std::string pckSpec = "CREATE OR REPLACE PACKAGE pck_e IS\n  PROCEDURE p;\nEND;";
     const Case cases[] = {
-        {"CREATE OR REPLACE PROCEDURE bad_sem IS\n  v NUMBER;\nBEGIN\n  SELECT nosuch INTO v FROM zarn_t;\nEND;",
-         "BAD_SEM",
+        {"CREATE OR REPLACE PROCEDURE prc_e IS\n  v NUMBER;\nBEGIN\n  SELECT nosuch INTO v FROM zarn_t;\nEND;",
+         "CREATE OR REPLACE PROCEDURE prc_e IS\n  v NUMBER;\nBEGIN\n  SELECT id INTO v FROM zarn_t;\nEND;", "PRC_E", "PROCEDURE",
          {"4|10|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier", "4|3|PL/SQL: SQL Statement ignored"}},
-        {"CREATE OR REPLACE PROCEDURE bad_syn IS\nBEGIN\n  v := ;\nEND;", "BAD_SYN", {}},
-        {"CREATE OR REPLACE PACKAGE bad_pck IS\n  PROCEDURE p(x undeclared_type);\nEND;",
-         "BAD_PCK",
-         {"2|17|PLS-00201: identifier 'UNDECLARED_TYPE' must be declared", "2|3|PL/SQL: Item ignored"}},
-        {"CREATE OR REPLACE TRIGGER bad_trg\nBEFORE INSERT ON zarn_t\nFOR EACH ROW\nDECLARE\n  n NUMBER;\n"
-         "BEGIN\n  n := no_such_var;\nEND;",
-         "BAD_TRG",
-         {"4|8|PLS-00201: identifier 'NO_SUCH_VAR' must be declared", "4|3|PL/SQL: Statement ignored"}},
+        {"CREATE OR REPLACE PROCEDURE prc_s IS\nBEGIN\n  v := ;\nEND;",
+         "CREATE OR REPLACE PROCEDURE prc_s IS\nBEGIN\n  NULL;\nEND;", "PRC_S", "PROCEDURE",
+         {"3|8|PLS-00103: Encountered the symbol \";\" when expecting"}},
+        {"CREATE OR REPLACE PACKAGE BODY pck_e IS\n  PROCEDURE p IS\n  BEGIN\n"
+         "    UPDATE zarn_t SET nosuch = 1;\n  END;\nEND;",
+         "CREATE OR REPLACE PACKAGE BODY pck_e IS\n  PROCEDURE p IS\n  BEGIN\n    UPDATE zarn_t SET name = 'a';\n"
+         "  END;\nEND;",
+         "PCK_E", "PACKAGE BODY", {"4|23|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier", "4|5|PL/SQL: SQL Statement ignored"}},
+        {"CREATE OR REPLACE PACKAGE pck_s IS\n  PROCEDURE p(x NUMBER)\nEND;",
+         "CREATE OR REPLACE PACKAGE pck_s IS\n  PROCEDURE p(x NUMBER);\nEND;", "PCK_S", "PACKAGE",
+         {"3|1|PLS-00103: Encountered the symbol \"END\" when expecting"}},
+        {"CREATE OR REPLACE TRIGGER trg_e\nBEFORE INSERT ON zarn_t\nFOR EACH ROW\nDECLARE\n  n NUMBER;\n"
+         "BEGIN\n  SELECT COUNT(nosuch) INTO n FROM dual;\nEND;",
+         "CREATE OR REPLACE TRIGGER trg_e\nBEFORE INSERT ON zarn_t\nFOR EACH ROW\nDECLARE\n  n NUMBER;\n"
+         "BEGIN\n  SELECT COUNT(*) INTO n FROM dual;\nEND;",
+         "TRG_E", "TRIGGER", {"4|16|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier", "4|3|PL/SQL: SQL Statement ignored"}},
+        {"CREATE OR REPLACE TRIGGER trg_s\nBEFORE INSERT ON zarn_t\nFOR EACH ROW\nBEGIN\n  :NEW.name = 'x';\nEND;",
+         "CREATE OR REPLACE TRIGGER trg_s\nBEFORE INSERT ON zarn_t\nFOR EACH ROW\nBEGIN\n  :NEW.name := 'x';\nEND;",
+         "TRG_S", "TRIGGER", {"2|13|PLS-00103: Encountered the symbol \"=\" when expecting"}},
     };
+    run(pckSpec);
     for (const Case& c : cases) {
-        const inst::ExecResult r = run(c.text);
-        EXPECT_TRUE(r.compiledWithErrors) << c.name;
-        EXPECT_EQ(scalar(std::string("select status from user_objects where object_name = '") + c.name + "'"),
-                  "INVALID");
+        EXPECT_TRUE(run(c.broken).compiledWithErrors) << c.name;
+        // The status of the object the text creates (the body for a package body).
+        const std::string status = std::string("select status from user_objects where object_name = '") + c.name +
+                                   "' and object_type = '" + c.type + "'";
+        EXPECT_EQ(scalar(status), "INVALID") << c.name;
         const std::vector<std::string> errors =
             rows(std::string("select line || '|' || position || '|' || text from user_errors where name = '") +
                  c.name + "' order by sequence");
-        if (c.errors.empty()) {
-            ASSERT_EQ(errors.size(), 1u) << c.name;
-            EXPECT_EQ(errors[0].rfind("3|8|PLS-00103: Encountered the symbol \";\" when expecting", 0), 0u)
-                << errors[0];
-        } else {
-            EXPECT_EQ(errors, c.errors) << c.name;
-        }
+        ASSERT_EQ(errors.size(), c.errors.size()) << c.name;
+        for (size_t i = 0; i < errors.size(); ++i)
+            EXPECT_EQ(errors[i].substr(0, c.errors[i].size()), c.errors[i]) << c.name;
+        EXPECT_FALSE(run(c.fixed).compiledWithErrors) << c.name;
+        EXPECT_EQ(scalar(status), "VALID") << c.name;
+        EXPECT_EQ(scalar(std::string("select count(*) from user_errors where name = '") + c.name + "'"), "0");
     }
-    // Fixed and compiled again: VALID, no errors left.
-    run("CREATE OR REPLACE PROCEDURE bad_sem IS\n  v NUMBER;\nBEGIN\n  SELECT id INTO v FROM zarn_t;\nEND;");
-    EXPECT_EQ(scalar("select status from user_objects where object_name = 'BAD_SEM'"), "VALID");
-    EXPECT_EQ(scalar("select count(*) from user_errors where name = 'BAD_SEM'"), "0");
 }
 
 TEST_F(PlsqlTest, CallOfInvalidUnitFailsWithItsErrors)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace inst {
 
@@ -44,6 +45,38 @@ std::string notNullAll(const std::string& alias, const std::vector<std::string>&
     std::string s;
     for (size_t i = 0; i < cols.size(); ++i)
         s += (i ? " AND " : "") + alias + "." + sqlIdent(cols[i]) + " IS NOT NULL";
+    return s;
+}
+
+// Keys of self-referencing foreign keys waiting for the end of their statement.
+constexpr size_t kDeferredColumns = 16;
+const char* const kPending = "\"k:pending\"";
+const char* const kChecks = "\"k:checks\"";
+
+void ensureDeferredTables(sqlite3* db)
+{
+    std::string values;
+    for (size_t i = 1; i <= kDeferredColumns; ++i)
+        values += ",v" + std::to_string(i);
+    SqliteDb::execOn(db, std::string("CREATE TABLE IF NOT EXISTS ") + kPending + "(con INTEGER, kind TEXT, rid INTEGER" +
+                             values + ");CREATE TABLE IF NOT EXISTS " + kChecks +
+                             "(con INTEGER PRIMARY KEY, owner TEXT, name TEXT, parent_sql TEXT, child_sql TEXT)");
+}
+
+// "d.v1, d.v2" / "d.v1=x.A AND d.v2=x.B"
+std::string pendingValues(size_t n)
+{
+    std::string s;
+    for (size_t i = 1; i <= n; ++i)
+        s += (i > 1 ? "," : "") + ("v" + std::to_string(i));
+    return s;
+}
+
+std::string matchPending(const std::string& alias, const std::vector<std::string>& cols)
+{
+    std::string s;
+    for (size_t i = 0; i < cols.size(); ++i)
+        s += (i ? " AND " : "") + alias + "." + sqlIdent(cols[i]) + "=d.v" + std::to_string(i + 1);
     return s;
 }
 
@@ -105,6 +138,29 @@ void rebuildArtifacts(Session& session, const CatalogPtr& catPtr, const CatObjec
     std::set<std::string> wantedUnique;
     std::string onInsert, onUpdate, onDelete;
     const std::string tableSql = storageSql(table);
+    // Foreign keys of the table on itself wait for the end of the statement.
+    bool tablesReady = false;
+    auto deferred = [&](const CatConstraint& k, const CatConstraint& ref) {
+        if (k.tableId != table.id || ref.tableId != table.id || ref.columns.size() > kDeferredColumns ||
+            k.columns.size() != ref.columns.size())
+            return false;
+        if (!tablesReady) {
+            ensureDeferredTables(db);
+            tablesReady = true;
+        }
+        const std::string childGone = "SELECT 1 FROM " + std::string(kPending) + " AS d JOIN " + tableSql +
+                                      " AS c ON " + matchPending("c", k.columns) + " WHERE d.con=?1 AND d.kind='D' AND "
+                                      "NOT EXISTS (SELECT 1 FROM " + tableSql + " AS p WHERE " +
+                                      matchPending("p", ref.columns) + ") LIMIT 1";
+        const std::string parentMissing = "SELECT 1 FROM " + std::string(kPending) + " AS d JOIN " + tableSql +
+                                          " AS c ON c." + sqlIdent(sql::kRid) + "=d.rid WHERE d.con=?1 AND d.kind='I' AND " +
+                                          notNullAll("c", k.columns) + " AND NOT EXISTS (SELECT 1 FROM " + tableSql +
+                                          " AS p WHERE " + pairs("p", ref.columns, "c", k.columns) + ") LIMIT 1";
+        SqliteStmt put(db, std::string("INSERT OR REPLACE INTO ") + kChecks + " VALUES (?1,?2,?3,?4,?5)");
+        put.bind(1, k.id).bind(2, k.owner).bind(3, k.name).bind(4, childGone).bind(5, parentMissing);
+        put.run();
+        return true;
+    };
     for (const CatConstraint* k : cat.constraintsOf(table)) {
         if (!k->enabled) continue;
         if (k->type == 'P' || k->type == 'U') {
@@ -131,11 +187,20 @@ void rebuildArtifacts(Session& session, const CatalogPtr& catPtr, const CatObjec
             const CatConstraint* ref = cat.constraint(k->refConstraintId);
             const CatObject* parent = ref ? cat.object(ref->tableId) : nullptr;
             if (!ref || !parent) continue;
-            const std::string check = raise(2291, *k) + " WHERE " + notNullAll("NEW", k->columns) +
-                                      " AND NOT EXISTS (SELECT 1 FROM " + storageSql(*parent) + " AS p WHERE " +
-                                      pairs("p", ref->columns, "NEW", k->columns) + ")";
-            onInsert += check + ";";
-            onUpdate += check + " AND (" + pairs("NEW", k->columns, "OLD", k->columns, " IS NOT ", " OR ") + ");";
+            const std::string missing = " WHERE " + notNullAll("NEW", k->columns) + " AND NOT EXISTS (SELECT 1 FROM " +
+                                        storageSql(*parent) + " AS p WHERE " +
+                                        pairs("p", ref->columns, "NEW", k->columns) + ")";
+            const std::string changed = " AND (" + pairs("NEW", k->columns, "OLD", k->columns, " IS NOT ", " OR ") + ")";
+            if (deferred(*k, *ref)) {
+                const std::string note = std::string("INSERT INTO ") + kPending + "(con,kind,rid) SELECT " +
+                                         std::to_string(k->id) + ",'I',NEW." + sqlIdent(sql::kRid) + missing;
+                onInsert += note + ";SELECT eng_defer()" + missing + ";";
+                onUpdate += note + changed + ";SELECT eng_defer()" + missing + changed + ";";
+            } else {
+                const std::string check = raise(2291, *k) + missing;
+                onInsert += check + ";";
+                onUpdate += check + changed + ";";
+            }
         }
     }
     for (const CatConstraint* k : cat.referencingKeys(table.id, true)) {
@@ -144,6 +209,21 @@ void rebuildArtifacts(Session& session, const CatalogPtr& catPtr, const CatObjec
         if (!ref || !child) continue;
         const std::string childSql = storageSql(*child);
         const std::string match = pairs("", k->columns, "OLD", ref->columns);
+        const std::string keyChanged = "(" + pairs("OLD", ref->columns, "NEW", ref->columns, " IS NOT ", " OR ") + ")";
+        if (deferred(*k, *ref)) {
+            // The children may go (or the key come back) later in the statement.
+            std::string old;
+            for (const std::string& c : ref->columns)
+                old += ",OLD." + sqlIdent(c);
+            const std::string hasChildren = " WHERE EXISTS (SELECT 1 FROM " + childSql + " WHERE " + match + ")";
+            const std::string note = std::string("INSERT INTO ") + kPending + "(con,kind," +
+                                     pendingValues(ref->columns.size()) + ") SELECT " + std::to_string(k->id) + ",'D'" +
+                                     old + hasChildren;
+            if (k->deleteRule != "CASCADE" && k->deleteRule != "SET NULL")
+                onDelete += note + ";SELECT eng_defer()" + hasChildren + ";";
+            onUpdate += note + " AND " + keyChanged + ";SELECT eng_defer()" + hasChildren + " AND " + keyChanged + ";";
+            if (k->deleteRule != "CASCADE" && k->deleteRule != "SET NULL") continue;
+        }
         if (k->deleteRule == "CASCADE") {
             onDelete += "DELETE FROM " + childSql + " WHERE " + match + ";";
         } else if (k->deleteRule == "SET NULL") {
@@ -154,8 +234,9 @@ void rebuildArtifacts(Session& session, const CatalogPtr& catPtr, const CatObjec
         } else {
             onDelete += raise(2292, *k) + " WHERE EXISTS (SELECT 1 FROM " + childSql + " WHERE " + match + ");";
         }
-        onUpdate += raise(2292, *k) + " WHERE (" + pairs("OLD", ref->columns, "NEW", ref->columns, " IS NOT ", " OR ") +
-                    ") AND EXISTS (SELECT 1 FROM " + childSql + " WHERE " + match + ");";
+        if (!deferred(*k, *ref))
+            onUpdate += raise(2292, *k) + " WHERE " + keyChanged + " AND EXISTS (SELECT 1 FROM " + childSql + " WHERE " +
+                        match + ");";
     }
     for (const std::string& existing : namesWithPrefix(db, "index", "u:" + table.owner + "."))
         if (!wantedUnique.count(existing)) {
@@ -173,6 +254,51 @@ void rebuildArtifacts(Session& session, const CatalogPtr& catPtr, const CatObjec
     make("ai", "INSERT", onInsert);
     make("au", "UPDATE", onUpdate);
     make("ad", "DELETE", onDelete);
+}
+
+namespace {
+
+// Connections whose running statement noted keys; a statement runs on one thread.
+thread_local std::vector<sqlite3*> notedDeferred;
+
+bool takeNoted(sqlite3* db)
+{
+    auto it = std::find(notedDeferred.begin(), notedDeferred.end(), db);
+    if (it == notedDeferred.end()) return false;
+    notedDeferred.erase(it);
+    return true;
+}
+
+} // namespace
+
+void noteDeferredChecks(sqlite3* db)
+{
+    if (std::find(notedDeferred.begin(), notedDeferred.end(), db) == notedDeferred.end()) notedDeferred.push_back(db);
+}
+
+void forgetDeferredChecks(sqlite3* db)
+{
+    takeNoted(db);
+}
+
+void runDeferredChecks(sqlite3* db)
+{
+    if (!takeNoted(db)) return;
+    std::vector<std::tuple<std::int64_t, std::string, std::string, std::string, int>> checks;
+    {
+        SqliteStmt q(db, std::string("SELECT DISTINCT d.con, d.kind, k.owner, k.name, k.parent_sql, k.child_sql FROM ") +
+                             kPending + " AS d JOIN " + kChecks + " AS k ON k.con=d.con");
+        while (q.step()) {
+            const bool deleted = q.text(1) == "D";
+            checks.emplace_back(q.i64(0), q.text(2), q.text(3), q.text(deleted ? 4 : 5), deleted ? 2292 : 2291);
+        }
+    }
+    for (const auto& [con, owner, name, sql, code] : checks) {
+        SqliteStmt check(db, sql);
+        check.bind(1, con);
+        if (check.step()) throw oraError(code, {owner, name});
+    }
+    SqliteDb::execOn(db, std::string("DELETE FROM ") + kPending);
 }
 
 void rebuildArtifactsAround(Session& session, const CatalogPtr& catPtr, ObjId tableId)

@@ -21,6 +21,16 @@ void rebuildArtifactsAround(Session& session, const CatalogPtr& cat, ObjId table
 // Removes every trigger of the table that enforces constraints (TRUNCATE runs without them).
 void dropConstraintTriggers(sqlite3* db, const CatObject& table);
 
+// A foreign key of a table on itself is checked when its statement ends, as the
+// server does (a whole hierarchy deleted at once, children inserted before
+// their parents): its triggers note the keys to check in "k:pending" and call
+// eng_defer(); the statement's transaction runs the checks before it commits.
+void noteDeferredChecks(sqlite3* db);
+// Raises ORA-02291 or ORA-02292 for a noted key still violated; clears the notes.
+void runDeferredChecks(sqlite3* db);
+// Forgets the notes of a statement that is rolled back.
+void forgetDeferredChecks(sqlite3* db);
+
 // Checks the existing rows against a constraint (ORA-02293, 02296, 02298, 02299,
 // 02437, 01449).
 void validateConstraint(Session& session, const CatalogPtr& cat, const CatConstraint& c);

@@ -15,6 +15,7 @@ void commitBeforeDdl(Session& s)
 {
     transactionModel().commit(s);
     s.setInTransaction(false);
+    transactionModel().beforeDdl(s);
 }
 
 } // namespace
@@ -55,6 +56,7 @@ void DdlTransaction::exec(const std::string& sql)
 
 void DdlTransaction::commit()
 {
+    transactionModel().beforeDdlCommit(session_, *before_, [this] { return reload(); });
     writer_.bumpVersion();
     SqliteDb::execOn(session_.db(), nested_ ? "RELEASE ddl" : "COMMIT");
     done_ = true;

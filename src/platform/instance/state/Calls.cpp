@@ -1,0 +1,333 @@
+#include "FixedTables.h"
+#include "Publisher.h"
+#include "Registry.h"
+#include "SessionState.h"
+#include "StateLayer.h"
+#include "Undo.h"
+#include "engine/Clock.h"
+#include "engine/Compiled.h"
+#include "engine/Session.h"
+
+#include <algorithm>
+#include <mutex>
+#include <sqlite3.h>
+
+namespace inst::state {
+
+namespace {
+
+SessionState* stateArg(sqlite3_context* ctx)
+{
+    return static_cast<SessionState*>(sqlite3_user_data(ctx));
+}
+
+// The functions the capture triggers and the translations call.
+void registerFunctions(sqlite3* db, SessionState* st)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+    sqlite3_create_function(
+        db, "eng_tx_on", 0, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value**) {
+            const SessionState* s = stateArg(ctx);
+            sqlite3_result_int(ctx, s->xid != 0 && s->inWrite);
+        },
+        nullptr, nullptr);
+    sqlite3_create_function(
+        db, "eng_tx_xid", 0, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, stateArg(ctx)->xid); },
+        nullptr, nullptr);
+    sqlite3_create_function(
+        db, "eng_tx_me", 0, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, stateArg(ctx)->xid); },
+        nullptr, nullptr);
+    sqlite3_create_function(
+        db, "eng_tx_tick", 0, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, ++stateArg(ctx)->tick); },
+        nullptr, nullptr);
+    sqlite3_create_function(
+        db, "eng_tx_conflict", 4, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            Conflict c;
+            c.kind = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            c.holder = sqlite3_value_int64(argv[1]);
+            c.obj = sqlite3_value_int64(argv[2]);
+            c.rid = sqlite3_value_int64(argv[3]);
+            c.mode = c.rid ? 6 : 4;
+            stateArg(ctx)->conflict = c;
+            const std::string text = oraError(54).text();
+            sqlite3_result_error(ctx, text.c_str(), int(text.size()));
+        },
+        nullptr, nullptr);
+    sqlite3_create_function(
+        db, "eng_tx_lockrow", -1, flags, st,
+        [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+            SessionState* s = stateArg(ctx);
+            for (int i = 0; i + 1 < argc; i += 2) {
+                if (sqlite3_value_type(argv[i + 1]) == SQLITE_NULL)
+                    continue; // an outer-joined side without row
+                s->lockedRows.push_back(sqlite3_value_int64(argv[i]));
+                s->lockedRows.push_back(sqlite3_value_int64(argv[i + 1]));
+            }
+            sqlite3_result_null(ctx);
+        },
+        nullptr, nullptr);
+    registerKeyHash(db);
+}
+
+// V$SESSION.COMMAND of a statement kind.
+int commandOf(const Compiled* c)
+{
+    if (!c || !c->ast) return 0;
+    using K = sql::StmtKind;
+    switch (c->ast->kind) {
+    case K::Select:
+        return 3;
+    case K::Insert:
+        return 2;
+    case K::Update:
+        return 6;
+    case K::Delete:
+        return 7;
+    case K::Merge:
+        return 189;
+    case K::LockTable:
+        return 26;
+    case K::Commit:
+        return 44;
+    case K::Rollback:
+        return 45;
+    case K::Savepoint:
+        return 46;
+    case K::SetTransaction:
+        return 48;
+    case K::CreateTable:
+        return 1;
+    case K::AlterTable:
+        return 15;
+    case K::Drop:
+        return 12;
+    case K::Truncate:
+        return 85;
+    case K::CreateView:
+        return 21;
+    case K::CreateIndex:
+        return 9;
+    case K::CreateSequence:
+        return 13;
+    case K::CreateSynonym:
+        return 19;
+    case K::CreateUser:
+        return 51;
+    case K::AlterUser:
+        return 43;
+    case K::Grant:
+        return 17;
+    case K::Revoke:
+        return 18;
+    case K::AlterSession:
+        return 42;
+    case K::AlterSystem:
+        return 49;
+    case K::Analyze:
+        return 62;
+    case K::ExplainPlan:
+        return 50;
+    case K::Plsql:
+        return 47;
+    default:
+        return 0;
+    }
+}
+
+// The statements a session keeps (its cursor cache, as V$OPEN_CURSOR lists it).
+constexpr size_t kCachedCursors = 50;
+
+// Moves a statement to the end of the session's cursor list; true when it was
+// not there (the statement was loaded for the session).
+bool noteCursor(SessionState& st, std::uint32_t hash, const std::string& text, int openDelta)
+{
+    auto it = std::find_if(st.cursors.begin(), st.cursors.end(),
+                           [&](const OpenCursor& c) { return c.hash == hash; });
+    const bool fresh = it == st.cursors.end();
+    OpenCursor entry = fresh ? OpenCursor{hash, text, 0} : *it;
+    if (!fresh) st.cursors.erase(it);
+    entry.open = std::max(0, entry.open + openDelta);
+    st.cursors.push_back(std::move(entry));
+    if (st.cursors.size() > kCachedCursors) {
+        auto old = std::find_if(st.cursors.begin(), st.cursors.end(),
+                                [](const OpenCursor& c) { return c.open == 0; });
+        if (old != st.cursors.end()) st.cursors.erase(old);
+    }
+    return fresh;
+}
+
+std::string cursorList(const SessionState& st)
+{
+    std::string out;
+    for (const OpenCursor& c : st.cursors) {
+        std::string text = c.text.substr(0, 60);
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::replace(text.begin(), text.end(), '\t', ' ');
+        out += std::to_string(c.hash) + "\t" + text + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+void StateLayer::sessionStarted(Session& session)
+{
+    auto store = StateStore::of(session.instance().databasePath());
+    auto st = std::make_shared<SessionState>(session, store);
+    registerFunctions(session.db(), st.get());
+    registerFixedTables(session.db(), st.get());
+    enterSession(*st);
+    session.setLayerState(st);
+    store->publisher().attach(st.get());
+}
+
+void StateLayer::sessionClosing(Session& session) noexcept
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    st->store->publisher().detach(st);
+    if (!st->ended) leaveSession(*st);
+    st->sql.clear();
+}
+
+void StateLayer::callStarted(Session& session, const std::string& text)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    if (++st->callDepth > 1) {
+        std::lock_guard lock(st->mutex);
+        ++st->published.stats[RecursiveCalls];
+        ++st->published.stats[ExecuteCount];
+        return;
+    }
+    // A kill from another process may not have reached the publisher yet.
+    if (!st->ended && !st->killSeen && markedKilled(*st)) st->killSeen = true;
+    requireLive(*st);
+    st->breakRequested = false;
+    st->conflict.reset();
+    st->inWrite = false;
+    st->lockedRows.clear();
+    st->callMark = st->tick;
+    st->callHash = sqlHash(text);
+    const ConnectionWork w = connectionWork(st->db());
+    st->callStartedGets = w.cacheHits + w.cacheMisses;
+    st->callStartedReads = w.cacheMisses;
+    st->callStartedAt = julianNow(true);
+    std::lock_guard lock(st->mutex);
+    Published& p = st->published;
+    p.active = true;
+    p.callTime = st->callStartedAt;
+    p.prevHash = p.sqlHash;
+    p.sqlHash = st->callHash;
+    ++p.stats[UserCalls];
+    ++p.stats[ExecuteCount];
+    ++p.stats[ParseCountTotal];
+    ++p.stats[SqlNetRoundtrips];
+    p.stats[BytesReceivedFromClient] += std::int64_t(text.size()) + 120;
+    st->dirty = true;
+}
+
+void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t rows, bool failed)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    if (--st->callDepth > 0) return;
+    st->callDepth = 0;
+    st->inWrite = false;
+    // A failed call leaves the transaction as it was before the call.
+    if (failed && st->xid && st->tick > st->callMark && !st->ended) {
+        try {
+            StatementTransaction tx(session.db(), true);
+            undoChanges(session.db(), st->xid, st->callMark);
+            tx.commit();
+            st->store->notify();
+        } catch (const std::exception&) {
+            // The transaction keeps the changes; a rollback still undoes them.
+        }
+    }
+    if (st->ended) return;
+    st->sampleWork();
+    const ConnectionWork w = connectionWork(st->db());
+    const double now = julianNow(true);
+    bool loaded = false;
+    if (c && !c->text.empty()) {
+        loaded = noteCursor(*st, st->callHash, c->text, 0);
+        SqlWork work;
+        work.text = c->text;
+        work.command = commandOf(c);
+        work.parsingUser = session.userId();
+        work.parsingSchema = session.schemaId();
+        work.firstSeen = now;
+        work.executions = 1;
+        work.parseCalls = 1;
+        work.loads = loaded ? 1 : 0;
+        work.rows = rows;
+        work.bufferGets = w.cacheHits + w.cacheMisses - st->callStartedGets;
+        work.diskReads = w.cacheMisses - st->callStartedReads;
+        Publisher& publisher = st->store->publisher();
+        publisher.addSqlWork(st->callHash, work);
+        for (ObjId id : c->tr.referenced)
+            publisher.addObjectWork(id, ObjectWork{loaded ? 1 : 0, 1});
+    }
+    std::lock_guard lock(st->mutex);
+    Published& p = st->published;
+    p.active = false;
+    p.callTime = now;
+    p.command = commandOf(c);
+    p.cursors = cursorList(*st);
+    const std::int64_t centiseconds = std::int64_t((now - st->callStartedAt) * 8640000.0);
+    p.stats[CpuUsedByThisSession] += centiseconds;
+    p.stats[CpuUsedWhenCallStarted] = p.stats[CpuUsedByThisSession];
+    p.stats[BytesSentToClient] += 180;
+    if (loaded) ++p.stats[ParseCountHard];
+    if (c && c->kind == ora::StatementKind::Query) {
+        ++p.stats[OpenedCursorsCumulative];
+        p.stats[OpenedCursorsCurrent] = std::int64_t(st->cursors.size());
+    }
+    st->dirty = true;
+}
+
+void StateLayer::cursorClosed(Session& session, const Compiled& c, std::int64_t rows)
+{
+    SessionState* st = stateOf(session);
+    if (!st || st->ended) return;
+    SqlWork work;
+    work.text = c.text;
+    work.command = commandOf(&c);
+    work.parsingUser = session.userId();
+    work.parsingSchema = session.schemaId();
+    work.firstSeen = julianNow(true);
+    work.rows = rows;
+    st->store->publisher().addSqlWork(sqlHash(c.text), work);
+    std::lock_guard lock(st->mutex);
+    st->published.stats[RowsFetched] += rows;
+    st->published.stats[BytesSentToClient] += rows * 64;
+    st->published.stats[SqlNetRoundtrips] += 1 + rows / 100;
+    st->dirty = true;
+}
+
+void StateLayer::interrupted(Session& session)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    st->breakRequested = true;
+    st->store->notify();
+}
+
+void installStateLayer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto layer = std::make_shared<StateLayer>();
+        setTransactionModel(layer);
+        setSessionEvents(layer);
+        setSystemControl(layer);
+    });
+}
+
+} // namespace inst::state

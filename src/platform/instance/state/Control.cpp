@@ -1,0 +1,59 @@
+#include "Publisher.h"
+#include "Registry.h"
+#include "SessionState.h"
+#include "StateLayer.h"
+#include "engine/Session.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace inst::state {
+
+void StateLayer::killSession(Session& caller, int sid, int serial, bool immediate)
+{
+    SessionState* st = stateOf(caller);
+    if (!st) return SystemControl::killSession(caller, sid, serial, immediate);
+    requireLive(*st);
+    // A session of this process tells its state better than the registry.
+    SessionState* local = nullptr;
+    std::optional<bool> busy;
+    st->store->publisher().forEachSession([&](SessionState& s) {
+        if (s.sid != sid || s.serial != serial) return;
+        local = &s;
+        std::lock_guard lock(s.mutex);
+        busy = s.published.active;
+    });
+    auto tell = [&] {
+        if (!local) return;
+        st->store->publisher().forEachSession([&](SessionState& s) {
+            if (&s != local || s.killSeen.exchange(true)) return;
+            if (immediate) sqlite3_interrupt(s.db());
+        });
+        st->store->notify();
+    };
+    try {
+        state::killSession(*st, sid, serial, immediate, busy);
+    } catch (const OraError& e) {
+        if (e.code() == 31) tell();
+        throw;
+    }
+    tell();
+}
+
+void StateLayer::sessionSetting(Session& session, const std::string& name, const std::string& value)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    std::string key = name, v = value;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    st->settings[key] = value;
+    if (key == "sql_trace") {
+        std::lock_guard lock(st->mutex);
+        st->published.sqlTrace = v == "TRUE";
+        st->dirty = true;
+    }
+}
+
+} // namespace inst::state

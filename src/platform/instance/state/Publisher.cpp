@@ -1,0 +1,255 @@
+#include "Publisher.h"
+
+#include "ProcessIdentity.h"
+#include "Registry.h"
+#include "SessionState.h"
+#include "engine/Clock.h"
+#include "engine/Instance.h"
+#include "engine/TransactionModel.h"
+
+#include <chrono>
+#include <sqlite3.h>
+#include <vector>
+
+namespace inst::state {
+
+namespace {
+
+struct SessionCopy
+{
+    int sid;
+    int serial;
+    Published published;
+};
+
+template <typename Map> void mergeInto(Map& into, Map&& from)
+{
+    for (auto& [key, work] : from) {
+        auto [it, fresh] = into.try_emplace(key, work);
+        if (fresh) continue;
+        auto& w = it->second;
+        w.executions += work.executions;
+        w.loads += work.loads;
+        if constexpr (std::is_same_v<std::decay_t<decltype(w)>, SqlWork>) {
+            w.parseCalls += work.parseCalls;
+            w.rows += work.rows;
+            w.bufferGets += work.bufferGets;
+            w.diskReads += work.diskReads;
+            w.sorts += work.sorts;
+        }
+    }
+}
+
+} // namespace
+
+Publisher::Publisher(std::string databasePath, std::function<void()> notify)
+    : path_(std::move(databasePath)), notify_(std::move(notify))
+{
+    const ProcessIdentity& self = currentProcess();
+    flushKey_ = "flush:" + std::to_string(self.pid) + ":" + self.token;
+}
+
+Publisher::~Publisher()
+{
+    {
+        std::lock_guard lock(runMutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    sql_.reset();
+    if (db_) sqlite3_close_v2(db_);
+}
+
+void Publisher::attach(SessionState* session)
+{
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.insert(session);
+    std::lock_guard run(runMutex_);
+    if (!thread_.joinable()) thread_ = std::thread(&Publisher::run, this);
+}
+
+void Publisher::detach(SessionState* session)
+{
+    std::lock_guard lock(sessionsMutex_);
+    sessions_.erase(session);
+}
+
+void Publisher::forEachSession(const std::function<void(SessionState&)>& f)
+{
+    std::lock_guard lock(sessionsMutex_);
+    for (SessionState* s : sessions_)
+        f(*s);
+}
+
+void Publisher::addSqlWork(std::uint32_t hash, const SqlWork& work)
+{
+    std::lock_guard lock(workMutex_);
+    mergeInto(sqlWork_, std::map<std::uint32_t, SqlWork>{{hash, work}});
+}
+
+void Publisher::addObjectWork(ObjId obj, const ObjectWork& work)
+{
+    std::lock_guard lock(workMutex_);
+    mergeInto(objectWork_, std::map<ObjId, ObjectWork>{{obj, work}});
+}
+
+std::map<std::uint32_t, SqlWork> Publisher::pendingSql(std::int64_t seenFlushes)
+{
+    std::lock_guard lock(workMutex_);
+    std::map<std::uint32_t, SqlWork> all = sqlWork_;
+    for (const Batch& b : batches_)
+        if (b.number > seenFlushes) mergeInto(all, std::map<std::uint32_t, SqlWork>(b.sql));
+    return all;
+}
+
+std::map<ObjId, ObjectWork> Publisher::pendingObjects(std::int64_t seenFlushes)
+{
+    std::lock_guard lock(workMutex_);
+    std::map<ObjId, ObjectWork> all = objectWork_;
+    for (const Batch& b : batches_)
+        if (b.number > seenFlushes) mergeInto(all, std::map<ObjId, ObjectWork>(b.objects));
+    return all;
+}
+
+void Publisher::publishNow()
+{
+    publish(false);
+}
+
+void Publisher::run()
+{
+    int cycle = 0;
+    std::unique_lock lock(runMutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_; });
+        if (stop_) break;
+        lock.unlock();
+        try {
+            publish(++cycle % 10 == 0);
+        } catch (const std::exception&) {
+            // Busy or failing: the next cycle tries again with what is pending.
+        }
+        lock.lock();
+    }
+}
+
+void Publisher::publish(bool cleanUp)
+{
+    std::lock_guard guard(publishMutex_);
+    if (!db_) {
+        db_ = Instance::openConnection(path_);
+        sqlite3_busy_timeout(db_, 2000);
+        sql_ = std::make_unique<StmtCache>(db_);
+    }
+    std::vector<SessionCopy> copies;
+    {
+        std::lock_guard lock(sessionsMutex_);
+        for (SessionState* s : sessions_) {
+            std::lock_guard sl(s->mutex);
+            if (!s->dirty) continue;
+            copies.push_back({s->sid, s->serial, s->published});
+            s->dirty = false;
+        }
+    }
+    // The work leaves the pending maps as a numbered batch that readers still
+    // count until their snapshot holds its publication.
+    std::map<std::uint32_t, SqlWork> sqlWork;
+    std::map<ObjId, ObjectWork> objectWork;
+    std::int64_t batch = 0;
+    {
+        std::lock_guard lock(workMutex_);
+        sqlWork.swap(sqlWork_);
+        objectWork.swap(objectWork_);
+        batch = flushes_ + 1;
+        batches_.push_back({batch, sqlWork, objectWork});
+    }
+    std::vector<std::pair<int, int>> killed;
+    StmtCache& sql = *sql_;
+    try {
+        StatementTransaction tx(db_, true);
+        SqliteStmt& up = sql("UPDATE \"x$session\" SET status=CASE WHEN killed<>0 THEN 'KILLED' ELSE ?1 END, "
+                             "call_time=?2, command=?3, sql_hash=?4, prev_hash=?5, module=?6, action=?7, "
+                             "client_info=?8, stats=?9, cursors=?10, sql_trace=?11, "
+                             "wait_event=CASE WHEN wait_xid IS NULL THEN ?12 ELSE wait_event END, "
+                             "wait_since=CASE WHEN wait_xid IS NULL THEN ?13 ELSE wait_since END "
+                             "WHERE sid=?14 AND serial=?15");
+        for (const SessionCopy& c : copies) {
+            const Published& p = c.published;
+            up.bind(1, p.active ? "ACTIVE" : "INACTIVE").bind(2, p.callTime).bind(3, p.command);
+            up.bind(4, std::int64_t(p.sqlHash)).bind(5, std::int64_t(p.prevHash)).bind(6, p.module);
+            up.bind(7, p.action).bind(8, p.clientInfo);
+            const std::string stats = encodeCounters(p.stats);
+            sqlite3_bind_blob(up.handle(), 9, stats.data(), int(stats.size()), SQLITE_TRANSIENT);
+            up.bind(10, p.cursors).bind(11, p.sqlTrace ? 1 : 0).bind(12, p.waitEvent);
+            if (!p.waitEvent.empty()) up.bind(13, p.waitSince);
+            up.bind(14, c.sid).bind(15, c.serial).run();
+        }
+        const double now = julianNow(false);
+        SqliteStmt& put =
+            sql("INSERT INTO "
+                "\"x$sql\"(hash,text,command,parsing_user,parsing_schema,first_load,last_active,executions,"
+                "parse_calls,loads,rows_processed,buffer_gets,disk_reads,sorts) VALUES "
+                "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,"
+                "?11,?12,?13,?14) ON CONFLICT(hash) DO UPDATE SET last_active=excluded.last_active, "
+                "executions=executions+excluded.executions, parse_calls=parse_calls+excluded.parse_calls, "
+                "loads=loads+excluded.loads, rows_processed=rows_processed+excluded.rows_processed, "
+                "buffer_gets=buffer_gets+excluded.buffer_gets, disk_reads=disk_reads+excluded.disk_reads, "
+                "sorts=sorts+excluded.sorts");
+        for (const auto& [hash, w] : sqlWork) {
+            put.bind(1, std::int64_t(hash)).bind(2, w.text).bind(3, w.command).bind(4, w.parsingUser);
+            put.bind(5, w.parsingSchema).bind(6, w.firstSeen).bind(7, now).bind(8, w.executions);
+            put.bind(9, w.parseCalls).bind(10, w.loads).bind(11, w.rows).bind(12, w.bufferGets);
+            put.bind(13, w.diskReads).bind(14, w.sorts).run();
+        }
+        SqliteStmt& obj =
+            sql("INSERT INTO \"x$objcache\"(obj,loads,executions,last_used) VALUES (?1,?2,?3,?4) "
+                "ON CONFLICT(obj) DO UPDATE SET loads=loads+excluded.loads, "
+                "executions=executions+excluded.executions, last_used=excluded.last_used");
+        for (const auto& [id, w] : objectWork)
+            obj.bind(1, id).bind(2, w.loads).bind(3, w.executions).bind(4, now).run();
+
+        const ProcessIdentity& self = currentProcess();
+        SqliteStmt& marks =
+            sql("SELECT sid, serial FROM \"x$session\" WHERE killed<>0 AND ospid=?1 AND proc_token=?2");
+        marks.bind(1, self.pid).bind(2, self.token);
+        while (marks.step())
+            killed.emplace_back(int(marks.i64(0)), int(marks.i64(1)));
+        marks.reset();
+        sql("INSERT INTO \"x$instance\"(name,value) VALUES (?1,?2) ON CONFLICT(name) DO UPDATE SET "
+            "value=excluded.value")
+            .bind(1, flushKey_)
+            .bind(2, batch)
+            .run();
+        if (cleanUp) cleanUpDeadSessions(sql);
+        tx.commit();
+        std::lock_guard lock(workMutex_);
+        flushes_ = batch;
+        // Readers whose snapshot is older than a few publications are gone by now.
+        while (batches_.size() > 50)
+            batches_.pop_front();
+    } catch (...) {
+        // Nothing was written: what was taken goes back for the next cycle.
+        std::lock_guard lock(workMutex_);
+        batches_.pop_back();
+        mergeInto(sqlWork_, std::move(sqlWork));
+        mergeInto(objectWork_, std::move(objectWork));
+        std::lock_guard sl(sessionsMutex_);
+        for (SessionState* s : sessions_) {
+            std::lock_guard l(s->mutex);
+            s->dirty = true;
+        }
+        throw;
+    }
+    if (killed.empty()) return;
+    {
+        std::lock_guard lock(sessionsMutex_);
+        for (SessionState* s : sessions_)
+            for (const auto& [sid, serial] : killed)
+                if (s->sid == sid && s->serial == serial && !s->killSeen.exchange(true))
+                    sqlite3_interrupt(s->db());
+    }
+    if (notify_) notify_();
+}
+
+} // namespace inst::state

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "StmtCache.h"
+#include "catalog/Catalog.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace inst::state {
+
+class SessionState;
+
+// What executions of one statement added since the last publication.
+struct SqlWork
+{
+    std::string text;
+    int command = 0;
+    std::int64_t parsingUser = 0;
+    std::int64_t parsingSchema = 0;
+    double firstSeen = 0;
+    std::int64_t executions = 0;
+    std::int64_t parseCalls = 0;
+    std::int64_t loads = 0;
+    std::int64_t rows = 0;
+    std::int64_t bufferGets = 0;
+    std::int64_t diskReads = 0;
+    std::int64_t sorts = 0;
+};
+
+struct ObjectWork
+{
+    std::int64_t loads = 0;
+    std::int64_t executions = 0;
+};
+
+// The sessions of this process on one database and what they did since the
+// last publication. A thread copies it into data.db a few times a second, so
+// that other processes see it; it also passes on kills other processes made
+// and cleans up after dead processes now and then.
+class Publisher
+{
+public:
+    // notify wakes the waiters of this process after kills were passed on.
+    Publisher(std::string databasePath, std::function<void()> notify);
+    ~Publisher();
+
+    void attach(SessionState* session);
+    void detach(SessionState* session);
+    // The sessions of this process, for the fixed tables (under the lock).
+    void forEachSession(const std::function<void(SessionState&)>& f);
+
+    void addSqlWork(std::uint32_t hash, const SqlWork& work);
+    void addObjectWork(ObjId obj, const ObjectWork& work);
+    // Work of this process that a reader's snapshot of data.db does not hold
+    // yet: the reader passes the number of this process's publications it sees.
+    const std::string& flushKey() const { return flushKey_; }
+    std::map<std::uint32_t, SqlWork> pendingSql(std::int64_t seenFlushes);
+    std::map<ObjId, ObjectWork> pendingObjects(std::int64_t seenFlushes);
+
+    // Publishes at once (tests and the fixed tables read fresh state).
+    void publishNow();
+
+private:
+    void run();
+    void publish(bool cleanUp);
+
+    std::string path_;
+    std::function<void()> notify_;
+    std::mutex sessionsMutex_;
+    std::set<SessionState*> sessions_;
+    std::mutex workMutex_;
+    std::map<std::uint32_t, SqlWork> sqlWork_;
+    std::map<ObjId, ObjectWork> objectWork_;
+    // Work being published and published lately, by publication number.
+    struct Batch
+    {
+        std::int64_t number = 0;
+        std::map<std::uint32_t, SqlWork> sql;
+        std::map<ObjId, ObjectWork> objects;
+    };
+    std::deque<Batch> batches_;
+    std::int64_t flushes_ = 0;
+    std::string flushKey_;
+    std::mutex runMutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+    std::mutex publishMutex_;
+    struct sqlite3* db_ = nullptr;
+    std::unique_ptr<StmtCache> sql_;
+};
+
+} // namespace inst::state

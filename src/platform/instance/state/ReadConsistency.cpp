@@ -1,0 +1,108 @@
+#include "FixedTables.h"
+#include "SessionState.h"
+#include "StateLayer.h"
+#include "Undo.h"
+#include "engine/Compiled.h"
+#include "engine/Session.h"
+#include "sql/Translator.h"
+
+#include <sqlite3.h>
+
+namespace inst::state {
+
+namespace {
+
+// A table as committed data shows it to this session: its rows that no other
+// open transaction changed, and in place of the changed ones their first
+// before-image in that transaction (rows another transaction inserted are left
+// out). The session's own changes stay visible.
+std::string consistentSource(SessionState& st, const CatObject& table)
+{
+    const std::string obj = std::to_string(table.id);
+    const std::string storage = sqlIdent(table.storageName());
+    std::string values;
+    const std::vector<std::string> cols = storageColumns(st.db(), table.storageName());
+    for (size_t i = 0; i < cols.size(); ++i)
+        values += ",u.c" + std::to_string(i + 1);
+    return "(SELECT * FROM " + storage +
+           " WHERE \"_rid\" NOT IN (SELECT rid FROM \"x$undo\" WHERE obj=" + obj +
+           " AND xid<>eng_tx_me()) UNION ALL SELECT u.rid" + values +
+           " FROM \"x$undo\" AS u WHERE u.obj=" + obj +
+           " AND u.xid<>eng_tx_me() AND u.op<>'I' AND u.seq=(SELECT min(v.seq) FROM \"x$undo\" AS v WHERE "
+           "v.obj=" +
+           obj + " AND v.rid=u.rid AND v.xid=u.xid))";
+}
+
+// Holds the read snapshot a query shares with the check that chose its
+// translation: an active statement keeps the connection's read transaction.
+class Snapshot
+{
+public:
+    explicit Snapshot(SqliteStmt& anchor) : anchor_(anchor) {}
+    ~Snapshot() { anchor_.reset(); }
+
+private:
+    SqliteStmt& anchor_;
+};
+
+} // namespace
+
+std::optional<std::string> StateLayer::tableSource(Session& session, const sql::DbContext& db,
+                                                   const CatObject& table)
+{
+    if (db.remote) return std::nullopt;
+    if (std::optional<std::string> fixed = fixedTableSource(table)) return fixed;
+    SessionState* st = stateOf(session);
+    if (!st || !st->consistentTables.count(table.id)) return std::nullopt;
+    return consistentSource(*st, table);
+}
+
+std::shared_ptr<Compiled> StateLayer::readConsistent(Session& session, const std::shared_ptr<Compiled>& plain,
+                                                     std::shared_ptr<void>& snapshot)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return plain;
+    std::set<ObjId> tables;
+    for (ObjId id : plain->tr.tables)
+        if (plain->tr.referenced.count(id)) tables.insert(id);
+    if (tables.empty()) return plain;
+
+    SqliteStmt& anchor = st->sql("SELECT 1 FROM sqlite_schema");
+    anchor.step();
+    snapshot = std::make_shared<Snapshot>(anchor);
+    std::set<ObjId> changed;
+    SqliteStmt& q = st->sql("SELECT DISTINCT obj FROM \"x$tablock\" WHERE changed<>0 AND xid<>?1");
+    q.bind(1, st->xid);
+    while (q.step())
+        if (tables.count(q.i64(0))) changed.insert(q.i64(0));
+    q.reset();
+    if (changed.empty()) return plain;
+
+    std::string key = plain->text;
+    for (ObjId id : changed)
+        key += "\x01" + std::to_string(id);
+    const std::int64_t version = session.catalog().version;
+    SessionState::Variant& cached = st->variants[key];
+    if (cached.compiled && cached.catalogVersion == version && cached.schema == session.schemaName())
+        return cached.compiled;
+    st->consistentTables = changed;
+    try {
+        cached.compiled = compileStatement(session, plain->text);
+    } catch (...) {
+        st->consistentTables.clear();
+        st->variants.erase(key);
+        throw;
+    }
+    st->consistentTables.clear();
+    cached.catalogVersion = version;
+    cached.schema = session.schemaName();
+    if (st->variants.size() > 64) {
+        const std::string keep = key;
+        auto entry = std::move(st->variants[keep]);
+        st->variants.clear();
+        st->variants[keep] = std::move(entry);
+    }
+    return st->variants[key].compiled;
+}
+
+} // namespace inst::state

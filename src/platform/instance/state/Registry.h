@@ -1,0 +1,47 @@
+#pragma once
+
+#include "StmtCache.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace inst::state {
+
+class SessionState;
+
+// The shared session registry (x$session) of data.db.
+
+// Enters a new session in its own write transaction: SID (the lowest free),
+// SERIAL# (one more than the last session with that SID had), who and where.
+// Sessions of dead processes are cleaned up first. ORA-00018 when the
+// instance's "sessions" are taken.
+void enterSession(SessionState& state);
+// Takes an ending session out: rolls back its transaction and adds its
+// counters to the instance totals. Never fails.
+void leaveSession(SessionState& state) noexcept;
+
+// Rolls back the transactions of sessions whose process is gone and removes
+// them, as the server's process monitor does. Runs in the caller's write
+// transaction; returns the number of sessions removed.
+int cleanUpDeadSessions(StmtCache& sql);
+// Rolls back every open transaction of a session and releases its locks
+// (serial -1: of whichever session had the SID).
+void rollBackTransactionsOf(StmtCache& sql, int sid, int serial);
+
+// ALTER SYSTEM KILL SESSION: ORA-00027 for the own session, ORA-00030 for an
+// unknown one, ORA-00031 when the session is busy and IMMEDIATE was not given
+// (it is marked and ends after its call). Otherwise its transaction is rolled
+// back at once and its next call fails with ORA-00028.
+// busy: whether the session is in a call, when its process knows it better
+// than the registry.
+void killSession(SessionState& caller, int sid, int serial, bool immediate, std::optional<bool> busy);
+
+// The session learns it was killed: it rolls back what is left, leaves the
+// registry, and fails this call and every later one.
+[[noreturn]] void endKilledSession(SessionState& state);
+
+// Whether the registry marks the session killed (inside a transaction of its
+// connection, so that a write and a kill are never both accepted).
+bool markedKilled(SessionState& state);
+
+} // namespace inst::state

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "StateStore.h"
+#include "Statistics.h"
+#include "StmtCache.h"
+#include "catalog/Catalog.h"
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace inst {
+class Session;
+struct Compiled;
+} // namespace inst
+
+namespace inst::state {
+
+// A lock another transaction holds, met by a statement of this session.
+struct Conflict
+{
+    std::int64_t holder = 0; // the holding transaction
+    std::string kind = "TX"; // TX: a row or key; TM: a table
+    std::int64_t obj = 0;
+    std::int64_t rid = 0; // the row waited for (0: none)
+    int mode = 6;         // the mode requested
+    bool nowait = false;  // FOR UPDATE NOWAIT, LOCK TABLE ... NOWAIT
+};
+
+// What V$SESSION and its neighbours show of a session besides its registry
+// row; the session's thread writes it, the publisher copies it to data.db.
+struct Published
+{
+    bool active = false;
+    double callTime = 0; // start of the running call, or end of the last one
+    int command = 0;
+    std::uint32_t sqlHash = 0;
+    std::uint32_t prevHash = 0;
+    std::string module;
+    std::string action;
+    std::string clientInfo;
+    std::string waitEvent; // empty: not waiting
+    double waitSince = 0;
+    Counters stats{};
+    std::string cursors; // "hash<TAB>text" lines of the statements the session holds
+    bool sqlTrace = false;
+};
+
+// Statement cache entries of a session (V$OPEN_CURSOR).
+struct OpenCursor
+{
+    std::uint32_t hash = 0;
+    std::string text;
+    int open = 0; // cursors still fetching
+};
+
+// The transaction layer's state of one session.
+class SessionState
+{
+public:
+    SessionState(Session& session, std::shared_ptr<StateStore> store);
+
+    Session& session;
+    std::shared_ptr<StateStore> store;
+    StmtCache sql; // on the session's connection
+    sqlite3* db() const { return sql.db(); }
+    int sid = 0;
+    int serial = 0;
+
+    // Any thread: BreakExecution and kill marks seen by the publisher.
+    std::atomic<bool> breakRequested{false};
+    std::atomic<bool> killSeen{false};
+    // The session was killed and told so; every further call fails (ORA-01012).
+    bool ended = false;
+
+    // The open transaction (0: none) and the session's clock of changes:
+    // every undo record and lock carries a tick, savepoints remember one.
+    std::int64_t xid = 0;
+    // The thread that last worked in the transaction: a wait of that very
+    // thread for it could never end.
+    std::atomic<std::size_t> transactionThread{0};
+    int usn = 0;
+    std::int64_t tick = 0;
+    bool inWrite = false;
+    std::vector<std::pair<std::string, std::int64_t>> savepoints;
+    int callDepth = 0;
+    std::int64_t callMark = 0;
+    int retryDepth = 0;
+    std::optional<Conflict> conflict;
+    std::vector<std::int64_t> lockedRows; // FOR UPDATE: object, row key, ...
+
+    // Read consistency: the tables a translation reads through before-images.
+    std::set<ObjId> consistentTables;
+    struct Variant
+    {
+        std::shared_ptr<Compiled> compiled;
+        std::int64_t catalogVersion = -1;
+        std::string schema;
+    };
+    std::map<std::string, Variant> variants;
+
+    // Capture triggers made on this connection: table -> catalog version.
+    std::map<ObjId, std::int64_t> captureTriggers;
+
+    // Statement cache of the session for V$OPEN_CURSOR, newest last.
+    std::vector<OpenCursor> cursors;
+    std::int64_t callStartedGets = 0, callStartedReads = 0;
+    double callStartedAt = 0;
+    std::uint32_t callHash = 0;
+    // The DBMS_PIPE message buffers of the session.
+    std::shared_ptr<void> pipeBuffers;
+    // ALTER SESSION settings the engine leaves to the layer (SQL_TRACE, ...).
+    std::map<std::string, std::string> settings;
+
+    std::mutex mutex; // guards published and dirty
+    Published published;
+    bool dirty = true;
+
+    // Copies the connection's work into the counters (the session's thread);
+    // the memory figures when asked for or when the last ones are a second old.
+    void sampleWork(bool withMemory = false);
+    std::chrono::steady_clock::time_point memorySampledAt{};
+};
+
+// The state of a session, or nullptr when the layer does not know it.
+SessionState* stateOf(Session& session);
+
+// A number for the calling thread.
+std::size_t currentThread();
+
+} // namespace inst::state

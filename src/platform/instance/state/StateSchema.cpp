@@ -1,0 +1,89 @@
+#include "StateSchema.h"
+
+#include "storage/Sqlite.h"
+
+#include <string>
+
+namespace inst::state {
+
+namespace {
+
+std::string undoTable()
+{
+    std::string sql = "CREATE TABLE IF NOT EXISTS \"x$undo\"(seq INTEGER PRIMARY KEY, xid INTEGER NOT NULL, "
+                      "tick INTEGER NOT NULL, obj INTEGER NOT NULL, rid INTEGER NOT NULL, op TEXT NOT NULL";
+    for (int i = 1; i <= kUndoValueColumns; ++i)
+        sql += ", c" + std::to_string(i);
+    return sql + ")";
+}
+
+} // namespace
+
+void createStateTables(sqlite3* db)
+{
+    SqliteDb::execOn(db, "BEGIN IMMEDIATE");
+    try {
+        SqliteDb::execOn(
+            db,
+            // Sessions of every process; a row lives from logon to logoff (or until
+            // the next session finds its process dead).
+            "CREATE TABLE IF NOT EXISTS \"x$session\"(sid INTEGER PRIMARY KEY, serial INTEGER, audsid "
+            "INTEGER, "
+            "ospid INTEGER, proc_token TEXT, user_id INTEGER, username TEXT, schema_id INTEGER, schemaname "
+            "TEXT, "
+            "osuser TEXT, machine TEXT, terminal TEXT, program TEXT, module TEXT, action TEXT, client_info "
+            "TEXT, "
+            "type TEXT, logon_time REAL, status TEXT, call_time REAL, command INTEGER, sql_hash INTEGER, "
+            "prev_hash INTEGER, killed INTEGER NOT NULL DEFAULT 0, wait_xid INTEGER, wait_kind TEXT, "
+            "wait_obj INTEGER, wait_rid INTEGER, wait_mode INTEGER, wait_event TEXT, wait_since REAL, stats "
+            "BLOB, "
+            "cursors TEXT, sql_trace INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE IF NOT EXISTS \"x$serial\"(sid INTEGER PRIMARY KEY, serial INTEGER NOT NULL);"
+            // Open transactions; AUTOINCREMENT keeps a number from ever naming two.
+            "CREATE TABLE IF NOT EXISTS \"x$txn\"(xid INTEGER PRIMARY KEY AUTOINCREMENT, sid INTEGER NOT "
+            "NULL, "
+            "serial INTEGER, usn INTEGER, start_time REAL);"
+            "CREATE INDEX IF NOT EXISTS \"x$txn_sid\" ON \"x$txn\"(sid);"
+            // Row locks, reserved key values and table (TM) locks of open transactions.
+            "CREATE TABLE IF NOT EXISTS \"x$rowlock\"(obj INTEGER, rid INTEGER, xid INTEGER NOT NULL, tick "
+            "INTEGER, "
+            "PRIMARY KEY(obj, rid)) WITHOUT ROWID;"
+            "CREATE INDEX IF NOT EXISTS \"x$rowlock_xid\" ON \"x$rowlock\"(xid);"
+            "CREATE TABLE IF NOT EXISTS \"x$keylock\"(obj INTEGER, kh INTEGER, xid INTEGER NOT NULL, tick "
+            "INTEGER, "
+            "PRIMARY KEY(obj, kh)) WITHOUT ROWID;"
+            "CREATE INDEX IF NOT EXISTS \"x$keylock_xid\" ON \"x$keylock\"(xid);"
+            "CREATE TABLE IF NOT EXISTS \"x$tablock\"(obj INTEGER, xid INTEGER, mode INTEGER NOT NULL, "
+            "changed INTEGER NOT NULL DEFAULT 0, tab TEXT, since REAL, tick INTEGER, PRIMARY KEY(obj, xid)) "
+            "WITHOUT ROWID;"
+            "CREATE INDEX IF NOT EXISTS \"x$tablock_xid\" ON \"x$tablock\"(xid);"
+            // Pipes: not transactional, written in short transactions of their own.
+            "CREATE TABLE IF NOT EXISTS \"x$pipe\"(name TEXT PRIMARY KEY, owner INTEGER, private INTEGER NOT "
+            "NULL, "
+            "maxsize INTEGER NOT NULL, explicit INTEGER NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS \"x$pipemsg\"(id INTEGER PRIMARY KEY, pipe TEXT NOT NULL, "
+            "bytes INTEGER NOT NULL, payload BLOB);"
+            "CREATE INDEX IF NOT EXISTS \"x$pipemsg_pipe\" ON \"x$pipemsg\"(pipe, id);"
+            // The shared statement cache and the counters of ended sessions.
+            "CREATE TABLE IF NOT EXISTS \"x$sql\"(hash INTEGER PRIMARY KEY, text TEXT, command INTEGER, "
+            "parsing_user INTEGER, parsing_schema INTEGER, first_load REAL, last_active REAL, "
+            "executions INTEGER NOT NULL DEFAULT 0, parse_calls INTEGER NOT NULL DEFAULT 0, "
+            "loads INTEGER NOT NULL DEFAULT 0, rows_processed INTEGER NOT NULL DEFAULT 0, "
+            "buffer_gets INTEGER NOT NULL DEFAULT 0, disk_reads INTEGER NOT NULL DEFAULT 0, "
+            "sorts INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE IF NOT EXISTS \"x$sysstat\"(stat INTEGER PRIMARY KEY, value INTEGER NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS \"x$objcache\"(obj INTEGER PRIMARY KEY, loads INTEGER NOT NULL "
+            "DEFAULT 0, "
+            "executions INTEGER NOT NULL DEFAULT 0, last_used REAL);"
+            "CREATE TABLE IF NOT EXISTS \"x$instance\"(name TEXT PRIMARY KEY, value);");
+        SqliteDb::execOn(db, undoTable());
+        SqliteDb::execOn(db, "CREATE INDEX IF NOT EXISTS \"x$undo_xid\" ON \"x$undo\"(xid, tick);"
+                             "CREATE INDEX IF NOT EXISTS \"x$undo_obj\" ON \"x$undo\"(obj, rid);");
+        SqliteDb::execOn(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace inst::state

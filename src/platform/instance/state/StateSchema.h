@@ -1,0 +1,18 @@
+#pragma once
+
+struct sqlite3;
+
+namespace inst::state {
+
+// The tables in data.db that every session of every process shares: the
+// session registry, transactions with their undo, row, key and table locks,
+// pipes, the statement cache and the statistics of ended sessions. They are
+// SQLite tables outside the catalog ("x$..."), read by the fixed tables behind
+// the V$ views.
+void createStateTables(sqlite3* db);
+
+// Undo keeps a row's values in the columns c1..cN, in the order of the table's
+// SQLite columns; N is the server's limit of columns per table.
+inline constexpr int kUndoValueColumns = 1000;
+
+} // namespace inst::state

@@ -1,0 +1,342 @@
+#include "LockModes.h"
+#include "Registry.h"
+#include "SessionState.h"
+#include "StateLayer.h"
+#include "Undo.h"
+#include "engine/Clock.h"
+#include "engine/Session.h"
+#include "sql/Translator.h"
+
+#include <algorithm>
+#include <set>
+#include <sqlite3.h>
+
+namespace inst::state {
+
+namespace {
+
+// The rollback segment of a new transaction: the one SET TRANSACTION named,
+// else the online segments in turn (SYSTEM only when it is the only one).
+int chooseSegment(SessionState& st)
+{
+    const std::string& named = st.session.rollbackSegment();
+    if (!named.empty()) {
+        SqliteStmt& q = st.sql("SELECT \"US#\" FROM \"SYS.UNDO$\" WHERE \"NAME\"=?1");
+        q.bind(1, named);
+        const int usn = q.step() ? int(q.i64(0)) : 0;
+        q.reset();
+        return usn;
+    }
+    std::vector<int> online;
+    SqliteStmt& q = st.sql("SELECT \"US#\" FROM \"SYS.UNDO$\" WHERE \"STATUS\"='ONLINE' ORDER BY \"US#\"");
+    while (q.step())
+        online.push_back(int(q.i64(0)));
+    q.reset();
+    if (online.size() > 1) online.erase(std::remove(online.begin(), online.end(), 0), online.end());
+    if (online.empty()) return 0;
+    static std::atomic<unsigned> turn{0};
+    return online[turn++ % online.size()];
+}
+
+void addStat(SessionState& st, Stat stat, std::int64_t by = 1)
+{
+    std::lock_guard lock(st.mutex);
+    st.published.stats[stat] += by;
+    st.dirty = true;
+}
+
+// Ends the session's transaction: undoes it (rollback) or keeps its changes.
+void endTransaction(SessionState& st, bool undo)
+{
+    requireLive(st);
+    if (st.xid) {
+        StatementTransaction tx(st.db(), true);
+        if (markedKilled(st)) endKilledSession(st);
+        if (undo) undoChanges(st.db(), st.xid, -1);
+        dropTransaction(st.sql, st.xid);
+        tx.commit();
+        st.xid = 0;
+        st.store->notify();
+    }
+    st.savepoints.clear();
+    addStat(st, undo ? UserRollbacks : UserCommits);
+}
+
+} // namespace
+
+void requireLive(SessionState& st)
+{
+    if (st.ended) throw oraError(1012);
+    if (st.killSeen) endKilledSession(st);
+}
+
+void ensureTransaction(SessionState& st)
+{
+    st.transactionThread = currentThread();
+    if (st.xid) {
+        SqliteStmt& q = st.sql("SELECT sid FROM \"x$txn\" WHERE xid=?1");
+        q.bind(1, st.xid);
+        const bool mine = q.step() && q.i64(0) == st.sid;
+        q.reset();
+        if (mine) return;
+    }
+    // A transaction whose first statement failed left nothing behind: it starts anew.
+    SqliteStmt& ins = st.sql("INSERT INTO \"x$txn\"(sid,serial,usn,start_time) VALUES (?1,?2,?3,?4)");
+    ins.bind(1, st.sid).bind(2, st.serial).bind(3, chooseSegment(st)).bind(4, julianNow(false)).run();
+    st.xid = sqlite3_last_insert_rowid(st.db());
+}
+
+void raiseConflict(SessionState& st, Conflict conflict)
+{
+    st.conflict = std::move(conflict);
+    throw oraError(54);
+}
+
+void takeTableLock(SessionState& st, const CatObject& table, int mode, bool changed)
+{
+    SqliteStmt& own = st.sql("SELECT mode, changed FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
+    own.bind(1, table.id).bind(2, st.xid);
+    const bool held = own.step();
+    const int heldMode = held ? int(own.i64(0)) : 0;
+    const bool heldChanged = held && own.i64(1) != 0;
+    own.reset();
+    const int wanted = combine(heldMode, mode);
+    if (held && wanted == heldMode && (heldChanged || !changed)) return;
+    if (wanted != heldMode) {
+        SqliteStmt& others = st.sql("SELECT xid, mode FROM \"x$tablock\" WHERE obj=?1 AND xid<>?2");
+        others.bind(1, table.id).bind(2, st.xid);
+        while (others.step()) {
+            if (compatible(int(others.i64(1)), wanted)) continue;
+            Conflict c;
+            c.holder = others.i64(0);
+            c.kind = "TM";
+            c.obj = table.id;
+            c.mode = wanted;
+            others.reset();
+            raiseConflict(st, c);
+        }
+        others.reset();
+    }
+    SqliteStmt& put = st.sql("INSERT INTO \"x$tablock\"(obj,xid,mode,changed,tab,since,tick) "
+                             "VALUES (?1,?2,?3,?4,?5,?6,?7) ON CONFLICT(obj,xid) DO UPDATE SET "
+                             "mode=excluded.mode, changed=max(changed,excluded.changed)");
+    put.bind(1, table.id)
+        .bind(2, st.xid)
+        .bind(3, wanted)
+        .bind(4, changed ? 1 : 0)
+        .bind(5, table.storageName());
+    put.bind(6, julianNow(true)).bind(7, ++st.tick).run();
+}
+
+void StateLayer::beforeWrite(Session& session, const WriteInfo& info)
+{
+    SessionState* st = stateOf(session);
+    if (!st || !info.table || (info.db && info.db->remote)) return;
+    requireLive(*st);
+    if (markedKilled(*st)) endKilledSession(*st);
+    ensureTransaction(*st);
+    const Catalog& cat = session.catalog();
+    // A delete also changes the rows its cascades reach.
+    std::vector<const CatObject*> tables{info.table};
+    if (info.op == WriteInfo::Delete) {
+        for (size_t i = 0; i < tables.size(); ++i)
+            for (const CatConstraint* fk : cat.referencingKeys(tables[i]->id, true)) {
+                const CatObject* child = cat.object(fk->tableId);
+                if (child && fk->deleteRule != "NO ACTION" &&
+                    std::find(tables.begin(), tables.end(), child) == tables.end())
+                    tables.push_back(child);
+            }
+    }
+    for (const CatObject* t : tables) {
+        takeTableLock(*st, *t, kRowExclusive, true);
+        ensureCaptureTriggers(*st, cat, *t);
+    }
+    st->inWrite = true;
+}
+
+void StateLayer::afterWrite(Session& session, const WriteInfo&, std::int64_t)
+{
+    if (SessionState* st = stateOf(session)) st->inWrite = false;
+}
+
+void StateLayer::forUpdate(Session& session, const std::string&, bool nowait)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    const std::vector<std::int64_t> rows = std::move(st->lockedRows);
+    st->lockedRows.clear();
+    const Catalog& cat = session.catalog();
+    for (;;) {
+        try {
+            StatementTransaction tx(session.db(), true);
+            requireLive(*st);
+            if (markedKilled(*st)) endKilledSession(*st);
+            ensureTransaction(*st);
+            std::set<std::int64_t> tables;
+            for (size_t i = 0; i + 1 < rows.size(); i += 2)
+                tables.insert(rows[i]);
+            for (std::int64_t id : tables)
+                if (const CatObject* t = cat.object(id)) takeTableLock(*st, *t, kRowExclusive, false);
+            SqliteStmt& held = st->sql("SELECT xid FROM \"x$rowlock\" WHERE obj=?1 AND rid=?2");
+            SqliteStmt& take = st->sql("INSERT INTO \"x$rowlock\"(obj,rid,xid,tick) VALUES (?1,?2,?3,?4)");
+            for (size_t i = 0; i + 1 < rows.size(); i += 2) {
+                held.bind(1, rows[i]).bind(2, rows[i + 1]);
+                const bool locked = held.step();
+                const std::int64_t holder = locked ? held.i64(0) : 0;
+                held.reset();
+                if (holder == st->xid) continue;
+                if (locked) {
+                    Conflict c;
+                    c.holder = holder;
+                    c.obj = rows[i];
+                    c.rid = rows[i + 1];
+                    c.nowait = nowait;
+                    raiseConflict(*st, c);
+                }
+                take.bind(1, rows[i]).bind(2, rows[i + 1]).bind(3, st->xid).bind(4, ++st->tick).run();
+            }
+            tx.commit();
+            return;
+        } catch (const OraError& e) {
+            if (!st->conflict || e.code() != 54) throw;
+            st->conflict->nowait = nowait;
+            // Callers that run the query again wait outside (the rows may change);
+            // the others wait here and lock the rows they read.
+            if (st->retryDepth > 0 || !sqlite3_get_autocommit(session.db())) throw;
+            const Conflict c = *st->conflict;
+            st->conflict.reset();
+            if (c.nowait) throw oraError(54);
+            waitForHolder(*st, c);
+        }
+    }
+}
+
+void StateLayer::lockTable(Session& session, const CatObject& table, const std::string& mode, bool nowait)
+{
+    SessionState* st = stateOf(session);
+    if (!st || table.type != kTable) return;
+    for (;;) {
+        try {
+            StatementTransaction tx(session.db(), true);
+            requireLive(*st);
+            if (markedKilled(*st)) endKilledSession(*st);
+            ensureTransaction(*st);
+            takeTableLock(*st, table, lockModeOf(mode), false);
+            tx.commit();
+            return;
+        } catch (const OraError& e) {
+            if (!st->conflict || e.code() != 54 || !sqlite3_get_autocommit(session.db())) throw;
+            Conflict c = *st->conflict;
+            st->conflict.reset();
+            if (nowait) throw oraError(54);
+            waitForHolder(*st, c);
+        }
+    }
+}
+
+void StateLayer::commit(Session& session)
+{
+    if (SessionState* st = stateOf(session)) endTransaction(*st, false);
+}
+
+void StateLayer::rollback(Session& session)
+{
+    if (SessionState* st = stateOf(session)) endTransaction(*st, true);
+}
+
+void StateLayer::savepoint(Session& session, const std::string& name)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    requireLive(*st);
+    auto& marks = st->savepoints;
+    marks.erase(std::remove_if(marks.begin(), marks.end(), [&](auto& m) { return m.first == name; }),
+                marks.end());
+    marks.emplace_back(name, st->tick);
+}
+
+void StateLayer::rollbackToSavepoint(Session& session, const std::string& name)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    requireLive(*st);
+    auto it =
+        std::find_if(st->savepoints.begin(), st->savepoints.end(), [&](auto& m) { return m.first == name; });
+    if (it == st->savepoints.end()) return;
+    const std::int64_t mark = it->second;
+    st->savepoints.erase(it + 1, st->savepoints.end());
+    if (!st->xid) return;
+    StatementTransaction tx(session.db(), true);
+    if (markedKilled(*st)) endKilledSession(*st);
+    undoChanges(session.db(), st->xid, mark);
+    tx.commit();
+    st->store->notify();
+}
+
+bool StateLayer::waitAfterConflict(Session& session, const OraError& e)
+{
+    SessionState* st = stateOf(session);
+    if (!st || !st->conflict) return false;
+    if (e.code() != 54) {
+        st->conflict.reset();
+        return false;
+    }
+    // Inside an outer SQLite transaction nobody may wait: the outer statement does.
+    if (!sqlite3_get_autocommit(session.db())) return false;
+    const Conflict c = *st->conflict;
+    st->conflict.reset();
+    if (c.nowait) throw oraError(54);
+    waitForHolder(*st, c);
+    return true;
+}
+
+void StateLayer::beforeDdl(Session& session)
+{
+    if (SessionState* st = stateOf(session)) dropCaptureTriggers(*st);
+}
+
+void StateLayer::retryScope(Session& session, bool enter)
+{
+    if (SessionState* st = stateOf(session)) st->retryDepth += enter ? 1 : -1;
+}
+
+void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
+                                 const std::function<CatalogPtr()>& after)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    std::set<ObjId> held;
+    SqliteStmt& q = st->sql("SELECT DISTINCT obj FROM \"x$tablock\" WHERE xid<>?1");
+    q.bind(1, st->xid);
+    while (q.step())
+        held.insert(q.i64(0));
+    q.reset();
+    if (held.empty()) return;
+    const CatalogPtr now = after();
+    for (ObjId id : held) {
+        const CatObject* was = before.object(id);
+        if (!was) continue;
+        const CatObject* is = now->object(id);
+        // The undo of the other transactions needs the table as it is.
+        bool same = is && is->name == was->name && is->columns.size() == was->columns.size() &&
+                    is->table.indexIds == was->table.indexIds;
+        for (size_t i = 0; same && i < was->columns.size(); ++i)
+            same = is->columns[i].name == was->columns[i].name &&
+                   is->columns[i].type.sqlType() == was->columns[i].type.sqlType();
+        if (!same) throw oraError(54);
+        // Nor may their rows go (TRUNCATE): rows they locked are there, or they deleted them.
+        SqliteStmt& gone =
+            st->sql("SELECT 1 FROM \"x$rowlock\" AS l WHERE l.obj=?1 AND l.xid<>?2 AND NOT EXISTS "
+                    "(SELECT 1 FROM " +
+                    sqlIdent(is->storageName()) +
+                    " AS t WHERE t.\"_rid\"=l.rid) "
+                    "AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS u WHERE u.obj=l.obj AND "
+                    "u.rid=l.rid AND u.xid=l.xid AND u.op='D') LIMIT 1");
+        gone.bind(1, id).bind(2, st->xid);
+        const bool lost = gone.step();
+        gone.reset();
+        if (lost) throw oraError(54);
+    }
+}
+
+} // namespace inst::state

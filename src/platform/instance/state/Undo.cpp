@@ -1,0 +1,363 @@
+#include "Undo.h"
+
+#include "SessionState.h"
+#include "storage/Sqlite.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sqlite3.h>
+
+namespace inst::state {
+
+namespace {
+
+// A unique key of a table, or the parent key a foreign key points to: the name
+// its reserved values carry and the columns that hold them in a row.
+struct KeyDef
+{
+    std::string id;  // "C<constraint>" or "I<index>"
+    ObjId table = 0; // the table whose key it is
+    std::vector<std::string> columns;
+};
+
+std::vector<KeyDef> uniqueKeys(const Catalog& cat, const CatObject& table)
+{
+    std::vector<KeyDef> keys;
+    for (const CatConstraint* k : cat.constraintsOf(table))
+        if ((k->type == 'P' || k->type == 'U') && k->enabled)
+            keys.push_back({"C" + std::to_string(k->id), table.id, k->columns});
+    for (ObjId id : table.table.indexIds) {
+        const CatObject* ix = cat.object(id);
+        if (!ix || !ix->index.unique) continue;
+        KeyDef key{"I" + std::to_string(id), table.id, {}};
+        bool plain = true;
+        for (const CatIndexColumn& c : ix->index.columns) {
+            plain = plain && !c.expression;
+            key.columns.push_back(c.name);
+        }
+        if (plain) keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+// The parent keys a row of the table refers to, with the row's own columns.
+std::vector<KeyDef> parentKeys(const Catalog& cat, const CatObject& table)
+{
+    std::vector<KeyDef> keys;
+    for (const CatConstraint* k : cat.constraintsOf(table)) {
+        if (k->type != 'R' || !k->enabled) continue;
+        const CatConstraint* ref = cat.constraint(k->refConstraintId);
+        if (ref) keys.push_back({"C" + std::to_string(ref->id), ref->tableId, k->columns});
+    }
+    return keys;
+}
+
+std::string columnList(const char* row, const std::vector<std::string>& cols)
+{
+    std::string s;
+    for (const std::string& c : cols)
+        s += (s.empty() ? "" : ",") + std::string(row) + "." + sqlIdent(c);
+    return s;
+}
+
+std::string keyHash(const char* row, const KeyDef& k)
+{
+    return "eng_keyhash(" + sqlText(k.id) + "," + columnList(row, k.columns) + ")";
+}
+
+// "(NEW.a IS NOT OLD.a OR ...)": the update changes one of the columns.
+std::string changes(const std::vector<std::string>& cols)
+{
+    std::string s;
+    for (const std::string& c : cols)
+        s += (s.empty() ? "" : " OR ") + ("NEW." + sqlIdent(c) + " IS NOT OLD." + sqlIdent(c));
+    return "(" + s + ")";
+}
+
+const char* const kMe = "eng_tx_xid()";
+
+// Another transaction reserved the key value: the statement waits for it.
+std::string keyConflict(const char* row, const KeyDef& k, const std::string& when)
+{
+    const std::string obj = std::to_string(k.table);
+    return "SELECT eng_tx_conflict('TX',k.xid," + obj + ",0) FROM \"x$keylock\" AS k WHERE " +
+           (when.empty() ? "" : when + " AND ") + "k.obj=" + obj + " AND k.kh=" + keyHash(row, k) +
+           " AND k.xid<>" + kMe + ";";
+}
+
+std::string reserveKey(const char* row, const KeyDef& k, const std::string& when)
+{
+    return "INSERT OR IGNORE INTO \"x$keylock\"(obj,kh,xid,tick) SELECT " + std::to_string(k.table) + ",h," +
+           kMe + ",eng_tx_tick() FROM (SELECT " + keyHash(row, k) + " AS h) WHERE h IS NOT NULL" +
+           (when.empty() ? "" : " AND " + when) + ";";
+}
+
+std::string rowConflict(const std::string& obj, const char* row)
+{
+    const std::string rid = std::string(row) + ".\"_rid\"";
+    return "SELECT eng_tx_conflict('TX',l.xid," + obj + "," + rid +
+           ") FROM \"x$rowlock\" AS l WHERE l.obj=" + obj + " AND l.rid=" + rid + " AND l.xid<>" + kMe + ";";
+}
+
+std::string takeRow(const std::string& obj, const char* row)
+{
+    return "INSERT OR IGNORE INTO \"x$rowlock\"(obj,rid,xid,tick) VALUES (" + obj + "," + row + ".\"_rid\"," +
+           kMe + ",eng_tx_tick());";
+}
+
+std::string undoRecord(const std::string& obj, const char* row, char op, const std::vector<std::string>& cols)
+{
+    std::string names, values;
+    if (op != 'I') {
+        for (size_t i = 0; i < cols.size(); ++i) {
+            names += ",c" + std::to_string(i + 1);
+            values += std::string(",") + row + "." + sqlIdent(cols[i]);
+        }
+    }
+    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op" + names + ") VALUES (" + kMe + ",eng_tx_tick()," +
+           obj + "," + row + ".\"_rid\",'" + op + "'" + values + ");";
+}
+
+std::string triggerName(ObjId table, const char* suffix)
+{
+    return "x$t:" + std::to_string(table) + ":" + suffix;
+}
+
+bool triggerExists(StmtCache& sql, const std::string& name)
+{
+    SqliteStmt& st = sql("SELECT 1 FROM sqlite_temp_schema WHERE type='trigger' AND name=?1");
+    st.bind(1, name);
+    const bool found = st.step();
+    st.reset();
+    return found;
+}
+
+// Switches the connection's triggers off while undo puts rows back: the rows
+// return exactly as they were, without checks or cascades.
+class TriggersOff
+{
+public:
+    explicit TriggersOff(sqlite3* db) : db_(db)
+    {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &was_);
+        if (was_) sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    }
+    ~TriggersOff()
+    {
+        if (was_) sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    }
+
+private:
+    sqlite3* db_;
+    int was_ = 0;
+};
+
+// The statements that put one table's rows back.
+struct Restorer
+{
+    std::vector<std::string> columns;
+    SqliteStmt remove, update, insert;
+    bool valid = false;
+};
+
+Restorer restorerOf(sqlite3* db, const std::string& storage)
+{
+    Restorer r;
+    r.columns = storageColumns(db, storage);
+    if (r.columns.empty()) return r; // the table is gone
+    const std::string t = sqlIdent(storage);
+    std::string sets, names, params;
+    for (size_t i = 0; i < r.columns.size(); ++i) {
+        const std::string p = "?" + std::to_string(i + 2);
+        sets += (i ? "," : "") + sqlIdent(r.columns[i]) + "=" + p;
+        names += "," + sqlIdent(r.columns[i]);
+        params += "," + p;
+    }
+    r.remove = SqliteStmt(db, "DELETE FROM " + t + " WHERE \"_rid\"=?1");
+    r.update = SqliteStmt(db, "UPDATE " + t + " SET " + sets + " WHERE \"_rid\"=?1");
+    r.insert = SqliteStmt(db, "INSERT INTO " + t + "(\"_rid\"" + names + ") VALUES (?1" + params + ")");
+    r.valid = true;
+    return r;
+}
+
+void hashValue(sqlite3_value* v, std::uint64_t& h)
+{
+    auto mix = [&h](const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    };
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+        const std::int64_t i = sqlite3_value_int64(v);
+        mix("n", 1);
+        mix(&i, sizeof i);
+        return;
+    }
+    case SQLITE_FLOAT: {
+        // 5 and 5.0 are one key value, as the unique index sees them.
+        const double d = sqlite3_value_double(v);
+        if (std::floor(d) == d && std::fabs(d) < 9.2e18) {
+            const std::int64_t i = std::int64_t(d);
+            mix("n", 1);
+            mix(&i, sizeof i);
+        } else {
+            mix("r", 1);
+            mix(&d, sizeof d);
+        }
+        return;
+    }
+    default: {
+        const int n = sqlite3_value_bytes(v);
+        mix("t", 1);
+        mix(&n, sizeof n);
+        mix(sqlite3_value_blob(v), size_t(n));
+    }
+    }
+}
+
+void keyHashFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        hashValue(argv[i], h);
+    }
+    sqlite3_result_int64(ctx, std::int64_t(h));
+}
+
+} // namespace
+
+std::vector<std::string> storageColumns(sqlite3* db, const std::string& storageName)
+{
+    std::vector<std::string> cols;
+    SqliteStmt st(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    st.bind(1, storageName);
+    while (st.step()) {
+        std::string name = st.text(0);
+        if (name != "_rid") cols.push_back(std::move(name));
+    }
+    return cols;
+}
+
+void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObject& table)
+{
+    sqlite3* db = state.db();
+    const std::string guard = triggerName(table.id, "bd");
+    auto known = state.captureTriggers.find(table.id);
+    if (known != state.captureTriggers.end() && known->second == cat.version &&
+        triggerExists(state.sql, guard))
+        return;
+
+    for (const char* suffix : {"bi", "ai", "bu", "bd"})
+        SqliteDb::execOn(db, "DROP TRIGGER IF EXISTS temp." + sqlIdent(triggerName(table.id, suffix)));
+    const std::string storage = table.storageName();
+    const std::vector<std::string> cols = storageColumns(db, storage);
+    const std::string obj = std::to_string(table.id);
+    const std::vector<KeyDef> keys = uniqueKeys(cat, table);
+    const std::vector<KeyDef> parents = parentKeys(cat, table);
+
+    std::string beforeInsert, afterInsert, beforeUpdate, beforeDelete;
+    for (const KeyDef& k : keys)
+        beforeInsert += keyConflict("NEW", k, "");
+    for (const KeyDef& k : parents)
+        beforeInsert += keyConflict("NEW", k, "");
+
+    afterInsert = rowConflict(obj, "NEW") + takeRow(obj, "NEW") + undoRecord(obj, "NEW", 'I', cols);
+    for (const KeyDef& k : keys)
+        afterInsert += reserveKey("NEW", k, "");
+
+    beforeUpdate = rowConflict(obj, "OLD");
+    for (const KeyDef& k : keys)
+        beforeUpdate += keyConflict("NEW", k, changes(k.columns));
+    for (const KeyDef& k : parents)
+        beforeUpdate += keyConflict("NEW", k, changes(k.columns));
+    beforeUpdate += takeRow(obj, "OLD") + undoRecord(obj, "OLD", 'U', cols);
+    for (const KeyDef& k : keys) {
+        beforeUpdate += reserveKey("OLD", k, changes(k.columns));
+        beforeUpdate += reserveKey("NEW", k, changes(k.columns));
+    }
+
+    beforeDelete = rowConflict(obj, "OLD") + takeRow(obj, "OLD") + undoRecord(obj, "OLD", 'D', cols);
+    for (const KeyDef& k : keys)
+        beforeDelete += reserveKey("OLD", k, "");
+
+    auto make = [&](const char* suffix, const char* event, const std::string& body) {
+        if (body.empty()) return;
+        SqliteDb::execOn(db, "CREATE TEMP TRIGGER " + sqlIdent(triggerName(table.id, suffix)) + " " + event +
+                                 " ON main." + sqlIdent(storage) + " WHEN eng_tx_on() BEGIN " + body +
+                                 " END");
+    };
+    make("bi", "BEFORE INSERT", beforeInsert);
+    make("ai", "AFTER INSERT", afterInsert);
+    make("bu", "BEFORE UPDATE", beforeUpdate);
+    make("bd", "BEFORE DELETE", beforeDelete);
+    state.captureTriggers[table.id] = cat.version;
+}
+
+void dropCaptureTriggers(SessionState& state)
+{
+    for (const auto& [table, version] : state.captureTriggers)
+        for (const char* suffix : {"bi", "ai", "bu", "bd"})
+            SqliteDb::execOn(state.db(),
+                             "DROP TRIGGER IF EXISTS temp." + sqlIdent(triggerName(table, suffix)));
+    state.captureTriggers.clear();
+}
+
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
+{
+    {
+        TriggersOff off(db);
+        std::map<std::int64_t, Restorer> restorers;
+        SqliteStmt tab(db, "SELECT tab FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
+        SqliteStmt records(db, "SELECT * FROM \"x$undo\" WHERE xid=?1 AND tick>?2 ORDER BY seq DESC");
+        records.bind(1, xid).bind(2, afterTick);
+        // Columns of x$undo: seq, xid, tick, obj, rid, op, c1...
+        constexpr int kFirstValue = 6;
+        while (records.step()) {
+            const std::int64_t obj = records.i64(3);
+            auto it = restorers.find(obj);
+            if (it == restorers.end()) {
+                tab.bind(1, obj).bind(2, xid);
+                const std::string storage = tab.step() ? tab.text(0) : std::string();
+                tab.reset();
+                it = restorers.emplace(obj, storage.empty() ? Restorer{} : restorerOf(db, storage)).first;
+            }
+            Restorer& r = it->second;
+            if (!r.valid) continue;
+            const std::int64_t rid = records.i64(4);
+            const std::string op = records.text(5);
+            SqliteStmt& st = op == "I" ? r.remove : op == "U" ? r.update : r.insert;
+            st.bind(1, rid);
+            if (op != "I")
+                for (size_t i = 0; i < r.columns.size(); ++i)
+                    sqlite3_bind_value(st.handle(), int(i) + 2,
+                                       sqlite3_column_value(records.handle(), kFirstValue + int(i)));
+            st.run();
+        }
+    }
+    for (const char* table : {"x$undo", "x$rowlock", "x$keylock"}) {
+        SqliteStmt del(db, std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1 AND tick>?2");
+        del.bind(1, xid).bind(2, afterTick).run();
+    }
+}
+
+void dropTransaction(StmtCache& sql, std::int64_t xid)
+{
+    for (const char* table : {"x$undo", "x$rowlock", "x$keylock", "x$tablock", "x$txn"})
+        sql(std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
+}
+
+void registerKeyHash(sqlite3* db)
+{
+    sqlite3_create_function(db, "eng_keyhash", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            keyHashFunction, nullptr, nullptr);
+}
+
+} // namespace inst::state

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "StmtCache.h"
+#include "catalog/Catalog.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace inst::state {
+
+class SessionState;
+
+// The SQLite columns of a table after its hidden row key, in storage order:
+// undo records keep a row's values in this order.
+std::vector<std::string> storageColumns(sqlite3* db, const std::string& storageName);
+
+// Makes sure the connection captures the changes of a table: temporary
+// triggers that check and take row locks and reserved key values, and write
+// before-images to the undo table, for every row a statement (or a cascade
+// of it) changes. They are made again after the catalog changed.
+void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObject& table);
+
+// Drops the capture triggers of a connection (a DDL may change their tables).
+void dropCaptureTriggers(SessionState& state);
+
+// Puts back the rows a transaction changed after the tick, newest change
+// first, with the connection's triggers off; then forgets those changes and
+// the locks taken after the tick. Runs inside the caller's write transaction.
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick);
+// Forgets a transaction: its undo, locks and entry (commit; after undoChanges).
+void dropTransaction(StmtCache& sql, std::int64_t xid);
+
+// Registers eng_keyhash(key, v1, ...) on a connection: the hash that names a
+// unique key value in the reserved-keys table (NULL when a value is NULL).
+void registerKeyHash(sqlite3* db);
+
+} // namespace inst::state

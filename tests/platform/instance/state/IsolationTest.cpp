@@ -1,0 +1,118 @@
+// What other sessions see: committed data only, as of the start of each query.
+#include "StateFixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Isolation : public StateFixture
+{
+protected:
+    QString ids(ora::Connection& c, const QString& sql)
+    {
+        QStringList out;
+        for (const ora::Row& r : run(c, sql))
+            out << texts(r).front();
+        return out.join(",");
+    }
+};
+
+} // namespace
+
+TEST_F(Isolation, OtherSessionsReadOnlyCommittedData)
+{
+    auto writer = app();
+    auto reader = app();
+    run(*writer, "update app.t set v = 'new' where id = 1");
+    run(*writer, "delete from app.t where id = 2");
+    run(*writer, "insert into app.t values (4, 'four')");
+
+    struct Case
+    {
+        const char* sql;
+        const char* writerSees;
+        const char* readerSees;
+    };
+    const Case cases[] = {
+        {"select id from app.t order by id", "1,3,4", "1,2,3"},
+        {"select v from app.t where id = 1", "new", "one"},
+        {"select count(*) from app.t where id = 2", "0", "1"},
+        {"select count(*) from app.t where id = 4", "1", "0"},
+        {"select max(v) from app.t", "three", "two"},
+        {"select a.v from app.t a, app.t b where a.id = b.id and b.id = 1", "new", "one"},
+        {"select v from (select id, v from app.t) where id = 1", "new", "one"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ids(*writer, c.sql), c.writerSees) << c.sql;
+        EXPECT_EQ(ids(*reader, c.sql), c.readerSees) << c.sql;
+    }
+    writer->commit();
+    EXPECT_EQ(ids(*reader, "select id from app.t order by id"), "1,3,4");
+    EXPECT_EQ(ids(*reader, "select v from app.t where id = 1"), "new");
+}
+
+TEST_F(Isolation, RolledBackChangesWereNeverSeen)
+{
+    auto writer = app();
+    auto reader = app();
+    run(*writer, "update app.t set v = 'dirty'");
+    EXPECT_EQ(value(*reader, "select count(*) from app.t where v = 'dirty'"), "0");
+    writer->rollback();
+    EXPECT_EQ(value(*reader, "select count(*) from app.t where v = 'dirty'"), "0");
+    EXPECT_EQ(value(*writer, "select count(*) from app.t where v = 'dirty'"), "0");
+}
+
+TEST_F(Isolation, AQuerySeesTheDataOfItsStartWhileItIsFetched)
+{
+    auto reader = app();
+    auto writer = app();
+    std::unique_ptr<ora::Statement> st = reader->prepare("select id from app.t order by id");
+    ora::BindSet none;
+    st->execute(none);
+    std::vector<ora::Row> rows;
+    ASSERT_EQ(st->fetch(1, rows), 1);
+    run(*writer, "delete from app.t where id = 3");
+    writer->commit();
+    while (st->fetch(10, rows) > 0) {
+    }
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(ids(*reader, "select id from app.t order by id"), "1,2");
+}
+
+TEST_F(Isolation, ForUpdateReadsTheRowsItLocks)
+{
+    auto s = app();
+    auto other = app();
+    run(*other, "update app.t set v = 'other' where id = 3");
+    // Rows another transaction holds are not taken: NOWAIT fails at once.
+    EXPECT_EQ(errorOf(*s, "select v from app.t where id = 3 for update nowait"), 54);
+    EXPECT_EQ(value(*s, "select v from app.t where id = 1 for update"), "one");
+    EXPECT_TRUE(s->inTransaction());
+    EXPECT_EQ(errorOf(*other, "select v from app.t where id = 1 for update nowait"), 54);
+    other->rollback();
+    s->rollback();
+    EXPECT_EQ(errorOf(*other, "select v from app.t where id = 1 for update nowait"), 0);
+}
+
+TEST_F(Isolation, AHalfReadCursorKeepsItsRowsWhenItsSessionWritesAfterAnotherCommitted)
+{
+    auto reader = app();
+    auto other = app();
+    std::unique_ptr<ora::Statement> cursor = reader->prepare("select id from app.t order by id");
+    ora::BindSet none;
+    cursor->execute(none);
+    std::vector<ora::Row> rows;
+    ASSERT_EQ(cursor->fetch(1, rows), 1);
+
+    run(*other, "insert into app.t values (5, 'five')");
+    other->commit();
+    run(*reader, "update app.t set v = 'mine' where id = 3");
+
+    while (cursor->fetch(1, rows) > 0) {
+    }
+    QStringList ids;
+    for (const ora::Row& r : rows)
+        ids << texts(r).front();
+    EXPECT_EQ(ids.join(","), "1,2,3");
+    EXPECT_EQ(value(*reader, "select v from app.t where id = 3"), "mine");
+}

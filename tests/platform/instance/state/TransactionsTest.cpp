@@ -1,0 +1,129 @@
+// One session's transaction: undo of every kind of change, savepoints, the
+// atomicity of a failing statement and the commit a DDL makes.
+#include "StateFixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Transactions : public StateFixture
+{
+protected:
+    QString rows(ora::Connection& c)
+    {
+        QStringList out;
+        for (const ora::Row& r : run(c, "select id, v from app.t order by id"))
+            out << text(r[0]) + "=" + text(r[1]);
+        return out.join(",");
+    }
+};
+
+} // namespace
+
+TEST_F(Transactions, RollbackPutsBackInsertsUpdatesAndDeletes)
+{
+    auto s = app();
+    const QString before = rows(*s);
+    run(*s, "insert into app.t values (4, 'four')");
+    run(*s, "update app.t set v = 'TWO' where id = 2");
+    run(*s, "update app.t set v = 'TWICE' where id = 2");
+    run(*s, "delete from app.t where id = 3");
+    EXPECT_EQ(rows(*s), "1=one,2=TWICE,4=four");
+    EXPECT_TRUE(s->inTransaction());
+    s->rollback();
+    EXPECT_EQ(rows(*s), before);
+    // The rows came back under their old keys.
+    EXPECT_EQ(value(*s, "select count(*) from app.t where rowid = (select rowid from app.t where id = 3)"),
+              "1");
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
+}
+
+TEST_F(Transactions, CommitKeepsChangesAndEndsTheTransaction)
+{
+    auto s = app();
+    run(*s, "update app.t set v = 'uno' where id = 1");
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "1");
+    run(*s, "commit");
+    EXPECT_FALSE(s->inTransaction());
+    run(*s, "rollback");
+    EXPECT_EQ(value(*s, "select v from app.t where id = 1"), "uno");
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
+}
+
+TEST_F(Transactions, SavepointsUndoOnlyWhatCameAfterThem)
+{
+    auto s = app();
+    run(*s, "update app.t set v = 'a' where id = 1");
+    run(*s, "savepoint first");
+    run(*s, "update app.t set v = 'b' where id = 2");
+    run(*s, "savepoint second");
+    run(*s, "delete from app.t where id = 3");
+    run(*s, "rollback to savepoint second");
+    EXPECT_EQ(rows(*s), "1=a,2=b,3=three");
+    run(*s, "rollback to first");
+    EXPECT_EQ(rows(*s), "1=a,2=two,3=three");
+    EXPECT_EQ(errorOf(*s, "rollback to second"), 1086);
+    run(*s, "rollback");
+    EXPECT_EQ(rows(*s), "1=one,2=two,3=three");
+}
+
+TEST_F(Transactions, FailingStatementLeavesTheTransactionAsItWas)
+{
+    auto s = app();
+    run(*s, "update app.t set v = 'kept' where id = 1");
+    // The second row breaks the column's length: no row of the statement stays changed.
+    EXPECT_EQ(errorOf(*s, "update app.t set v = case id when 3 then rpad('x', 30, 'x') else 'changed' end"),
+              12899);
+    EXPECT_EQ(rows(*s), "1=kept,2=two,3=three");
+    EXPECT_EQ(errorOf(*s, "insert into app.t values (1, 'again')"), 1);
+    s->rollback();
+    EXPECT_EQ(rows(*s), "1=one,2=two,3=three");
+}
+
+TEST_F(Transactions, DdlCommitsTheOpenTransaction)
+{
+    auto s = app();
+    run(*s, "insert into app.t values (4, 'four')");
+    run(*s, "create table app.other (x number)");
+    EXPECT_FALSE(s->inTransaction());
+    s->rollback();
+    EXPECT_EQ(value(*s, "select v from app.t where id = 4"), "four");
+    // Changing a table another transaction holds fails at once.
+    auto other = app();
+    run(*other, "update app.t set v = 'held' where id = 1");
+    EXPECT_EQ(errorOf(*s, "alter table app.t add (w number)"), 54);
+    EXPECT_EQ(errorOf(*s, "truncate table app.t"), 54);
+    other->commit();
+    EXPECT_EQ(errorOf(*s, "alter table app.t add (w number)"), 0);
+}
+
+TEST_F(Transactions, CascadedDeletesComeBackWithTheirParent)
+{
+    auto s = app();
+    script(*s, "create table app.parent (id number primary key)\n/\n"
+               "create table app.child (id number, pid number references app.parent on delete cascade)\n/\n"
+               "insert into app.parent values (1)\n/\n"
+               "insert into app.child values (10, 1)\n/\n"
+               "insert into app.child values (11, 1)\n/\n"
+               "commit");
+    run(*s, "delete from app.parent where id = 1");
+    EXPECT_EQ(value(*s, "select count(*) from app.child"), "0");
+    s->rollback();
+    EXPECT_EQ(value(*s, "select count(*) from app.child where pid = 1"), "2");
+    EXPECT_EQ(value(*s, "select count(*) from app.parent"), "1");
+}
+
+TEST_F(Transactions, LobWrittenThroughALocatorIsUndone)
+{
+    auto s = app();
+    script(*s, "create table app.doc (id number, body clob)\n/\n"
+               "insert into app.doc values (1, 'first')\n/\n"
+               "commit");
+    ora::BindSet b = binds({{"B", ora::Value()}});
+    s->prepare("update app.doc set body = empty_clob() where id = 1 returning body into :b")->execute(b);
+    ASSERT_TRUE(b["B"].value.isLob());
+    b["B"].value.asLob()->writeText("second");
+    EXPECT_EQ(value(*s, "select body from app.doc"), "second");
+    s->rollback();
+    EXPECT_EQ(value(*s, "select body from app.doc"), "first");
+}
