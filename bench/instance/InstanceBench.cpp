@@ -1,22 +1,21 @@
-// The same queries and inserts through the embedded instance (the client's
-// driver path: prepare, execute, fetch into values) and on raw SQLite, in one
-// run; the summary prints instance time / SQLite time per pair.
+// The same queries, catalog reads, inserts and commits through the embedded
+// instance (the client's driver path: prepare, execute, fetch into values) and
+// on raw SQLite, in one run; the summary prints the time ratio of each pair,
+// and what reading a table costs while another session holds changes in it.
 #include "Driver.h"
 #include "catalog/CatalogLoader.h"
 #include "driver/EmbeddedDriver.h"
 #include "engine/InstanceAdmin.h"
 #include "storage/InstanceRoot.h"
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,11 +42,24 @@ const Queries kQueries[] = {
     {"Lookup", "select name from emp where id = 12345", "select name from emp where id = 12345"},
 };
 
+// A dictionary view through the instance, and the same catalog rows read from
+// the catalog tables of its database file.
+const Queries kCatalogRead = {"CatalogRead",
+                              "select column_name, data_type, data_length from all_tab_columns where owner = "
+                              "'SYS' and table_name = 'EMP' "
+                              "order by column_id",
+                              "select c.\"NAME\", c.\"TYPE_NAME\", c.\"LENGTH\" from \"SYS.COL$\" c join "
+                              "\"SYS.OBJ$\" o on o.\"OBJ#\" = "
+                              "c.\"OBJ#\" join \"SYS.USER$\" u on u.\"USER#\" = o.\"OWNER#\" where "
+                              "u.\"NAME\" = 'SYS' and o.\"NAME\" = 'EMP' "
+                              "order by c.\"COL#\""};
+
 struct World
 {
     QTemporaryDir dir;
     std::unique_ptr<ora::Connection> instance;
     sqlite3* raw = nullptr;
+    sqlite3* catalog = nullptr; // the instance's own database file, read directly
 
     World()
     {
@@ -55,19 +67,15 @@ struct World
         inst::CreateOptions options;
         options.sysPassword = "sys";
         inst::createInstance("BENCH", options);
-        auto driver = inst::makeEmbeddedDriver();
-        ora::LogonParams p;
-        p.user = "SYS";
-        p.password = "sys";
-        p.database = "BENCH";
-        p.mode = ora::ConnectMode::SysDba;
-        instance = driver->logon(p);
+        instance = connect();
         exec("create table dept (code number(4) primary key, title varchar2(30))");
-        exec("create table emp (id number(8) primary key, name varchar2(30), sal number(10,2), dept number(4))");
+        exec("create table emp (id number(8) primary key, name varchar2(30), sal number(10,2), dept "
+             "number(4))");
         exec("insert into dept select level, 'Department ' || level from dual connect by level <= " +
              std::to_string(kDepartments));
         exec("insert into emp select level, 'Employee ' || level, mod(level * 37, 5000) + 0.5, mod(level, " +
-             std::to_string(kDepartments) + ") + 1 from dual connect by level <= " + std::to_string(kEmployees));
+             std::to_string(kDepartments) +
+             ") + 1 from dual connect by level <= " + std::to_string(kEmployees));
         instance->commit();
 
         sqlite3_open(QDir(dir.path()).filePath("raw.db").toUtf8().constData(), &raw);
@@ -78,13 +86,33 @@ struct World
         rawExec("create table emp (id integer primary key, name text, sal real, dept integer)");
         rawExec("begin");
         for (int i = 1; i <= kDepartments; ++i)
-            rawExec("insert into dept values (" + std::to_string(i) + ", 'Department " + std::to_string(i) + "')");
+            rawExec("insert into dept values (" + std::to_string(i) + ", 'Department " + std::to_string(i) +
+                    "')");
         rawExec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-                std::to_string(kEmployees) + ") insert into emp select i, 'Employee ' || i, ((i * 37) % 5000) + 0.5, "
-                "(i % " + std::to_string(kDepartments) + ") + 1 from n");
+                std::to_string(kEmployees) +
+                ") insert into emp select i, 'Employee ' || i, ((i * 37) % 5000) + 0.5, "
+                "(i % " +
+                std::to_string(kDepartments) + ") + 1 from n");
         rawExec("commit");
+        sqlite3_open_v2(inst::databaseFile("BENCH").toUtf8().constData(), &catalog, SQLITE_OPEN_READONLY,
+                        nullptr);
     }
-    ~World() { sqlite3_close(raw); }
+    ~World()
+    {
+        sqlite3_close(catalog);
+        sqlite3_close(raw);
+    }
+
+    static std::unique_ptr<ora::Connection> connect()
+    {
+        auto driver = inst::makeEmbeddedDriver();
+        ora::LogonParams p;
+        p.user = "SYS";
+        p.password = "sys";
+        p.database = "BENCH";
+        p.mode = ora::ConnectMode::SysDba;
+        return driver->logon(p);
+    }
 
     void exec(const std::string& sql)
     {
@@ -132,10 +160,9 @@ std::size_t rawQuery(sqlite3* db, sqlite3_stmt* st)
     return rows.size();
 }
 
-void instanceQuery(benchmark::State& state, const Queries& q)
+void fetchAll(benchmark::State& state, ora::Connection& c, const char* sql)
 {
-    World& w = world();
-    auto st = w.instance->prepare(q.oracle);
+    auto st = c.prepare(sql);
     ora::BindSet none;
     std::vector<ora::Row> rows;
     for (auto _ : state) {
@@ -148,19 +175,55 @@ void instanceQuery(benchmark::State& state, const Queries& q)
     state.counters["rows"] = double(rows.size());
 }
 
-void sqliteQuery(benchmark::State& state, const Queries& q)
+void instanceQuery(benchmark::State& state, const Queries& q)
 {
-    World& w = world();
+    fetchAll(state, *world().instance, q.oracle);
+}
+
+void sqliteRead(benchmark::State& state, sqlite3* db, const char* sql)
+{
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(w.raw, q.sqlite, -1, &st, nullptr);
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     std::size_t rows = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(rows = rawQuery(w.raw, st));
+        benchmark::DoNotOptimize(rows = rawQuery(db, st));
     sqlite3_finalize(st);
     state.counters["rows"] = double(rows);
 }
 
-void instanceInsert(benchmark::State& state)
+void sqliteQuery(benchmark::State& state, const Queries& q)
+{
+    sqliteRead(state, world().raw, q.sqlite);
+}
+
+void instanceCatalogRead(benchmark::State& state)
+{
+    fetchAll(state, *world().instance, kCatalogRead.oracle);
+}
+
+void sqliteCatalogRead(benchmark::State& state)
+{
+    sqliteRead(state, world().catalog, kCatalogRead.sqlite);
+}
+
+// The scan of the queries above while another session holds uncommitted
+// changes in every state.range(0)-th row: the reader sees those rows through
+// their before-images.
+void instanceScanUnderChanges(benchmark::State& state)
+{
+    World& w = world();
+    auto writer = World::connect();
+    ora::BindSet none;
+    writer->prepare(QString("update emp set sal = sal + 1 where mod(id, %1) = 0").arg(state.range(0)))
+        ->execute(none);
+    fetchAll(state, *w.instance, kQueries[0].oracle);
+    writer->rollback();
+    state.counters["changed"] = double(kEmployees / state.range(0));
+}
+
+// Inserts: within one open transaction (commitEach false) or one statement per
+// transaction, each followed by its COMMIT; the latter counts commits per second.
+void instanceInserts(benchmark::State& state, bool commitEach)
 {
     World& w = world();
     w.exec("create table ins (id number(10), name varchar2(30), at date)");
@@ -169,31 +232,36 @@ void instanceInsert(benchmark::State& state)
     for (auto _ : state) {
         ora::BindSet b;
         b["ID"] = ora::BindVariable{"ID", ora::DataType::Number, ora::BindDirection::In, ora::Value(++id)};
-        b["NAME"] = ora::BindVariable{"NAME", ora::DataType::Varchar2, ora::BindDirection::In, ora::Value("Row name")};
+        b["NAME"] = ora::BindVariable{"NAME", ora::DataType::Varchar2, ora::BindDirection::In,
+                                      ora::Value("Row name")};
         st->execute(b);
+        if (commitEach) w.instance->commit();
     }
     w.instance->commit();
     w.exec("drop table ins");
+    if (commitEach) state.counters["commits"] = benchmark::Counter(double(id), benchmark::Counter::kIsRate);
 }
 
-void sqliteInsert(benchmark::State& state)
+void sqliteInserts(benchmark::State& state, bool commitEach)
 {
     World& w = world();
     w.rawExec("create table ins (id integer, name text, at real)");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(w.raw, "insert into ins values (?1, ?2, julianday('now'))", -1, &st, nullptr);
     std::int64_t id = 0;
+    if (!commitEach) w.rawExec("BEGIN IMMEDIATE");
     for (auto _ : state) {
-        // One statement, one transaction: the instance commits each statement too.
-        sqlite3_exec(w.raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (commitEach) w.rawExec("BEGIN IMMEDIATE");
         sqlite3_bind_int64(st, 1, ++id);
         sqlite3_bind_text(st, 2, "Row name", -1, SQLITE_TRANSIENT);
         sqlite3_step(st);
         sqlite3_reset(st);
-        sqlite3_exec(w.raw, "COMMIT", nullptr, nullptr, nullptr);
+        if (commitEach) w.rawExec("COMMIT");
     }
+    if (!commitEach) w.rawExec("COMMIT");
     sqlite3_finalize(st);
     w.rawExec("drop table ins");
+    if (commitEach) state.counters["commits"] = benchmark::Counter(double(id), benchmark::Counter::kIsRate);
 }
 
 // Reading the whole catalog: every session does it after a DDL anywhere.
@@ -225,8 +293,10 @@ void instanceCreate(benchmark::State& state)
     }
 }
 
-// Keeps the CPU times of the run (less disturbed by other load than wall time)
-// and prints the ratios after the usual report.
+// Keeps the times of the run and prints the ratios after the usual report:
+// every Instance/X against Sqlite/X, and the scans under another session's
+// changes against the plain scan. CPU time for reads (less disturbed by other
+// load), real time for commits (they wait for the disk).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -236,19 +306,24 @@ public:
         // With repetitions the median stands for the case.
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            const bool waits = name.find("Commit") != std::string::npos;
+            times_[name] = waits ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nCPU time per iteration (us)\n%-12s %14s %14s %8s\n", "case", "instance", "sqlite", "ratio");
+        std::printf("\nTime per iteration (us)\n%-28s %14s %14s %8s\n", "case", "instance", "base", "ratio");
         for (const auto& [name, t] : times_) {
             if (name.rfind("Instance/", 0) != 0) continue;
             const std::string which = name.substr(9);
-            auto other = times_.find("Sqlite/" + which);
-            if (other == times_.end() || other->second <= 0) continue;
-            std::printf("%-12s %14.1f %14.1f %8.2f\n", which.c_str(), t, other->second, t / other->second);
+            const bool underChanges = which.rfind("ScanUnderChanges/", 0) == 0;
+            auto base = times_.find(underChanges ? std::string("Instance/Scan") : "Sqlite/" + which);
+            if (base == times_.end() || base->second <= 0) continue;
+            std::printf("%-28s %14.1f %14.1f %8.2f%s\n", which.c_str(), t, base->second, t / base->second,
+                        underChanges ? "  (base: the scan without changes)" : "");
         }
     }
 
@@ -267,10 +342,25 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("Sqlite/") + q.name).c_str(), sqliteQuery, q)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("Instance/Insert", instanceInsert)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Sqlite/Insert", sqliteInsert)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Instance/CatalogRead", instanceCatalogRead)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Sqlite/CatalogRead", sqliteCatalogRead)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Instance/ScanUnderChanges", instanceScanUnderChanges)
+        ->Arg(kEmployees)
+        ->Arg(100)
+        ->Arg(10)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Instance/Insert", instanceInserts, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Sqlite/Insert", sqliteInserts, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Instance/Commit", instanceInserts, true)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Sqlite/Commit", sqliteInserts, true)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Catalog/Load", catalogLoad)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Catalog/CreateInstance", instanceCreate)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("Catalog/CreateInstance", instanceCreate)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

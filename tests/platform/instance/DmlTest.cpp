@@ -132,7 +132,9 @@ TEST_F(Dml, SelfReferencesAreCheckedWhenTheStatementEnds)
             ADD_FAILURE() << v.sql;
         } catch (const EOracleError& e) {
             EXPECT_EQ(e.ErrorCode(), v.code) << v.sql;
-            if (*v.text) EXPECT_EQ(e.Message().toStdString(), v.text);
+            if (*v.text) {
+                EXPECT_EQ(e.Message().toStdString(), v.text);
+            }
         }
         EXPECT_EQ(scalar("select sum(id) || '/' || sum(parent) from tree"), "30/21") << v.sql;
     }

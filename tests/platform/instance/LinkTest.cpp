@@ -60,6 +60,9 @@ TEST_F(Links, RemoteWritesAndTheirChecks)
 TEST_F(Links, FailuresOfLinks)
 {
     EXPECT_EQ(errorOf(*zarn_, "select * from dual@nolink"), 2019);
+    // A reference without a name after "@" is no local table.
+    EXPECT_EQ(errorOf(*zarn_, "select * from dual@"), 1729);
+    EXPECT_EQ(errorOf(*zarn_, "select * from dual@ where 1 = 1"), 1729);
     EXPECT_EQ(errorOf(*zarn_, "select memo from zarn.ka000hed@PROD"), 22992);
     run(*zarn_, "create database link BADPW connect to zarn identified by wrong using '" + remote_ + "'");
     EXPECT_EQ(errorOf(*zarn_, "select * from dual@badpw"), 1017);

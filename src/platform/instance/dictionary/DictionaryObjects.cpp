@@ -8,7 +8,7 @@ void addObjectViews(std::vector<DictionaryView>& views, const char* objectType)
     const std::string objectSelect = std::string("o.NAME OBJECT_NAME, o.SUBNAME SUBOBJECT_NAME, o.OBJ# OBJECT_ID, o.DATAOBJ# DATA_OBJECT_ID, ") +
                    objectType +
                    " OBJECT_TYPE, o.CTIME CREATED, o.MTIME LAST_DDL_TIME, "
-                   "TO_CHAR(o.STIME, 'YYYY-MM-DD:HH24:MI:SS') TIMESTAMP, DECODE(o.STATUS, 1, 'VALID', 'INVALID') STATUS, "
+                   "CAST(TO_CHAR(o.STIME, 'YYYY-MM-DD:HH24:MI:SS') AS VARCHAR2(19)) TIMESTAMP, DECODE(o.STATUS, 1, 'VALID', 'INVALID') STATUS, "
                    "'N' TEMPORARY, DECODE(SUBSTR(o.NAME, 1, 5), 'SYS_C', 'Y', 'N') GENERATED, 'N' SECONDARY, "
                    "o.NAMESPACE NAMESPACE, CAST(NULL AS VARCHAR2(128)) EDITION_NAME";
     addFamily(views, {"OBJECTS", "u.NAME OWNER", objectSelect.c_str(), "SYS.OBJ$ o, SYS.USER$ u", "u.USER# = o.OWNER#",

@@ -527,6 +527,9 @@ ObjectName SqlParser::parseObjectName(bool allowLink)
         n.name = ts_.next().text;
     }
     if (allowLink && ts_.acceptOp("@")) {
+        const Token& link = ts_.peek();
+        if (link.kind != Tok::QuotedIdent && (link.kind != Tok::Ident || isReserved(link.text)))
+            ts_.failText(1729, "database link name expected");
         n.link = ts_.next().text;
         while (ts_.isOp(".") && ts_.peek(1).kind == Tok::Ident) {
             ts_.next();

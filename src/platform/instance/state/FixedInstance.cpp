@@ -125,6 +125,84 @@ void pipeRows(FixedContext& ctx, std::vector<FixedRow>& out)
     q.reset();
 }
 
+// The files of the database: data.db holds the SYSTEM tablespace and the
+// catalog (so it is the control file too), its write-ahead log is the redo.
+void datafileRows(FixedContext& ctx, std::vector<FixedRow>& out)
+{
+    SqliteStmt& q =
+        ctx.sql("SELECT \"FILE#\", \"TS#\", \"NAME\", \"BYTES\", \"ONLINE_STATUS\" FROM \"SYS.FILE$\" "
+                "ORDER BY \"FILE#\"");
+    while (q.step()) {
+        const std::string status = q.text(4);
+        out.push_back({V::num(q.i64(0)), V::num(q.i64(1)), V::num(q.i64(0)), V::text(status),
+                       V::text(status == "OFFLINE" ? "DISABLED" : "READ WRITE"), V::num(q.i64(3)),
+                       V::num(q.i64(3) / 8192), V::num(q.i64(3)), V::num(8192), V::text(q.text(2))});
+    }
+    q.reset();
+}
+
+void controlfileRows(FixedContext& ctx, std::vector<FixedRow>& out)
+{
+    out.push_back({V::null(), V::text(ctx.session.instance().databasePath()), V::text("NO"), V::num(16384)});
+}
+
+void logfileRows(FixedContext& ctx, std::vector<FixedRow>& out)
+{
+    out.push_back({V::num(1), V::null(), V::text("ONLINE"),
+                   V::text(ctx.session.instance().databasePath() + "-wal"), V::text("NO")});
+}
+
+std::string upperText(std::string s)
+{
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The NLS settings at their three levels: the session's (ALTER SESSION), the
+// instance's (the parameter file) and the database's (fixed at creation).
+void nlsRows(FixedContext& ctx, std::vector<FixedRow>& out)
+{
+    const fn::Nls& nls = ctx.session.nls();
+    const Parameters& params = ctx.session.instance().parameters();
+    const auto own = [&](const char* key, const std::string& otherwise) {
+        const auto it = ctx.state.settings.find(key);
+        return it == ctx.state.settings.end() ? otherwise : it->second;
+    };
+    const std::string territory = upperText(own("nls_territory", params.value("nls_territory")));
+    const std::string release = releaseOf(params.value("version_banner"));
+    struct Row
+    {
+        const char* name;
+        std::string session, instance, database;
+    };
+    const std::vector<Row> rows = {
+        {"NLS_LANGUAGE", nls.language, params.value("nls_language"), "AMERICAN"},
+        {"NLS_TERRITORY", territory, params.value("nls_territory"), "AMERICA"},
+        {"NLS_CURRENCY", own("nls_currency", nls.currency), {}, "$"},
+        {"NLS_ISO_CURRENCY", upperText(own("nls_iso_currency", territory)), {}, "AMERICA"},
+        {"NLS_NUMERIC_CHARACTERS", std::string{nls.decimalChar, nls.groupChar},
+         params.value("nls_numeric_characters"), ".,"},
+        {"NLS_CHARACTERSET", {}, {}, "AL32UTF8"},
+        {"NLS_CALENDAR", upperText(own("nls_calendar", "GREGORIAN")), {}, "GREGORIAN"},
+        {"NLS_DATE_FORMAT", nls.dateFormat, params.value("nls_date_format"), "DD-MON-RR"},
+        {"NLS_DATE_LANGUAGE", upperText(own("nls_date_language", nls.language)), {}, "AMERICAN"},
+        {"NLS_SORT", upperText(own("nls_sort", "BINARY")), {}, "BINARY"},
+        {"NLS_TIME_FORMAT", "HH24:MI:SSXFF", {}, "HH.MI.SSXFF AM"},
+        {"NLS_TIMESTAMP_FORMAT", nls.timestampFormat, {}, "DD-MON-RR HH.MI.SSXFF AM"},
+        {"NLS_TIME_TZ_FORMAT", "HH24:MI:SSXFF TZR", {}, "HH.MI.SSXFF AM TZR"},
+        {"NLS_TIMESTAMP_TZ_FORMAT", nls.timestampFormat + " TZR", {}, "DD-MON-RR HH.MI.SSXFF AM TZR"},
+        {"NLS_DUAL_CURRENCY", own("nls_currency", nls.currency), {}, "$"},
+        {"NLS_NCHAR_CHARACTERSET", {}, {}, "AL16UTF16"},
+        {"NLS_COMP", upperText(own("nls_comp", "BINARY")), {}, "BINARY"},
+        {"NLS_LENGTH_SEMANTICS", upperText(own("nls_length_semantics", "BYTE")), "BYTE", "BYTE"},
+        {"NLS_NCHAR_CONV_EXCP", "FALSE", "FALSE", "FALSE"},
+        {"NLS_RDBMS_VERSION", {}, {}, release},
+    };
+    for (const Row& r : rows)
+        out.push_back({V::text(r.name), V::text(r.session), V::text(r.instance), V::text(r.database)});
+}
+
 } // namespace
 
 void addInstanceTables(std::vector<FixedTable>& tables)
@@ -185,6 +263,57 @@ void addInstanceTables(std::vector<FixedTable>& tables)
                       {{"OWNERID", N}, {"NAME", "VARCHAR2(1000)"}, {"TYPE", "VARCHAR2(7)"}, {"PIPE_SIZE", N}},
                       pipeRows,
                       {{"V$DB_PIPES", "Pipes of the instance"}}});
+    tables.push_back({"X$DATAFILE",
+                      {{"FILE#", N},
+                       {"TS#", N},
+                       {"RFILE#", N},
+                       {"STATUS", "VARCHAR2(7)"},
+                       {"ENABLED", "VARCHAR2(10)"},
+                       {"BYTES", N},
+                       {"BLOCKS", N},
+                       {"CREATE_BYTES", N},
+                       {"BLOCK_SIZE", N},
+                       {"NAME", "VARCHAR2(513)"}},
+                      datafileRows,
+                      {{"V$DATAFILE", "Data files of the database"}}});
+    tables.push_back({"X$CONTROLFILE",
+                      {{"STATUS", "VARCHAR2(7)"},
+                       {"NAME", "VARCHAR2(513)"},
+                       {"IS_RECOVERY_DEST_FILE", "VARCHAR2(3)"},
+                       {"BLOCK_SIZE", N}},
+                      controlfileRows,
+                      {{"V$CONTROLFILE", "Control files of the database"}}});
+    tables.push_back({"X$LOGFILE",
+                      {{"GROUP#", N},
+                       {"STATUS", "VARCHAR2(7)"},
+                       {"TYPE", "VARCHAR2(7)"},
+                       {"MEMBER", "VARCHAR2(513)"},
+                       {"IS_RECOVERY_DEST_FILE", "VARCHAR2(3)"}},
+                      logfileRows,
+                      {{"V$LOGFILE", "Redo log files of the database"}}});
+    // Every user reads the NLS settings, as the client asks for them after logon.
+    tables.push_back(
+        {"X$NLS",
+         {{"PARAMETER", "VARCHAR2(30)"},
+          {"SESSION_VALUE", "VARCHAR2(64)"},
+          {"INSTANCE_VALUE", "VARCHAR2(64)"},
+          {"DATABASE_VALUE", "VARCHAR2(64)"}},
+         nlsRows,
+         {{"V$NLS_PARAMETERS", "NLS parameters in effect for the session",
+           "x.PARAMETER, NVL(x.SESSION_VALUE, x.DATABASE_VALUE) VALUE", "x.PARAMETER <> 'NLS_RDBMS_VERSION'",
+           true, true},
+          {"NLS_SESSION_PARAMETERS", "NLS parameters of the user session",
+           "x.PARAMETER, x.SESSION_VALUE VALUE", "x.SESSION_VALUE IS NOT NULL", false, true},
+          {"NLS_INSTANCE_PARAMETERS", "NLS parameters of the instance", "x.PARAMETER, x.INSTANCE_VALUE VALUE",
+           "x.PARAMETER NOT LIKE '%CHARACTERSET' AND "
+           "x.PARAMETER <> 'NLS_RDBMS_VERSION'",
+           false, true},
+          {"NLS_DATABASE_PARAMETERS",
+           "Permanent NLS parameters of the database",
+           "x.PARAMETER, x.DATABASE_VALUE VALUE",
+           {},
+           false,
+           true}}});
 }
 
 } // namespace inst::state

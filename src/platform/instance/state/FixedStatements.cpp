@@ -357,7 +357,7 @@ void addStatementTables(std::vector<FixedTable>& tables)
                       sqlTextRows,
                       {{"V$SQLTEXT", "Statement texts in pieces, line breaks as blanks",
                         "x.ADDRESS, x.HASH_VALUE, x.COMMAND_TYPE, x.PIECE, "
-                        "TRANSLATE(x.SQL_TEXT, CHR(10) || CHR(13) || CHR(9), '   ') SQL_TEXT"},
+                        "CAST(TRANSLATE(x.SQL_TEXT, CHR(10) || CHR(13) || CHR(9), '   ') AS VARCHAR2(64)) SQL_TEXT"},
                        {"V$SQLTEXT_WITH_NEWLINES", "Statement texts in pieces, with their line breaks"}}});
     tables.push_back({"X$LIBRARYCACHE",
                       {{"NAMESPACE", "VARCHAR2(64)"},

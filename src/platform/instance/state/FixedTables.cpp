@@ -227,7 +227,8 @@ std::vector<std::string> fixedViewScript()
                 const std::string name = (global ? std::string("G") : std::string()) + v.name;
                 script.push_back(viewStatement(t, v, global));
                 script.push_back("CREATE OR REPLACE PUBLIC SYNONYM " + name + " FOR SYS." + name);
-                script.push_back("GRANT SELECT ON SYS." + name + " TO SELECT_CATALOG_ROLE");
+                script.push_back("GRANT SELECT ON SYS." + name + " TO " +
+                                 (v.everyone ? "PUBLIC" : "SELECT_CATALOG_ROLE"));
                 script.push_back("COMMENT ON TABLE SYS." + name + " IS " + sqlText(v.comment));
             }
         }

@@ -62,16 +62,17 @@ struct FixedContext
 struct FixedView
 {
     FixedView(std::string name, std::string comment, std::string select = {}, std::string where = {},
-              bool global = true)
+              bool global = true, bool everyone = false)
         : name(std::move(name)), comment(std::move(comment)), select(std::move(select)),
-          where(std::move(where)), global(global)
+          where(std::move(where)), global(global), everyone(everyone)
     {
     }
     std::string name; // V$SESSION
     std::string comment;
     std::string select;
     std::string where;
-    bool global; // also a GV$ view with INST_ID
+    bool global;   // also a GV$ view with INST_ID
+    bool everyone; // readable by PUBLIC, not only SELECT_CATALOG_ROLE
 };
 
 struct FixedTable

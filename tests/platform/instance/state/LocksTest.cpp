@@ -159,6 +159,44 @@ TEST_F(Locks, LockViewsShowHolderAndWaiter)
     EXPECT_EQ(scalar(QString("select count(*) from v$lock where sid = %1 and request > 0").arg(w)), "0");
 }
 
+TEST_F(Locks, AChainOfWaitsShowsWhoBlocksWhom)
+{
+    // first holds row 1; second holds row 2 and waits for row 1; third waits for row 2.
+    auto first = app();
+    auto second = app();
+    auto third = app();
+    run(*first, "update app.t set v = 'first' where id = 1");
+    run(*second, "update app.t set v = 'second' where id = 2");
+    std::future<int> secondWaits = inThread(*second, "update app.t set v = 'second' where id = 1");
+    ASSERT_TRUE(waitsForLock(sidOf(*second)));
+    std::future<int> thirdWaits = inThread(*third, "delete from app.t where id = 2");
+    ASSERT_TRUE(waitsForLock(sidOf(*third)));
+    const QString a = QString::number(sidOf(*first)), b = QString::number(sidOf(*second)),
+                  c = QString::number(sidOf(*third));
+
+    // Each waiter requests the TX lock its blocker holds exclusively.
+    const QString waitsFor = "select h.sid from v$lock w, v$lock h where w.sid = %1 and w.request = 6 "
+                             "and h.type = 'TX' and h.lmode = 6 and h.id1 = w.id1 and h.id2 = w.id2";
+    EXPECT_EQ(scalar(waitsFor.arg(b)), a);
+    EXPECT_EQ(scalar(waitsFor.arg(c)), b);
+    EXPECT_EQ(scalar("select count(*) from v$lock where sid = " + a + " and type = 'TX' and block = 1"), "1");
+    // The one in the middle both holds a blocking lock and waits.
+    EXPECT_EQ(scalar("select count(*) from v$lock where sid = " + b + " and type = 'TX' and block = 1"), "1");
+    EXPECT_NE(scalar("select lockwait from v$session where sid = " + b), "<null>");
+    EXPECT_EQ(scalar("select lockwait from v$session where sid = " + a), "<null>");
+    EXPECT_EQ(scalar("select blocking_session from v$session where sid = " + c), b);
+
+    // The chain unwinds from its head.
+    first->commit();
+    EXPECT_EQ(secondWaits.get(), 0);
+    EXPECT_TRUE(stillWaiting(thirdWaits));
+    second->commit();
+    EXPECT_EQ(thirdWaits.get(), 0);
+    third->commit();
+    EXPECT_EQ(scalar("select count(*) from v$lock where request > 0"), "0");
+    EXPECT_EQ(scalar("select v from app.t where id = 1"), "second");
+}
+
 TEST_F(Locks, ReservedKeysMakeWritersOfTheSameKeyWait)
 {
     auto a = app();

@@ -190,3 +190,43 @@ TEST_F(Sessions, TheStatementCacheCountsAndKeepsTheTexts)
     EXPECT_EQ(scalar(QString("select sql_hash_value from v$session where sid = %1").arg(s->info().sid)),
               hash);
 }
+
+TEST_F(Sessions, TheMonitorsTransactionAndCursorLists)
+{
+    auto s = app();
+    const QString sid = QString::number(s->info().sid);
+    run(*s, "update app.t set v = 'changed' where id in (1, 2)");
+    // The transactions per session, as the monitor joins them.
+    const auto rows = run("select substr(s.username,1,12) USERNAME, substr(to_char(s.sid),1,5) CONN,\r\n"
+                          "  (sysdate - to_date(t.start_time,'MM/DD/YY HH24:MI:SS')) * 86400 SEC,\r\n"
+                          "  substr(t.start_time,1,17) STARTTIME, t.cr_change CHANGED, t.cr_get GET,\r\n"
+                          "  t.used_urec USED, s.serial# SERIAL, s.sql_hash_value CURRSQL\r\n"
+                          "from v$transaction t, v$session s where s.saddr = t.ses_addr");
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<QString> r = texts(rows[0]);
+    EXPECT_EQ(r[0], "APP");
+    EXPECT_EQ(r[1], sid);
+    EXPECT_GE(r[2].toDouble(), 0);
+    EXPECT_LT(r[2].toDouble(), 60);
+    EXPECT_EQ(r[6], "2"); // two rows changed
+    EXPECT_EQ(r[7], scalar("select serial# from v$session where sid = " + sid));
+    EXPECT_EQ(scalar("select taddr from v$session where sid = " + sid),
+              scalar("select rawtohex(addr) from v$transaction"));
+    s->rollback();
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
+    EXPECT_EQ(scalar("select taddr from v$session where sid = " + sid), "<null>");
+
+    // The open cursors per session: every statement the session keeps, once.
+    const QString perSession = "select sid,user_name,count(*) from GV$OPEN_CURSOR\ngroup by sid,user_name";
+    auto countOf = [&] {
+        for (const ora::Row& c : run(perSession))
+            if (text(c[0]) == sid) return text(c[2]).toInt();
+        return 0;
+    };
+    const int before = countOf();
+    EXPECT_GT(before, 0);
+    run(*s, "select v from app.t where id = 3");
+    EXPECT_EQ(countOf(), before + 1);
+    run(*s, "select v from app.t where id = 3");
+    EXPECT_EQ(countOf(), before + 1);
+}
