@@ -12,6 +12,7 @@ void registerAll()
     registerDbmsApplicationInfo();
     registerDbmsLock();
     registerDbmsRowid();
+    registerDbmsRepair();
 }
 
 } // namespace inst::plsql::packages

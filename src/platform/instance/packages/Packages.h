@@ -13,5 +13,6 @@ void registerDbmsUtility();
 void registerDbmsApplicationInfo();
 void registerDbmsLock();
 void registerDbmsRowid();
+void registerDbmsRepair();
 
 } // namespace inst::plsql::packages

@@ -43,7 +43,13 @@ ExecResult PlsqlTest::run(const std::string& sql, ora::BindSet& binds)
 
 std::vector<std::string> PlsqlTest::rows(const std::string& sql)
 {
-    ExecResult r = run(sql);
+    ora::BindSet binds;
+    return rows(sql, binds);
+}
+
+std::vector<std::string> PlsqlTest::rows(const std::string& sql, ora::BindSet& binds)
+{
+    ExecResult r = run(sql, binds);
     std::vector<std::string> out;
     std::vector<ora::Row> fetched;
     while (r.cursor && r.cursor->fetch(100, fetched) > 0) {

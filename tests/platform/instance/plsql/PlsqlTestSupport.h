@@ -23,6 +23,7 @@ protected:
     inst::ExecResult run(const std::string& sql, ora::BindSet& binds);
     // The rows of a query as text ("NULL" for NULL), cells joined with "|".
     std::vector<std::string> rows(const std::string& sql);
+    std::vector<std::string> rows(const std::string& sql, ora::BindSet& binds);
     std::string scalar(const std::string& sql);
     // The ORA code a statement fails with, and its message (0 when it succeeds).
     int errorCode(const std::string& sql, std::string* message = nullptr);

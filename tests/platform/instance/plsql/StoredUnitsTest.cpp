@@ -1,5 +1,7 @@
 #include "PlsqlTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kTable = "create table zarn_t (id number primary key, name varchar2(30))";
@@ -184,4 +186,44 @@ TEST_F(PlsqlTest, DefinersRightsAndTheExecutePrivilege)
     // An invoker's-rights unit runs with the caller's: B may not grant A's table.
     EXPECT_NE(fails("begin owner_a.run_mine('GRANT DELETE ON OWNER_A.T TO CALLER_B'); end;"), 0);
     EXPECT_EQ(scalar("select user from dual"), "SYS");
+}
+
+// The worksheet reads compile errors straight from OBJ$ and ERROR$, in an older
+// and a newer form, for the units compiled since the time it read before.
+TEST_F(PlsqlTest, CompileErrorsReadFromTheCatalogTables)
+{
+    run("CREATE OR REPLACE PACKAGE pck_c IS\n  PROCEDURE p;\nEND;");
+    run("CREATE OR REPLACE PACKAGE BODY pck_c IS\n  PROCEDURE p IS\n  BEGIN\n    x := 1;\n  END;\nEND;");
+    ora::BindSet binds;
+    binds["TRENCAS"] = bind(ora::Value(), ora::DataType::Date);
+    run("begin dbms_lock.sleep(1.1); end;"); // the body's compile second is over
+    run("begin :trencas := sysdate; end;", binds);
+    run("CREATE OR REPLACE PROCEDURE prc_c IS\nBEGIN\n  y := 2;\nEND;");
+
+    const std::string oldForm = "select  o.name object, e.line line,e.position position,e.text text"
+                                " from sys.obj$ o, sys.error$ e where o.obj#=e.obj#"
+                                " and  o.type in (4,7,8,9,11,12) and o.owner#=userenv('SCHEMAID')"
+                                " and o.mtime >= :trenCas order by o.name,line";
+    std::string newForm = oldForm;
+    newForm.replace(newForm.find("e.position position"), 19, "e.position# position");
+    newForm.replace(newForm.find("o.type in"), 9, "o.type# in");
+    for (const std::string& query : {oldForm, newForm}) {
+        // The package body was compiled before the time read: only the procedure's rows.
+        std::vector<std::string> found = rows(query, binds);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (std::vector<std::string>{"PRC_C|3|3|PL/SQL: Statement ignored",
+                                                   "PRC_C|3|3|PLS-00201: identifier 'Y' must be declared"}))
+            << query;
+    }
+
+    // COMPILE BODY compiles the body only; COMPILE PACKAGE both, each a new compile time.
+    run("CREATE OR REPLACE PROCEDURE prc_c IS\nBEGIN\n  NULL;\nEND;");
+    const std::string times = "select object_type || ' ' || status || ' ' || case when last_ddl_time >= :trencas "
+                              "then 'new' else 'old' end from user_objects where object_name = 'PCK_C' order by 1";
+    auto statuses = [&] { return rows(times, binds); };
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"PACKAGE BODY INVALID old", "PACKAGE VALID old"}));
+    EXPECT_TRUE(run("ALTER PACKAGE SYS.\"PCK_C\" COMPILE BODY").compiledWithErrors);
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"PACKAGE BODY INVALID new", "PACKAGE VALID old"}));
+    run("ALTER PACKAGE SYS.\"PCK_C\" COMPILE PACKAGE");
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"PACKAGE BODY INVALID new", "PACKAGE VALID new"}));
 }
