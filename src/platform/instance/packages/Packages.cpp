@@ -13,6 +13,7 @@ void registerAll()
     registerDbmsLock();
     registerDbmsRowid();
     registerDbmsRepair();
+    registerDbmsSystem();
 }
 
 } // namespace inst::plsql::packages

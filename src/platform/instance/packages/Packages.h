@@ -14,5 +14,6 @@ void registerDbmsApplicationInfo();
 void registerDbmsLock();
 void registerDbmsRowid();
 void registerDbmsRepair();
+void registerDbmsSystem();
 
 } // namespace inst::plsql::packages

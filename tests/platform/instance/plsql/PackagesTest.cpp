@@ -136,3 +136,40 @@ TEST_F(PlsqlTest, SmallPackages)
     run("begin dbms_utility.compile_schema('SYS', false); end;");
     EXPECT_EQ(scalar("select status from user_objects where object_name = 'USES_BASE'"), "VALID");
 }
+
+// The monitor switches SQL trace on in another session: the trace file of that
+// session's server process names the process id V$PROCESS shows.
+TEST_F(PlsqlTest, SqlTraceInAnotherSessionWritesItsProcessTraceFile)
+{
+    std::unique_ptr<inst::Session> traced = logon("SYSTEM", "manager");
+    const std::string sid = std::to_string(traced->sid()), serial = std::to_string(traced->serial());
+    const std::string spid = scalar("select p.spid from v$session s, v$process p where p.addr = s.paddr and s.sid = " +
+                                    sid + " and s.serial# = " + serial);
+    run("begin sys.dbms_system.set_sql_trace_in_session(" + sid + "," + serial + ",TRUE); end;");
+
+    QFile trace(QDir(QString::fromStdString(scalar("select value from v$parameter where name = 'user_dump_dest'")))
+                    .filePath(QString::fromStdString("t_ora_" + spid + ".trc")));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly)) << trace.fileName().toStdString();
+    const std::string text = trace.readAll().toStdString();
+    const size_t pid = text.find("pid:");
+    ASSERT_NE(pid, std::string::npos) << text;
+    EXPECT_NE(text.substr(pid + 4, 20).find(spid), std::string::npos) << text;
+    EXPECT_NE(text.find("SESSION ID:(" + sid + "." + serial + ")"), std::string::npos) << text;
+
+    // The own session's switch shows in V$SESSION.
+    const std::string own = std::to_string(session_->sid()) + "," + std::to_string(session_->serial());
+    run("begin sys.dbms_system.set_sql_trace_in_session(" + own + ", true); end;");
+    EXPECT_EQ(scalar("select sql_trace from v$session where sid = " + std::to_string(session_->sid())), "ENABLED");
+
+    std::string message;
+    EXPECT_EQ(errorCode("begin sys.dbms_system.set_sql_trace_in_session(99999, 1, true); end;", &message), 30);
+    // Without a grant of its own the package is not there for a user.
+    ora::BindSet none;
+    try {
+        inst::executeStatement(*traced, "begin sys.dbms_system.set_sql_trace_in_session(" + own + ", true); end;",
+                               none);
+        ADD_FAILURE() << "DBMS_SYSTEM ran without EXECUTE";
+    } catch (const inst::OraError& e) {
+        EXPECT_EQ(e.code(), 6550);
+    }
+}
