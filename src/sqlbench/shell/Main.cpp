@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "CommandLine.h"
 #include "Dialogs.h"
 #include "IDialogs.h"
 #include "IFileInfo.h"
@@ -9,9 +10,11 @@
 #include "MainMenus.h"
 #include "MainSettings.h"
 #include "ServerServices.h"
+#include "StartCommands.h"
 #include "TOracleDataSet.h"
 #include "TOracleSession.h"
 #include "ToolWindows.h"
+#include "UnattendedDialogs.h"
 #include "WorkSheetLink.h"
 #include "connect.h"
 #include "iKript.h"
@@ -164,7 +167,8 @@ void TfmMain::FormCreate()
         connPassword = TKript::vzemiGeslo(connServer, connUser);
         connPasswordUtil = TKript::vzemiGeslo(connServer, QStringLiteral("ZORV_UTIL"));
     }
-    if (runParamType.toUpper().startsWith(u"@MU_"))
+    if (declRunParam) takeCommandLine();
+    if (CommandLine::Parameters::from({runParamType}).isMultiInstallation())
         currMoreInstall = Installations::installationListReadable();
 
     setLanguageTexts();
@@ -172,6 +176,22 @@ void TfmMain::FormCreate()
     setWindowTitle(nizMain + QStringLiteral("    ") + p_verzijaPLSQL);
     mmRefreshTables->setVisible(currLanguage != u"SLO");
     if (currMinimizedMain == u"D") minimizeMain(true);
+}
+
+void TfmMain::takeCommandLine()
+{
+    unattended_ = std::make_unique<UnattendedDialogs>();
+    try {
+        if (StartCommands::apply(*this)) return;
+        const QString file = CommandLine::Parameters::from({runParamType}).commandFile();
+        Dialogs::showError(QStringLiteral("The command file %1 cannot be read.").arg(file));
+        markRunFailed(QStringLiteral("The command file %1 cannot be read.").arg(file));
+    } catch (const std::exception& error) {
+        Dialogs::showException(error);
+        markRunFailed(QString::fromUtf8(error.what()));
+    }
+    // Nothing runs; the program ends once it has started.
+    QMetaObject::invokeMethod(this, &TfmMain::endProgram, Qt::QueuedConnection);
 }
 
 void TfmMain::setLanguageTexts()
@@ -228,6 +248,15 @@ void TfmMain::FormActivate()
     }
     setWindowTitle(nizMain + QStringLiteral("  ") + connUser + u'@' + connServer +
                    QStringLiteral("  Oracle:") + ORACLEVersionAll + suffix + p_verzijaPLSQL);
+    if (!runParamType.isEmpty() && prvicNaFormi && osOracle->Connected()) {
+        if (currMoreInstall) {
+            IzvediVecInstalacij();
+        } else {
+            currUserIndex = -1;
+            IzvediCeloSkripto();
+        }
+        if (closed_) return;
+    }
     prvicNaFormi = false;
     currMacros = readMacroFile(currMacroFile);
     declRunParam = false;
@@ -235,23 +264,26 @@ void TfmMain::FormActivate()
     mmKocka->setVisible(!currCubeCompany.isEmpty());
 }
 
+bool TfmMain::runLogonDialog()
+{
+    const ClearOnExit saveOnce{bHaveToSaveLoginData};
+    const ClearOnExit autoOnce{pAutoG};
+    TfmConnect dialog(this);
+    dialog.doaOracle = osOracle;
+    dialog.connForm = this;
+    // Nobody can type a logon where no windows are seen.
+    if (pAutoG || UnattendedDialogs::withoutOperator()) dialog.tiAuto->start();
+    dialog.cbConnect->setEnabled(!pAutoG);
+    dialog.setAiSaveLoginData(bHaveToSaveLoginData);
+    Dialogs::execModal(dialog);
+    return dialog.programExitRequested();
+}
+
 void TfmMain::tbConnectClick()
 {
+    const QString passwordBefore = connPassword;
     tbConnect->setChecked(true);
-    bool exitProgram = false;
-    {
-        const ClearOnExit saveOnce{bHaveToSaveLoginData};
-        const ClearOnExit autoOnce{pAutoG};
-        TfmConnect dialog(this);
-        dialog.doaOracle = osOracle;
-        dialog.connForm = this;
-        if (pAutoG) dialog.tiAuto->start();
-        dialog.cbConnect->setEnabled(!pAutoG);
-        dialog.setAiSaveLoginData(bHaveToSaveLoginData);
-        Dialogs::execModal(dialog);
-        exitProgram = dialog.programExitRequested();
-    }
-    if (exitProgram) {
+    if (runLogonDialog()) {
         endProgram();
         return;
     }
@@ -263,6 +295,10 @@ void TfmMain::tbConnectClick()
         Dialogs::showMessage(nizMissingRights);
         endProgram();
         return;
+    }
+    if (osOracle->Connected()) {
+        auditAfterLogon(passwordBefore);
+        if (closed_) return;
     }
 
     setToolTip(QString());
@@ -303,6 +339,10 @@ void TfmMain::endProgram()
 
 void TfmMain::tiCloseFormTimer()
 {
+    // A window an unattended command left working finishes first.
+    unattendedWindows.removeIf([](const QPointer<QWidget>& window) { return window.isNull(); });
+    for (const QPointer<QWidget>& window : std::as_const(unattendedWindows))
+        if (window->isVisible()) return;
     tiCloseForm->stop();
     close();
 }
@@ -317,6 +357,12 @@ void TfmMain::closeEvent(QCloseEvent* event)
     FormClose();
     closed_ = true;
     event->accept();
+    // A run that never ran (no logon) or had a failed command tells its caller.
+    if (!runParamType.isEmpty() && prvicNaFormi) runFailed_ = true;
+    if (unattended_) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QCoreApplication::exit(runFailed_ ? 1 : 0);
+    }
 }
 
 bool TfmMain::FormCloseQuery()

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
@@ -14,6 +15,7 @@ class QTimer;
 class QToolBar;
 class TOracleDataSet;
 class TOracleSession;
+class UnattendedDialogs;
 
 // One table of the system check's row-count report.
 class TTableInfo
@@ -93,8 +95,24 @@ public:
     bool aliJeVecInstacijNaTrenutniInstanci(const QString& alias) const;
     // Finds the installation of connUser in multi-installation mode.
     void najdiglavnegaUserja();
+    void ReadLoginData();
     void SaveLoginData(const QString& user, const QString& password, const QString& alias);
     void ClearLoginData();
+
+    // --- unattended runs
+    // Runs the command list once per database of instance.txt (or once).
+    void IzvediCeloSkripto();
+    // Runs the command list once per row of ZORV_UTIL.ZORV_INSTALATIONS.
+    void IzvediVecInstalacij();
+    // Runs the command list for the installation being processed.
+    void IzvediCeloSkriptoVecUserjev();
+    // Stores the status of the installation's last run with the current time.
+    void shraniMUStatus(int userIndex, const QString& status);
+    // A command of the unattended run failed: the program's exit code says so.
+    void markRunFailed(const QString& reason);
+    bool runFailed() const { return runFailed_; }
+    // Windows an unattended command left working; the close timer waits for them.
+    QList<QPointer<QWidget>> unattendedWindows;
 
     // --- components
     TOracleSession* osOracle = nullptr;
@@ -191,7 +209,7 @@ public:
     QString connServer;
     QString currOwner;
     QString currOwnerFile;
-    QString mainString; // the frame caption before the logon
+    QString mainString;                        // the frame caption before the logon
     QString p_hostAudit = QStringLiteral("N"); // audit location: "N" none, "L" local, "Z" remote
 
     // --- server version
@@ -249,8 +267,14 @@ public:
     QString runParamValue3;
     bool pAutoG = false;      // the logon dialog presses Connect by itself
     bool prvicNaFormi = true; // the first activation is still to come
+    bool bSaveLoginData = false;
+    bool bUseLoginData = false;
     bool bClearLoginData = false;
     bool bHaveToSaveLoginData = false;
+    // Audit-script mode of the current CONNECT; the user and host of the audit link.
+    bool p_ScriptAudit = false;
+    QString p_hostAuditUpor;
+    QString p_hostAuditHost;
 
     // --- hosted installations
     bool currMoreInstall = false;
@@ -313,6 +337,13 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void readCommandLine(const QStringList& parameters);
+    // The pre-commands and the first CONNECT of the command line; a command file that
+    // cannot be read ends the program.
+    void takeCommandLine();
+    // The audit location after a logon, and the audit logon of audit-script mode.
+    void auditAfterLogon(const QString& passwordBefore);
+    // The logon dialog on the main session; true when Exit asked to end the program.
+    bool runLogonDialog();
     void showLogonDetails();
     // Opens a tool window of a registered class: modal windows are run and freed, the
     // others become MDI children.
@@ -338,6 +369,8 @@ private:
     bool activating_ = false;
     bool closed_ = false;
     bool shown_ = false;
+    bool runFailed_ = false;
+    std::unique_ptr<UnattendedDialogs> unattended_;
 };
 
 extern TfmMain* fmMain;

@@ -7,6 +7,18 @@
 // application Zorv_Sql, group LoginData).
 namespace SavedLogin {
 
+struct Logon
+{
+    QString user;
+    QString password;
+    QString alias;
+
+    bool isComplete() const { return !user.isEmpty() && !password.isEmpty() && !alias.isEmpty(); }
+};
+
+// The saved values, user and password decrypted. Throws EZorvError when a value is no
+// encryption made with the program's key.
+Logon read();
 void save(const QString& user, const QString& password, const QString& alias);
 // Writes the three values as empty texts.
 void clear();

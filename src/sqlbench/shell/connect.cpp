@@ -4,8 +4,10 @@
 #include "IniFile.h"
 #include "Main.h"
 #include "Paths.h"
+#include "RunLog.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
+#include "UnattendedDialogs.h"
 #include "WorkSheetLink.h"
 #include "iKript.h"
 
@@ -282,4 +284,10 @@ void TfmConnect::tiAutoTimer()
 {
     tiAuto->stop();
     btConnectClick();
+    // A refused logon waits for the operator; without one it gives up.
+    if (isVisible() && UnattendedDialogs::withoutOperator()) {
+        RunLog::write(QStringLiteral("The logon of %1 to %2 was refused.")
+                          .arg(edUser->text(), cbDatabases->currentText()));
+        QDialog::reject();
+    }
 }

@@ -1,0 +1,400 @@
+#include "CommandList.h"
+
+#include "CommandWindows.h"
+#include "Dialogs.h"
+#include "IExec.h"
+#include "Main.h"
+#include "Paths.h"
+#include "ResultFiles.h"
+#include "RunLog.h"
+#include "SchemaNames.h"
+#include "Script.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+#include "UnattendedDialogs.h"
+#include "UnattendedLogon.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+using CommandLine::Command;
+
+namespace {
+
+const QString kAuditDatabase = QStringLiteral("ZORVAUDT");
+
+const QStringList kAuditLinkCheck = {
+    QStringLiteral("SELECT SUM(NUM) NUM FROM (SELECT COUNT(*) AS NUM FROM DBA_DB_LINKS WHERE owner = 'ZARN' "
+                   "AND DB_LINK = 'ZORVAUDT' UNION ALL SELECT COUNT(*) AS NUM FROM zarn.audit_params WHERE "
+                   "dblink_n IS NOT NULL)"),
+};
+
+// The commands of ordinary runs that multi-installation runs do not serve.
+const QStringList kNotForInstallations = {QStringLiteral("COMPARE"), QStringLiteral("CHECK_TABLES"),
+                                          QStringLiteral("SHOWLOG")};
+
+// A parameter the window keeps at its default: not given, or "NULL".
+bool given(const QString& parameter)
+{
+    return !parameter.isEmpty() && parameter != u"NULL";
+}
+
+} // namespace
+
+QString versionCheckFile()
+{
+    return win::mapDriveDefault(QStringLiteral("c:\\prenos\\zorv_sql.err"));
+}
+
+QString maskedCommand(const QString& command)
+{
+    static const QRegularExpression logon(QStringLiteral("([^\\s/=]+)/([^\\s@]+)"));
+    QString masked = command;
+    masked.replace(logon, QStringLiteral("\\1/*****"));
+    return masked;
+}
+
+CommandList::CommandList(TfmMain& main, Mode mode) : main_(main), mode_(mode) {}
+
+void CommandList::run(const QStringList& lines)
+{
+    listRan = !lines.isEmpty();
+    int lineNumber = 0;
+    for (const QString& line : lines) {
+        ++lineNumber;
+        const QString text =
+            mode_ == Mode::Installation ? main_.zamenjave(line, QStringLiteral("UKAZ")) : line;
+        const Command command = CommandLine::parseCommandLine(text);
+        try {
+            dispatch(command, lineNumber);
+        } catch (const std::exception& error) {
+            Dialogs::showException(error);
+            fail(command.command + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        }
+        if (stop || programEnded || main_.isClosed()) break;
+    }
+}
+
+void CommandList::fail(const QString& reason)
+{
+    failed = true;
+    main_.markRunFailed(reason);
+}
+
+void CommandList::dispatch(const Command& command, int lineNumber)
+{
+    const QString& word = command.command;
+    if (mode_ == Mode::Installation && kNotForInstallations.contains(word)) {
+        RunLog::write(word + QStringLiteral(": not run for an installation."));
+        return;
+    }
+    if (word == u"CONNECT") {
+        // The first CONNECT was taken at start; the second line never reconnects.
+        if (lineNumber >= 3) connect(command);
+        return;
+    }
+    if (word == u"OWNER") {
+        main_.currOwner = command.p1;
+        return;
+    }
+    using Handler = void (CommandList::*)(const Command&);
+    static const std::pair<const char*, Handler> commands[] = {
+        {"LARGERB", &CommandList::largeRb},    {"RESTRICTEDLOGIN", &CommandList::restrictedLogin},
+        {"SCRIPT", &CommandList::script},      {"GRANT", &CommandList::grant},
+        {"COMPARE", &CommandList::compare},    {"CHECK_TABLES", &CommandList::checkTables},
+        {"SISTEM", &CommandList::systemCheck}, {"IZVEDISQL", &CommandList::runQueryFile},
+        {"REFRESH", &CommandList::refresh},    {"LASTVERSIONCHECK", &CommandList::lastVersionCheck},
+        {"IMPORT", &CommandList::import},      {"VERSION", &CommandList::version},
+        {"ERRORS", &CommandList::errors},      {"SHOWLOG", &CommandList::showLog},
+    };
+    for (const auto& [name, handler] : commands) {
+        if (word != QLatin1String(name)) continue;
+        RunLog::write(
+            maskedCommand(QStringLiteral("%1 %2 %3 %4").arg(word, command.p1, command.p2, command.p3)));
+        (this->*handler)(command);
+        return;
+    }
+}
+
+void CommandList::largeRb(const Command& command)
+{
+    if (!command.p2.isEmpty()) main_.currLargeRBName = command.p2;
+    const bool off = command.p1 == u"OFF";
+    main_.mmActivateLargeRB->setChecked(off);
+    main_.currLargeRB = off ? QStringLiteral("N") : QStringLiteral("D");
+    const bool checkedBefore = main_.mmActivateLargeRB->isChecked();
+    main_.mmActivateLargeRBClick();
+    if (main_.mmActivateLargeRB->isChecked() == checkedBefore)
+        fail(QStringLiteral("LARGERB: the segment %1 was not switched.").arg(main_.currLargeRBName));
+}
+
+void CommandList::restrictedLogin(const Command& command)
+{
+    if (command.p1 != u"ENABLE" && command.p1 != u"DISABLE") return;
+    if (!main_.setRestrictedSession(command.p1)) {
+        fail(QStringLiteral("RESTRICTEDLOGIN: ") + main_.napakaRestricted);
+        return;
+    }
+    if (command.p1 != u"ENABLE" || command.p2 != u"STOP") return;
+    for (;;) {
+        const QString sessions = main_.listUnrestrictedSessions(QStringLiteral("K"));
+        if (sessions.isEmpty()) return;
+        const QString question = main_.nizRestricted + QStringLiteral("\r\n\r\n") + sessions;
+        // Nobody can answer: the run ends rather than wait on sessions for ever.
+        const bool terminate = UnattendedDialogs::withoutOperator()
+                                   ? (RunLog::write(question), true)
+                                   : Dialogs::messageBox(question, mtWarning, {mbYes, mbNo}) == mrYes;
+        if (terminate) {
+            main_.setRestrictedSession(QStringLiteral("DISABLE"));
+            stop = true;
+            fail(QStringLiteral("RESTRICTEDLOGIN: the run was ended because of sessions without the right."));
+            return;
+        }
+    }
+}
+
+bool CommandList::auditDatabaseLinked()
+{
+    try {
+        TOracleQuery check;
+        check.SetSession(main_.osOracle);
+        check.SetSQL(kAuditLinkCheck);
+        check.Execute();
+        return !check.Eof() && check.FieldAsInteger(0) == 2;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CommandList::connect(const Command& command)
+{
+    RunLog::write(QStringLiteral("CONNECT %1 %2").arg(command.p1, command.p3).trimmed());
+    if (mode_ == Mode::Database && command.p3 == kAuditDatabase && main_.osOracle->Connected()) {
+        if (!auditDatabaseLinked()) {
+            programEnded = true;
+            fail(QStringLiteral("CONNECT: the audit database ZORVAUDT is not set up; the program ends."));
+            main_.endProgram();
+            return;
+        }
+        main_.connServer = kAuditDatabase;
+    }
+    UnattendedLogon::prepare(main_, command.p1, command.p2);
+    if (mode_ == Mode::Installation) {
+        if (main_.connUser == u"ZARN") {
+            main_.connUser = main_.currUserAsZarn;
+            main_.connPassword = main_.currPassAsZarn;
+        } else if (main_.connUser == u"VUZODI") {
+            main_.connUser = main_.currUserAsVuzodi;
+            main_.connPassword = main_.currPassAsVuzodi;
+        }
+    }
+    main_.tbConnectClick();
+    if (main_.isClosed()) programEnded = true;
+    if (!main_.osOracle->Connected())
+        fail(QStringLiteral("CONNECT: the logon of %1 to %2 failed.").arg(main_.connUser, main_.connServer));
+}
+
+bool CommandList::alreadyDeployed(const QString& script)
+{
+    TOracleQuery count;
+    count.SetSession(main_.osOracle);
+    count.SetSQL({QStringLiteral("select count(*) from ZORV_UTIL.ZORV_EXS"),
+                  QStringLiteral(" where SCRIPT_NAME=:skripta and SCRIPT_OWNER=:upor")});
+    count.DeclareVariable(QStringLiteral("skripta"), otString);
+    count.DeclareVariable(QStringLiteral("upor"), otString);
+    count.SetVariable(QStringLiteral("skripta"), script);
+    count.SetVariable(QStringLiteral("upor"), main_.connUser);
+    count.Execute();
+    return !count.Eof() && count.FieldAsInteger(0) > 0;
+}
+
+void CommandList::script(const Command& command)
+{
+    if (mode_ == Mode::Installation && alreadyDeployed(command.p1)) {
+        RunLog::write(QStringLiteral("SCRIPT %1: deployed for %2 before.").arg(command.p1, main_.connUser));
+        return;
+    }
+    main_.pExecuteScriptNapaka = false;
+    TfmScript runner;
+    runner.setAutomation(command.p1, command.p2);
+    Dialogs::execModal(runner);
+    for (const QString& line : std::as_const(runner.p_log))
+        RunLog::write(line);
+    if (runner.p_napaka || main_.pExecuteScriptNapaka)
+        fail(QStringLiteral("SCRIPT %1: the deployment failed.").arg(command.p1));
+}
+
+bool CommandList::runWindow(const QString& command, const QString& className, const QVariantMap& fields)
+{
+    const CommandWindows::Outcome outcome = CommandWindows::runModal(className, fields);
+    if (!outcome.available)
+        fail(CommandWindows::notAvailable(command, className));
+    else if (outcome.failed)
+        fail(QStringLiteral("%1: the window %2 reported a failure.").arg(command, className));
+    return outcome.available && !outcome.failed;
+}
+
+void CommandList::startWindow(const QString& command, const QString& className, const QVariantMap& fields)
+{
+    if (!CommandWindows::startModeless(main_, className, fields))
+        fail(CommandWindows::notAvailable(command, className));
+}
+
+QString CommandList::organisation()
+{
+    return main_.GetParam107(QStringLiteral("aiOrganizationBPI"));
+}
+
+void CommandList::grant(const Command& command)
+{
+    QString grantee = command.p2;
+    // WMX stands for the installation's own group role.
+    if (mode_ == Mode::Installation && grantee == u"WMX")
+        grantee = SchemaNames::installationGroupRole(main_.currUserAsVuzodi);
+    runWindow(QStringLiteral("GRANT"), QStringLiteral("TfmGrantAll"),
+              {{QStringLiteral("edFilter"), QStringLiteral("%")},
+               {QStringLiteral("rbGrant"), true},
+               {QStringLiteral("edOwner"), command.p1},
+               {QStringLiteral("edUporabnik"), grantee},
+               {QStringLiteral("pAuto"), true}});
+}
+
+void CommandList::compare(const Command& command)
+{
+    main_.userVhodniParametri();
+    const QString differences = command.p3.isEmpty() ? QStringLiteral("a:\\razlike.txt") : command.p3;
+    const ResultFiles::Name file =
+        ResultFiles::resultFileName(differences, QStringLiteral("DF"), organisation());
+    runWindow(QStringLiteral("COMPARE"), QStringLiteral("TfmCmpStru"),
+              {{QStringLiteral("pAuto"), true},
+               {QStringLiteral("edfSource"), command.p1},
+               {QStringLiteral("edfDest"), command.p2},
+               {QStringLiteral("pShraniDir"), file.name}});
+}
+
+void CommandList::checkTables(const Command& command)
+{
+    QVariantMap fields = {{QStringLiteral("pAuto"), true},
+                          {QStringLiteral("cbCascade"), command.p3 == u"CASCADE"},
+                          {QStringLiteral("tiStart"), true}};
+    if (given(command.p1)) fields.insert(QStringLiteral("edUser"), command.p1);
+    if (given(command.p2)) fields.insert(QStringLiteral("edTabFilter"), command.p2);
+    startWindow(QStringLiteral("CHECK_TABLES"), QStringLiteral("TfmValiStru"), fields);
+}
+
+void CommandList::systemCheck(const Command& command)
+{
+    const QString folder = command.p1.isEmpty() ? QStringLiteral("a:\\sistem.txt") : command.p1;
+    const QString report = ResultFiles::resultFileName(folder, QStringLiteral("SI"), organisation()).name;
+    runWindow(QStringLiteral("SISTEM"), QStringLiteral("TfmSysCheck"),
+              {{QStringLiteral("pAuto"), true},
+               {QStringLiteral("edShrani"), report},
+               {QStringLiteral("edShraniSHR"), ResultFiles::sharedReportName(report)}});
+}
+
+void CommandList::runQueryFile(const Command& command)
+{
+    const QString result = ResultFiles::resultFileName(command.p1, QStringLiteral("QU"), organisation()).name;
+    runWindow(QStringLiteral("IZVEDISQL"), QStringLiteral("TfmSQLPart"),
+              {{QStringLiteral("pAuto"), true},
+               {QStringLiteral("pFile"), command.p1},
+               {QStringLiteral("pShraniFile"), result + QStringLiteral(".txt")}});
+}
+
+void CommandList::refresh(const Command& command)
+{
+    startWindow(QStringLiteral("REFRESH"), QStringLiteral("TfmRefresh"),
+                {{QStringLiteral("refreshFile"), command.p1}});
+}
+
+void CommandList::lastVersionCheck(const Command& command)
+{
+    if (main_.lastVersionApplied(command.p1 + u',')) return;
+    if (mode_ == Mode::Database) {
+        keepOpen = false;
+        listRan = true;
+    }
+    stop = true;
+    const QString path = versionCheckFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write((command.p1 + u'\n').toUtf8()) < 0) {
+        Dialogs::showError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("LASTVERSIONCHECK: %1 cannot be written.").arg(path));
+        return;
+    }
+    fail(QStringLiteral("LASTVERSIONCHECK: none of the versions %1 is applied.").arg(command.p1));
+}
+
+void CommandList::import(const Command& command)
+{
+    const QString commandLine = main_.currLoader + u' ' + command.p1;
+    int exitCode = 0;
+    try {
+        exitCode = ExecAndWait(commandLine);
+    } catch (const std::exception& error) {
+        stop = true;
+        const QString message =
+            QString::fromUtf8(error.what()).replace(commandLine, maskedCommand(commandLine));
+        Dialogs::showError(message);
+        fail(QStringLiteral("IMPORT: ") + message);
+        return;
+    }
+    if (exitCode == 0) {
+        if (mode_ == Mode::Database) keepOpen = false;
+        return;
+    }
+    if (mode_ == Mode::Database) keepOpen = true;
+    Dialogs::showMessage(QStringLiteral("NAPAČEN LOAD UKAZ: ") + maskedCommand(commandLine));
+    fail(QStringLiteral("IMPORT: the loader ended with the code %1.").arg(exitCode));
+}
+
+void CommandList::version(const Command& command)
+{
+    main_.VersionOK = false;
+    const QString versionFile = command.p1 + QStringLiteral(".VER");
+    const bool ran =
+        runWindow(QStringLiteral("VERSION"), QStringLiteral("TfmCheckVersion"),
+                  {{QStringLiteral("pFile"), versionFile},
+                   {QStringLiteral("pUser"), command.p2},
+                   {QStringLiteral("pObjects"), command.p3.isEmpty() ? QStringLiteral("ALL") : command.p3},
+                   {QStringLiteral("pAuto"), true}});
+    if (ran && main_.VersionOK) {
+        const QString file = win::resolvePathCaseInsensitive(versionFile);
+        const QString copy = file.left(file.size() - 3) + QStringLiteral("COP");
+        if (QFile::exists(copy)) QFile::remove(copy);
+        if (!QFile::rename(file, copy))
+            fail(QStringLiteral("VERSION: %1 cannot be renamed to %2.").arg(file, copy));
+        return;
+    }
+    if (ran) fail(QStringLiteral("VERSION: the objects differ from %1.").arg(versionFile));
+    if (mode_ == Mode::Database) listRan = false;
+}
+
+void CommandList::errors(const Command& command)
+{
+    QString owner = command.p1.isEmpty() || command.p1 == u"AUDIT" ? main_.connUser : command.p1;
+    if (mode_ == Mode::Installation) {
+        if (owner == u"ZARN")
+            owner = main_.currUserAsZarn;
+        else if (owner == u"VUZODI")
+            owner = main_.currUserAsVuzodi;
+    }
+    const bool clean = runWindow(QStringLiteral("ERRORS"), QStringLiteral("TfmErrors"),
+                                 {{QStringLiteral("edOwner"), owner},
+                                  {QStringLiteral("pAuto"), true},
+                                  {QStringLiteral("closeAtEnd"), mode_ == Mode::Installation}});
+    if (!clean && mode_ == Mode::Database) listRan = false;
+}
+
+void CommandList::showLog(const Command& command)
+{
+    runWindow(QStringLiteral("SHOWLOG"), QStringLiteral("TfmZorvLog"),
+              {{QStringLiteral("cbKind"), command.p1}, {QStringLiteral("autoStart"), true}});
+}

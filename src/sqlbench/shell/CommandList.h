@@ -1,0 +1,75 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <QString>
+#include <QStringList>
+
+class TfmMain;
+
+// One pass of an unattended command list: over the current database (the dispatcher of
+// ordinary runs) or for the installation being processed (multi-installation runs, where
+// lines name the installation's schemas and some commands act differently or are not
+// served). Commands act on the main window; tool windows are driven through
+// CommandWindows.
+class CommandList
+{
+public:
+    enum class Mode
+    {
+        Database,
+        Installation,
+    };
+
+    CommandList(TfmMain& main, Mode mode);
+
+    // Runs the lines in order, stopping early when a command says so.
+    void run(const QStringList& lines);
+
+    // The pass may close the program: it ran a list, and no check left work behind.
+    bool listRan = false;
+    // A failed import keeps the main window open.
+    bool keepOpen = false;
+    // The operator ended the run (restricted session), or a check stopped this pass.
+    bool stop = false;
+    // A command failed.
+    bool failed = false;
+    // The audit check of a CONNECT failed: the program ends.
+    bool programEnded = false;
+
+private:
+    void dispatch(const CommandLine::Command& command, int lineNumber);
+    void fail(const QString& reason);
+
+    void largeRb(const CommandLine::Command& command);
+    void restrictedLogin(const CommandLine::Command& command);
+    void connect(const CommandLine::Command& command);
+    bool auditDatabaseLinked();
+    void script(const CommandLine::Command& command);
+    bool alreadyDeployed(const QString& script);
+    void grant(const CommandLine::Command& command);
+    void compare(const CommandLine::Command& command);
+    void checkTables(const CommandLine::Command& command);
+    void systemCheck(const CommandLine::Command& command);
+    void runQueryFile(const CommandLine::Command& command);
+    void refresh(const CommandLine::Command& command);
+    void lastVersionCheck(const CommandLine::Command& command);
+    void import(const CommandLine::Command& command);
+    void version(const CommandLine::Command& command);
+    void errors(const CommandLine::Command& command);
+    void showLog(const CommandLine::Command& command);
+
+    // A modal tool window of a command; false when it is missing or failed.
+    bool runWindow(const QString& command, const QString& className, const QVariantMap& fields);
+    void startWindow(const QString& command, const QString& className, const QVariantMap& fields);
+    QString organisation();
+
+    TfmMain& main_;
+    Mode mode_;
+};
+
+// The file that a failed version check writes the versions to.
+QString versionCheckFile();
+
+// The loader's command with the passwords of its logons ("user/password") masked.
+QString maskedCommand(const QString& command);

@@ -1,0 +1,146 @@
+// The main window's multi-installation runs: the command list once per hosted
+// installation of the database, logged on as that installation's users.
+#include "CommandList.h"
+#include "Dialogs.h"
+#include "Main.h"
+#include "RunLog.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+#include "UnattendedDialogs.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMostInstallations = 500;
+
+struct InstallationRow
+{
+    int userIndex = 0;
+    QString instance;
+    QString userZarn;
+    QString passZarn;
+    QString userVuzodi;
+    QString passVuzodi;
+};
+
+QList<InstallationRow> readInstallations(TOracleSession& session)
+{
+    TOracleQuery rows;
+    rows.SetSession(&session);
+    rows.SetSQLText(QStringLiteral("select * from ZORV_UTIL.ZORV_INSTALATIONS order by userIndex"));
+    rows.Execute();
+    QList<InstallationRow> installations;
+    for (; !rows.Eof() && installations.size() < kMostInstallations; rows.Next())
+        installations << InstallationRow{int(rows.FieldAsInteger(QStringLiteral("USERINDEX"))),
+                                         rows.FieldAsString(QStringLiteral("INSTANCE")),
+                                         rows.FieldAsString(QStringLiteral("USER_ZARN")),
+                                         rows.FieldAsString(QStringLiteral("PASS_ZARN")),
+                                         rows.FieldAsString(QStringLiteral("USER_VUZODI")),
+                                         rows.FieldAsString(QStringLiteral("PASS_VUZODI"))};
+    return installations;
+}
+
+} // namespace
+
+void TfmMain::IzvediVecInstalacij()
+{
+    QList<InstallationRow> installations;
+    try {
+        installations = readInstallations(*osOracle);
+    } catch (const std::exception& error) {
+        Dialogs::showException(error);
+        markRunFailed(QStringLiteral("The installations cannot be read: ") + QString::fromUtf8(error.what()));
+    }
+    for (const InstallationRow& installation : std::as_const(installations)) {
+        currUserIndex = installation.userIndex;
+        currInstanceAs = installation.instance;
+        currUserAsZarn = installation.userZarn;
+        currPassAsZarn = installation.passZarn;
+        currUserAsVuzodi = installation.userVuzodi;
+        currPassAsVuzodi = installation.passVuzodi;
+        const QString userBefore = connUser;
+        const QString serverBefore = connServer;
+        const bool autoBefore = pAutoG;
+        connServer = installation.instance;
+        if (connUser == u"ZARN") {
+            connUser = installation.userZarn;
+            connPassword = installation.passZarn;
+        } else if (connUser == u"VUZODI") {
+            connUser = installation.userVuzodi;
+            connPassword = installation.passVuzodi;
+        }
+        RunLog::write(
+            QStringLiteral("Installation %1: %2@%3").arg(installation.userIndex).arg(connUser, connServer));
+        pAutoG = true;
+        tbConnectClick();
+        if (closed_) return;
+        if (osOracle->Connected()) {
+            pExecuteScriptNapaka = false;
+            const bool failedBefore = runFailed_;
+            runFailed_ = false;
+            IzvediCeloSkriptoVecUserjev();
+            if (closed_) return;
+            // Any failed command of the list marks the installation, not only a script.
+            const bool failed = pExecuteScriptNapaka || runFailed_;
+            runFailed_ = failedBefore || failed;
+            shraniMUStatus(installation.userIndex, failed ? QStringLiteral("E") : QStringLiteral("X"));
+        } else {
+            markRunFailed(
+                QStringLiteral("Installation %1: no logon, no status.").arg(installation.userIndex));
+        }
+        connUser = userBefore;
+        connServer = serverBefore;
+        pAutoG = autoBefore;
+    }
+    // The main window stays open for the operator, unless there is none.
+    if (UnattendedDialogs::withoutOperator()) tiCloseForm->start();
+}
+
+void TfmMain::IzvediCeloSkriptoVecUserjev()
+{
+    if (currMinimizedMain == u"D") minimizeMain(true);
+    if (!osOracle->Connected()) tbConnectClick();
+    if (closed_ || !osOracle->Connected() || !declRunParam) return;
+    const CommandLine::Parameters parameters{runParamType, runParamValue1, runParamValue2, runParamValue3};
+    const auto lines = parameters.runList();
+    if (!lines) {
+        const QString reason =
+            QStringLiteral("The command file %1 cannot be read.").arg(parameters.commandFile());
+        Dialogs::showError(reason);
+        markRunFailed(reason);
+        endProgram();
+        return;
+    }
+    CommandList list(*this, CommandList::Mode::Installation);
+    list.run(*lines);
+    if (currLargeRB == u"D") {
+        currLargeRB = QStringLiteral("N");
+        mmActivateLargeRB->setChecked(true);
+        mmActivateLargeRBClick();
+    }
+}
+
+void TfmMain::shraniMUStatus(int userIndex, const QString& status)
+{
+    try {
+        TOracleQuery update;
+        update.SetSession(osOracle);
+        update.SetSQL({QStringLiteral("update zorv_util.zorv_instalations"),
+                       QStringLiteral("   set  lastScriptStatus=:status, lastScriptDate=:datum"),
+                       QStringLiteral("where userIndex=:upor")});
+        update.DeclareVariable(QStringLiteral("status"), otString);
+        update.DeclareVariable(QStringLiteral("datum"), otDate);
+        update.DeclareVariable(QStringLiteral("upor"), otInteger);
+        update.SetVariable(QStringLiteral("status"), status);
+        update.SetVariable(QStringLiteral("datum"), QDateTime::currentDateTime());
+        update.SetVariable(QStringLiteral("upor"), userIndex);
+        update.Execute();
+        osOracle->Commit();
+    } catch (const std::exception& error) {
+        Dialogs::showException(error);
+        markRunFailed(QStringLiteral("The status of installation %1 was not stored.").arg(userIndex));
+    }
+}

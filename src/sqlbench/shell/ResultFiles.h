@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Names of the result files that unattended commands write: a folder taken from the
+// given name and a file named after a prefix and the organisation code.
+namespace ResultFiles {
+
+struct Name
+{
+    QString name;
+    QString folder;
+};
+
+// The folder is the given name up to and including its last "\" ("a:\" when it has none);
+// the name is that folder, the prefix and the organisation code, and "!.txt" for the
+// prefix "DF". The file part of the given name is not used.
+Name resultFileName(const QString& given, const QString& prefix, const QString& organisation);
+
+// The name of the system check's second report: the first "SI" of the report name
+// replaced by "SH", keeping at most 20 characters after it.
+QString sharedReportName(const QString& reportName);
+
+} // namespace ResultFiles
