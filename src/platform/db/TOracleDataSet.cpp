@@ -529,8 +529,10 @@ void TOracleDataSet::Cancel()
         const int index = current_;
         records_.erase(records_.begin() + index);
         current_ = records_.empty() ? -1 : std::min(index, int(records_.size()) - 1);
-        emitData([&] { emit RecordRemovedAt(index); });
+        // Browsing again before the controls hear of the row, so that one moving on
+        // in answer does not cancel a second time.
         setState(dsBrowse);
+        emitData([&] { emit RecordRemovedAt(index); });
         notifyCurrent();
         return;
     }

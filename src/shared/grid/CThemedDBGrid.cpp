@@ -6,6 +6,7 @@
 #include "TOracleDataSet.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,12 +75,24 @@ TThemedDBGrid::TThemedDBGrid(QWidget* parent, TGridOrigin origin)
       indicator_(new IndicatorHeader(this)), allowTitleClick_(origin == TGridOrigin::Created)
 {
     if (origin == TGridOrigin::Created) indicators_ = makeIndicatorImages();
+    // The view moves its current cell off a row that goes; the dataset, which drops
+    // or adds the row, decides which record is current and says so after. Connected
+    // before the view's own selection model, so that the flag is up when it moves.
+    for (const auto about :
+         {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
+        connect(model_, about, this, [this] { rowsMoving_ = true; });
+    for (const auto done : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model_, done, this, [this] { rowsMoving_ = false; });
     setHorizontalHeader(titles_);
     setVerticalHeader(indicator_);
     setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setModel(model_);
     setMouseTracking(true);
+    // A data grid shows one line per record and cuts a long value at the cell's edge.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    fitRowHeight();
     connect(titles_, &QHeaderView::sectionClicked, this, [this](int section) {
         emit TitleClick(section);
         if (allowTitleClick_) {
@@ -269,7 +282,8 @@ void TThemedDBGrid::currentChanged(const QModelIndex& current, const QModelIndex
 {
     QTableView::currentChanged(current, previous);
     TOracleDataSet* dataSet = DataSet();
-    if (syncing_ || !dataSet || !current.isValid() || current.row() == dataSet->CurrentIndex()) return;
+    if (syncing_ || rowsMoving_ || !dataSet || !current.isValid() || current.row() == dataSet->CurrentIndex())
+        return;
     syncing_ = true;
     try {
         dataSet->SetRecNo(current.row() + 1);
@@ -373,6 +387,70 @@ void TThemedDBGrid::mousePressEvent(QMouseEvent* event)
     }
     QTableView::mousePressEvent(event);
     indicator_->viewport()->update();
+}
+
+void TThemedDBGrid::fitRowHeight()
+{
+    indicator_->setMinimumSectionSize(1);
+    indicator_->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void TThemedDBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitRowHeight();
+}
+
+// ---------------------------------------------------------------- keys
+
+void TThemedDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    TOracleDataSet* dataSet = DataSet();
+    if (dataSet && dataSet->Active() && dataKey(*dataSet, *event)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// The keys of a data grid that act on the dataset rather than the view: Esc drops
+// the pending change of the row, Insert adds a row before the current one, and Down
+// on the last row fetches the next rows or, at the end of the result, appends one.
+bool TThemedDBGrid::dataKey(TOracleDataSet& dataSet, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers keys =
+        event.modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    const bool editable = editTriggers() != QAbstractItemView::NoEditTriggers && dataSet.CanModify();
+    const bool pending = dataSet.State() == dsEdit || dataSet.State() == dsInsert;
+    try {
+        switch (event.key()) {
+        case Qt::Key_Escape:
+            if (!pending) return false;
+            dataSet.Cancel();
+            return true;
+        case Qt::Key_Insert:
+            if (keys != Qt::NoModifier || !editable) return false;
+            closeOpenEditor();
+            dataSet.Insert();
+            return true;
+        case Qt::Key_Down:
+            if (keys != Qt::NoModifier || dataSet.CurrentIndex() != dataSet.RecordCount() - 1) return false;
+            closeOpenEditor();
+            if (!dataSet.AllFetched()) {
+                dataSet.Next();
+                return true;
+            }
+            // An empty new row stays the last one, as a second Down would add nothing.
+            if (!editable || (dataSet.State() == dsInsert && !dataSet.Modified())) return false;
+            dataSet.Append();
+            return true;
+        default:
+            return false;
+        }
+    } catch (const std::exception& error) {
+        ReportError(this, QString::fromStdString(error.what()));
+        return true;
+    }
 }
 
 // ---------------------------------------------------------------- wheel

@@ -131,6 +131,8 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -141,6 +143,8 @@ private:
     bool wheelUp(Qt::KeyboardModifiers modifiers);
     bool takeWheelFocus();
     bool postPendingEdit();
+    void fitRowHeight();
+    bool dataKey(TOracleDataSet& dataSet, const QKeyEvent& event);
     void closeOpenEditor();
     void rebuildColumns();
     void syncCurrentFromDataSet();
@@ -157,7 +161,8 @@ private:
     bool multiSelect_ = false;
     TBookmarkList selected_;
     std::vector<TColumn> columns_;
-    bool syncing_ = false;
+    bool syncing_ = false;    // the view's current cell is being set from the dataset's
+    bool rowsMoving_ = false; // the dataset adds or drops rows; it sets its current record itself
     bool widthSyncQueued_ = false;
     bool layoutLock_ = false;
     int savedScroll_ = 0;

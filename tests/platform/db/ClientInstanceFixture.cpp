@@ -48,13 +48,3 @@ std::unique_ptr<TOracleSession> ClientInstanceFixture::newSession() const
     other->LogOn();
     return other;
 }
-
-bool ClientInstanceFixture::rollbackUndoes()
-{
-    run(zarn(), "update emp set salary = -1 where id = 2");
-    run(zarn(), "rollback");
-    if (zarnColumn("select salary from emp where id = 2") == QStringList{"<null>"}) return true;
-    run(zarn(), "update emp set salary = null where id = 2");
-    run(zarn(), "commit");
-    return false;
-}

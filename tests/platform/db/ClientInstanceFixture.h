@@ -26,10 +26,6 @@ protected:
     // Another client session of ZARN.
     std::unique_ptr<TOracleSession> newSession() const;
 
-    // Whether the instance undoes a rolled back change; tests of what needs it skip,
-    // naming the missing feature, while it does not.
-    bool rollbackUndoes();
-
     TOracleSession session{nullptr, QStringLiteral("osOracle")};
 
 private:

@@ -41,13 +41,6 @@ TEST_F(ClientInstanceFixture, LogsOnWithTheTypedNameAndListsTheAliases)
 
 struct TransactionsOnInstance : ClientInstanceFixture
 {
-    void SetUp() override
-    {
-        ClientInstanceFixture::SetUp();
-        if (!rollbackUndoes())
-            GTEST_SKIP() << "the instance's ROLLBACK does not undo yet (transaction model)";
-    }
-
     void setName(TOracleSession& on, int id, const QString& name)
     {
         TOracleQuery update;

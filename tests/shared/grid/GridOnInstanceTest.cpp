@@ -67,6 +67,20 @@ struct GridOnInstance : ClientInstanceFixture
         QApplication::sendEvent(grid->viewport(), &event);
     }
 
+    // Opens the cell's editor by typing into it, as a user starts an edit.
+    void type(int row, const QString& field, const QString& text)
+    {
+        grid->setCurrentIndex(grid->indexAt(cell(row, field).center()));
+        QTest::keyClick(grid.get(), text.front().toLatin1());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "no editor opened";
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view takes the typed text in a queued call
+    }
+
+    void key(Qt::Key key) { QTest::keyClick(grid.get(), key); }
+
     TOracleDataSet dataSet;
     std::unique_ptr<TThemedDBGrid> grid;
 };
@@ -140,6 +154,82 @@ TEST_F(GridOnInstance, WheelWritesThePendingEditOrReportsWhyItCannot)
     EXPECT_EQ(dataSet.State(), dsEdit);
     EXPECT_EQ(dataSet.RecNo(), 3);
     dataSet.Cancel();
+}
+
+TEST_F(GridOnInstance, TypedCellIsWrittenWhenTheUserMovesOnAndEscapeDropsIt)
+{
+    type(0, "NAME", "TYPED");
+    EXPECT_EQ(dataSet.State(), dsEdit);
+    key(Qt::Key_Down);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(dataSet.RecNo(), 2);
+    session.Commit();
+    EXPECT_EQ(zarnColumn("select name from t where id = 1"), QStringList{"TYPED"});
+
+    type(1, "NAME", "DROPPED");
+    EXPECT_EQ(grid->Model()->index(1, 2).data().toString(), "DROPPED");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(grid->Model()->index(1, 2).data().toString(), "ROW 2");
+    key(Qt::Key_Up);
+    session.Commit();
+    EXPECT_EQ(zarnColumn("select name from t where id = 2"), QStringList{"ROW 2"});
+}
+
+TEST_F(GridOnInstance, InsertKeyAddsARowTheServerGetsOnceTheUserLeavesIt)
+{
+    dataSet.SetRecNo(3);
+    key(Qt::Key_Insert);
+    ASSERT_EQ(dataSet.State(), dsInsert);
+    EXPECT_EQ(dataSet.RecNo(), 3);
+    EXPECT_EQ(grid->IndicatorOf(2), 2);
+    type(2, "ID", "1000");
+    type(2, "NAME", "NEW");
+    key(Qt::Key_Up);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    session.Commit();
+    EXPECT_EQ(zarnColumn("select name from t where id = 1000"), QStringList{"NEW"});
+
+    // Escape drops the new row and nothing else; the row it stood before is current again.
+    dataSet.SetRecNo(4);
+    key(Qt::Key_Insert);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(dataSet.FieldByName("ID").AsString(), "3");
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    QStringList ids;
+    for (int row = 0; row < 5; ++row)
+        ids << grid->Model()->index(row, 1).data().toString();
+    EXPECT_EQ(ids, QStringList({"1", "2", "1000", "3", "4"}));
+
+    // A new row left empty is dropped again, not written.
+    key(Qt::Key_Insert);
+    EXPECT_EQ(grid->Model()->rowCount(), dataSet.RecordCount());
+    key(Qt::Key_Down);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(zarnColumn("select count(*) from t"), QStringList{"251"});
+}
+
+TEST_F(GridOnInstance, DownOnTheLastRowFetchesMoreAndAtTheEndAppends)
+{
+    dataSet.SetRecNo(25);
+    key(Qt::Key_Down);
+    EXPECT_EQ(dataSet.RecNo(), 26);
+    EXPECT_EQ(dataSet.RecordCount(), 50);
+    EXPECT_EQ(grid->currentIndex().row(), 25);
+
+    dataSet.Last();
+    key(Qt::Key_Down);
+    EXPECT_EQ(dataSet.State(), dsInsert);
+    EXPECT_EQ(dataSet.RecNo(), 251);
+    key(Qt::Key_Down); // an empty new row adds no second one
+    EXPECT_EQ(dataSet.RecordCount(), 251);
+
+    dataSet.SetReadOnly(true);
+    key(Qt::Key_Escape);
+    key(Qt::Key_Down);
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(dataSet.RecordCount(), 250);
 }
 
 TEST_F(GridOnInstance, MultiSelectKeepsBookmarksOfServerRows)

@@ -113,7 +113,7 @@ TEST(ThemedGrid, WheelThatCannotPostKeepsTheEditAndStays)
 
 TEST(ThemedGrid, WheelStepsFollowTheModifierKeys)
 {
-    GridFixture f;
+    GridFixture f(TGridOrigin::Created, 100); // room for two pages down from record 20
     const int page = f.grid->VisibleRowCount() - 1;
     ASSERT_GT(page, 2);
     struct Case
