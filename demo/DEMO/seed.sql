@@ -49,7 +49,7 @@ PROMPT == Routines of ZARN
 @@zarn/pckzorvmemo.sql
 @@zarn/fill_etl_mdw.sql
 @@../files/PLSQL/PCK/PCKDEMO.SQL
-@@../files/PLSQL/PCK/PRC_BROKEN.SQL
+@@../common/prc_broken.sql
 @@../common/business_triggers.sql
 @@zarn/audit_triggers.sql
 @@zarn/views.sql

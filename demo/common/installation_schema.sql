@@ -16,4 +16,4 @@ REM caller adds the installation's own users of ZSEC_USERS.
 @@dodelipravice.sql
 @@pckaudit.sql
 @@business_triggers.sql
-@@../files/PLSQL/PCK/PRC_BROKEN.SQL
+@@prc_broken.sql

@@ -26,13 +26,7 @@ std::vector<std::string> buildScript()
         "CREATE PUBLIC SYNONYM DUAL FOR SYS.DUAL",
         "GRANT SELECT ON SYS.DUAL TO PUBLIC",
     };
-    for (const DictionaryView& v : views) {
-        script.push_back("CREATE OR REPLACE VIEW SYS." + v.name + " AS " + v.query);
-        script.push_back("CREATE OR REPLACE PUBLIC SYNONYM " + v.name + " FOR SYS." + v.name);
-        const bool restricted = v.name.rfind("DBA_", 0) == 0;
-        script.push_back("GRANT SELECT ON SYS." + v.name + " TO " + (restricted ? "SELECT_CATALOG_ROLE" : "PUBLIC"));
-        script.push_back("COMMENT ON TABLE SYS." + v.name + " IS '" + v.comment + "'");
-    }
+    appendViewScript(script, views);
     script.push_back("CREATE OR REPLACE PUBLIC SYNONYM DICTIONARY FOR SYS.DICT");
     for (const std::string& s : plsql::supplied::catalogScript())
         script.push_back(s);
@@ -45,6 +39,17 @@ const std::vector<std::string>& dictionaryScript()
 {
     static const std::vector<std::string> script = buildScript();
     return script;
+}
+
+void appendViewScript(std::vector<std::string>& script, const std::vector<DictionaryView>& views)
+{
+    for (const DictionaryView& v : views) {
+        script.push_back("CREATE OR REPLACE VIEW SYS." + v.name + " AS " + v.query);
+        script.push_back("CREATE OR REPLACE PUBLIC SYNONYM " + v.name + " FOR SYS." + v.name);
+        const bool restricted = v.name.rfind("DBA_", 0) == 0;
+        script.push_back("GRANT SELECT ON SYS." + v.name + " TO " + (restricted ? "SELECT_CATALOG_ROLE" : "PUBLIC"));
+        script.push_back("COMMENT ON TABLE SYS." + v.name + " IS '" + v.comment + "'");
+    }
 }
 
 void addFamily(std::vector<DictionaryView>& views, const Family& f)

@@ -27,6 +27,8 @@ struct Family
 };
 
 void addFamily(std::vector<DictionaryView>& views, const Family& f);
+// Each view with its public synonym, grant (DBA_ views to SELECT_CATALOG_ROLE) and comment.
+void appendViewScript(std::vector<std::string>& script, const std::vector<DictionaryView>& views);
 
 // The views by subject.
 void addObjectViews(std::vector<DictionaryView>& views, const char* objectType);

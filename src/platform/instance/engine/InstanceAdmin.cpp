@@ -7,6 +7,7 @@
 #include "Session.h"
 #include "catalog/CatalogSchema.h"
 #include "dictionary/Dictionary.h"
+#include "dictionary/JobDictionary.h"
 #include "security/Passwords.h"
 #include "state/FixedTables.h"
 #include "storage/InstanceRoot.h"
@@ -123,6 +124,10 @@ void createInstance(const QString& aliasIn, const CreateOptions& options)
             executeStatement(*session, statement, none);
         }
         for (const std::string& statement : state::fixedViewScript()) {
+            ora::BindSet none;
+            executeStatement(*session, statement, none);
+        }
+        for (const std::string& statement : jobDictionaryScript()) {
             ora::BindSet none;
             executeStatement(*session, statement, none);
         }

@@ -98,10 +98,12 @@ std::unique_ptr<Session> Session::logon(std::shared_ptr<Instance> instance, cons
     const Catalog& cat = *s->catalog_;
     const std::string name = upper(request.user);
     if (name.empty()) throw oraError(1017);
-    if (request.password.empty()) throw oraError(1005);
+    s->background_ = request.background;
+    if (request.password.empty() && !s->background_) throw oraError(1005);
     const CatUser* u = cat.user(name);
     const bool caseSensitive = instance->parameters().flag("sec_case_sensitive_logon");
-    if (!u || u->isRole || !passwordMatches(*u, request.password, caseSensitive)) throw oraError(1017);
+    if (!u || u->isRole || (!s->background_ && !passwordMatches(*u, request.password, caseSensitive)))
+        throw oraError(1017);
     if (u->locked()) throw OraError(28000, "ORA-28000: the account is locked");
     if (request.sysdba) {
         bool granted = false;
@@ -121,7 +123,7 @@ std::unique_ptr<Session> Session::logon(std::shared_ptr<Instance> instance, cons
     s->schema_ = s->userName_;
     s->schemaId_ = s->userId_;
     s->privileges_ = std::make_unique<PrivilegeSet>(s->catalog_, s->userId_, s->sysdba_);
-    if (!s->sysdba_) {
+    if (!s->sysdba_ && !s->background_) {
         if (!s->privileges_->hasSystem("CREATE SESSION")) throw oraError(1045, {name});
         SqliteStmt restricted(db, "SELECT \"VALUE$\" FROM \"SYS.PROPS$\" WHERE \"NAME\"='RESTRICTED_SESSION'");
         if (restricted.step() && restricted.text(0) == "1" && !s->privileges_->hasSystem("RESTRICTED SESSION"))

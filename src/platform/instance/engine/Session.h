@@ -28,6 +28,9 @@ struct LogonRequest
     std::string password;
     bool sysdba = false;
     std::string program;
+    // A job's session inside the engine: the user's own, without password
+    // (never reachable from a client).
+    bool background = false;
 };
 
 // One session: one SQLite connection to data.db, the logged-on user, the NLS
@@ -51,6 +54,7 @@ public:
     const std::string& userName() const { return userName_; }
     const std::string& logonName() const { return logonName_; }
     bool isSysdba() const { return sysdba_; }
+    bool isBackground() const { return background_; }
     const std::string& schemaName() const { return schema_; }
     std::int64_t schemaId() const { return schemaId_; }
     void setCurrentSchema(const std::string& schema); // ORA-01435 when there is no such user
@@ -133,6 +137,7 @@ private:
     std::string userName_;
     std::string logonName_;
     bool sysdba_ = false;
+    bool background_ = false;
     std::string schema_;
     std::int64_t schemaId_ = 0;
     int sid_ = 0;

@@ -14,6 +14,8 @@ void registerAll()
     registerDbmsRowid();
     registerDbmsRepair();
     registerDbmsSystem();
+    registerDbmsJob();
+    registerDbmsScheduler();
 }
 
 } // namespace inst::plsql::packages

@@ -15,5 +15,7 @@ void registerDbmsLock();
 void registerDbmsRowid();
 void registerDbmsRepair();
 void registerDbmsSystem();
+void registerDbmsJob();
+void registerDbmsScheduler();
 
 } // namespace inst::plsql::packages

@@ -1,4 +1,5 @@
 #include "FixedTables.h"
+#include "JobQueue.h"
 #include "Publisher.h"
 #include "Registry.h"
 #include "SessionState.h"
@@ -184,6 +185,7 @@ void StateLayer::sessionStarted(Session& session)
     enterSession(*st);
     session.setLayerState(st);
     store->publisher().attach(st.get());
+    jobs::clientSessionStarted(session);
 }
 
 void StateLayer::sessionClosing(Session& session) noexcept
@@ -193,6 +195,7 @@ void StateLayer::sessionClosing(Session& session) noexcept
     st->store->publisher().detach(st);
     if (!st->ended) leaveSession(*st);
     st->sql.clear();
+    jobs::clientSessionEnded(session);
 }
 
 void StateLayer::callStarted(Session& session, const std::string& text)
