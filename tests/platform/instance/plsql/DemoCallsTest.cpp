@@ -1,5 +1,4 @@
 #include "DemoDatabases.h"
-
 #include "Driver.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +78,16 @@ TEST(PlsqlDemoCalls, ServerRoutinesAnswerThePrograms)
     EXPECT_EQ(DemoSession::text(pipe["OUTNIZ"].value).toStdString(), "hello");
 
     // The login activity window: a cursor of log rows, then a log-out.
-    ora::BindSet log = binds({{"TERMINATE", "A"}, {"DATEFROM", "01.01.2000"}, {"USERZPL", {}}, {"POSTAJA", {}},
-                              {"MODUL", {}}, {"NOTEQ", "N"}, {"ORD", "UPORABNIK"}, {"CURS", {}}});
-    zarn.run("begin\nzarn.pckZorvLog.getTerminate(:terminate,:dateFrom,:userZpl,:postaja,:modul,:notEQ,:ord,:curs);"
+    ora::BindSet log = binds({{"TERMINATE", "A"},
+                              {"DATEFROM", "01.01.2000"},
+                              {"USERZPL", {}},
+                              {"POSTAJA", {}},
+                              {"MODUL", {}},
+                              {"NOTEQ", "N"},
+                              {"ORD", "UPORABNIK"},
+                              {"CURS", {}}});
+    zarn.run("begin\nzarn.pckZorvLog.getTerminate(:terminate,:dateFrom,:userZpl,:postaja,:modul,:notEQ,:ord,:"
+             "curs);"
              "\nend;",
              log);
     ASSERT_TRUE(log["CURS"].value.isCursor());
@@ -92,7 +98,9 @@ TEST(PlsqlDemoCalls, ServerRoutinesAnswerThePrograms)
     const QString counter = DemoSession::text(logRows[0].back());
     ora::BindSet out = binds({{"STEVEC", counter}, {"STATUS", "K"}});
     zarn.run("declare rez VARCHAR2(100); begin rez:=zarn.pckZorvLog.logOut(:stevec,:status); end;", out);
-    EXPECT_EQ(zarn.value("select log_terminate from zarn.zsec_log where log_counter = " + counter).toStdString(), "K");
+    EXPECT_EQ(
+        zarn.value("select log_terminate from zarn.zsec_log where log_counter = " + counter).toStdString(),
+        "K");
 
     // The locking console: erasing a connection answers OK or why not.
     ora::BindSet conn = binds({{"CONN", "LOCK1001"}, {"RETVRED", {}}});
@@ -102,20 +110,71 @@ TEST(PlsqlDemoCalls, ServerRoutinesAnswerThePrograms)
     // The object status window recompiles a body; the errors query of the worksheet.
     auto compile = zarn.run("ALTER PACKAGE ZARN.\"PCKDEMO\" COMPILE BODY", none);
     EXPECT_FALSE(compile->compiledWithErrors());
-    EXPECT_EQ(zarn.value("select status from all_objects where owner = 'ZARN' and object_name = 'PCKDEMO' and "
-                         "object_type = 'PACKAGE BODY'")
-                  .toStdString(),
-              "VALID");
+    EXPECT_EQ(
+        zarn.value("select status from all_objects where owner = 'ZARN' and object_name = 'PCKDEMO' and "
+                   "object_type = 'PACKAGE BODY'")
+            .toStdString(),
+        "VALID");
     auto broken = zarn.run("ALTER PROCEDURE ZARN.\"PRC_BROKEN\" COMPILE", none);
     EXPECT_TRUE(broken->compiledWithErrors());
     ora::BindSet since = binds({{"TRENCAS", QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC)}});
-    auto errors = zarn.run("select  o.name object, e.line line,e.position position,e.text text\n"
-                           " from sys.obj$ o, sys.error$ e\n where o.obj#=e.obj#\n and  o.type in (4,7,8,9,11,12)\n"
-                           " and o.owner#=userenv('SCHEMAID')\n and o.mtime >= :trenCas\n order by o.name,line",
-                           since);
+    auto errors =
+        zarn.run("select  o.name object, e.line line,e.position position,e.text text\n"
+                 " from sys.obj$ o, sys.error$ e\n where o.obj#=e.obj#\n and  o.type in (4,7,8,9,11,12)\n"
+                 " and o.owner#=userenv('SCHEMAID')\n and o.mtime >= :trenCas\n order by o.name,line",
+                 since);
     std::vector<ora::Row> errorRows;
     errors->fetch(10, errorRows);
     ASSERT_FALSE(errorRows.empty());
     EXPECT_EQ(DemoSession::text(errorRows[0][0]).toStdString(), "PRC_BROKEN");
     EXPECT_TRUE(DemoSession::text(errorRows[0][3]).contains("NAZIV_000"));
+}
+
+// Every server routine of the demo compiles, except the one left broken on purpose.
+TEST(PlsqlDemoCalls, EveryRoutineIsValidButTheBrokenOne)
+{
+    const QString problem = DemoDatabases::prepare();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    DemoSession admin("ADMIN", "admin");
+    EXPECT_EQ(admin
+                  .value("select count(*) from dba_objects where status = 'INVALID' and object_type in "
+                         "('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER') "
+                         "and object_name <> 'PRC_BROKEN'")
+                  .toStdString(),
+              "0");
+    EXPECT_EQ(
+        admin
+            .value("select count(*) from dba_objects where object_name = 'PRC_BROKEN' and status = 'INVALID'")
+            .toStdString(),
+        "3");
+}
+
+// The monitor's statistic jobs: the seed started statistic 1 as a job whose
+// interval is the statistic's own next reading time; starting it again says
+// so, and a broken job is mended to its next reading.
+TEST(PlsqlDemoCalls, StatisticJobsOfTheMonitor)
+{
+    const QString problem = DemoDatabases::prepare();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    DemoSession util("ZORV_UTIL", "zorv_util");
+    const QString job = util.value("select jobnr_x0 from zorv_util.zorv_stat where statnrx0 = 1");
+    ASSERT_FALSE(job.isEmpty());
+    EXPECT_EQ(util.value("select interval from user_jobs where job = " + job).toStdString(),
+              "zorv_util.zorv_mon.next_time(1)");
+
+    ora::BindSet start = binds({{"STATNR", 1}, {"RET", {}}});
+    util.run("begin\n  zorv_util.zorv_mon.start_monitor(:statnr,:ret);\nend;", start);
+    EXPECT_EQ(DemoSession::text(start["RET"].value), "STATISTIC 1 IS RUNNING AS JOB " + job);
+
+    ora::BindSet none;
+    util.run("begin\n  dbms_job.broken(" + job + ",TRUE);\nend;", none);
+    util.run("commit", none);
+    EXPECT_EQ(util.value("select broken from user_jobs where job = " + job).toStdString(), "Y");
+    util.run("begin\n  zorv_util.zorv_mon.change_job_stat_next(" + job + ");\nend;", none);
+    EXPECT_EQ(util.value("select broken || ',' || decode(j.next_date, s.nasl__x0, 'same', 'differs') from "
+                         "user_jobs j, "
+                         "zorv_util.zorv_stat s where s.jobnr_x0 = j.job and j.job = " +
+                         job)
+                  .toStdString(),
+              "N,same");
 }
