@@ -84,6 +84,10 @@ TThemedDBGrid::TThemedDBGrid(QWidget* parent, TGridOrigin origin)
     for (const auto done : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model_, done, this, [this] { rowsMoving_ = false; });
     setHorizontalHeader(titles_);
+    // A title press is a title click for the window, not a jump to the column's top
+    // cell, which would move the dataset to its first record.
+    disconnect(titles_, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(titles_, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
     setVerticalHeader(indicator_);
     setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);

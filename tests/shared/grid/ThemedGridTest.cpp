@@ -64,6 +64,7 @@ TEST(ThemedGrid, HeldTitleIsPressedOnlyWhereTitleClicksAreAllowed)
 {
     for (const TGridOrigin origin : {TGridOrigin::Created, TGridOrigin::Converted}) {
         GridFixture f(origin);
+        f.dataSet.SetRecNo(5);
         QSignalSpy clicks(f.grid.get(), &TThemedDBGrid::TitleClick);
         QHeaderView* titles = f.grid->horizontalHeader();
         const QPoint middle(titles->sectionViewportPosition(1) + titles->sectionSize(1) / 2,
@@ -78,6 +79,7 @@ TEST(ThemedGrid, HeldTitleIsPressedOnlyWhereTitleClicksAreAllowed)
         EXPECT_EQ(clicks.front().front().toInt(), 1);
         EXPECT_FALSE(f.grid->PaintInfo().ColPressed);
         EXPECT_EQ(f.grid->Cell(), QPoint(-1, -1));
+        EXPECT_EQ(f.dataSet.RecNo(), 5) << "a title click moved the current record";
     }
 }
 
