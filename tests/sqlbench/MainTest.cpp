@@ -600,7 +600,7 @@ TEST(Workbench, HostsSeveralInstallationsByTheFileInTheCurrentFolder)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("PROD2 TRUE\nDEMO false\nDEMO TRUE\nTEST True\n");
     file.close();
-    EXPECT_TRUE(main.aliJeVecInstacijNaTrenutniInstanci("prod"));
+    EXPECT_FALSE(main.aliJeVecInstacijNaTrenutniInstanci("prod")); // "PROD2" is another database
     EXPECT_FALSE(main.aliJeVecInstacijNaTrenutniInstanci("DEMO")); // the first matching line counts
     EXPECT_TRUE(main.aliJeVecInstacijNaTrenutniInstanci("TEST"));
     EXPECT_FALSE(main.aliJeVecInstacijNaTrenutniInstanci("OTHER"));

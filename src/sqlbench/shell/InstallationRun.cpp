@@ -3,6 +3,7 @@
 #include "CommandList.h"
 #include "Dialogs.h"
 #include "Main.h"
+#include "RememberedLogon.h"
 #include "RunLog.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -48,6 +49,8 @@ QList<InstallationRow> readInstallations(TOracleSession& session)
 void TfmMain::IzvediVecInstalacij()
 {
     QList<InstallationRow> installations;
+    // The statuses go where the installations were read, also for those of other databases.
+    const RememberedLogon installationsDatabase(*osOracle);
     try {
         installations = readInstallations(*osOracle);
     } catch (const std::exception& error) {
@@ -86,7 +89,8 @@ void TfmMain::IzvediVecInstalacij()
             // Any failed command of the list marks the installation, not only a script.
             const bool failed = pExecuteScriptNapaka || runFailed_;
             runFailed_ = failedBefore || failed;
-            shraniMUStatus(installation.userIndex, failed ? QStringLiteral("E") : QStringLiteral("X"));
+            shraniMUStatus(installationsDatabase, installation.userIndex,
+                           failed ? QStringLiteral("E") : QStringLiteral("X"));
         } else {
             markRunFailed(
                 QStringLiteral("Installation %1: no logon, no status.").arg(installation.userIndex));
@@ -123,22 +127,24 @@ void TfmMain::IzvediCeloSkriptoVecUserjev()
     }
 }
 
-void TfmMain::shraniMUStatus(int userIndex, const QString& status)
+void TfmMain::shraniMUStatus(const RememberedLogon& database, int userIndex, const QString& status)
 {
     try {
-        TOracleQuery update;
-        update.SetSession(osOracle);
-        update.SetSQL({QStringLiteral("update zorv_util.zorv_instalations"),
-                       QStringLiteral("   set  lastScriptStatus=:status, lastScriptDate=:datum"),
-                       QStringLiteral("where userIndex=:upor")});
-        update.DeclareVariable(QStringLiteral("status"), otString);
-        update.DeclareVariable(QStringLiteral("datum"), otDate);
-        update.DeclareVariable(QStringLiteral("upor"), otInteger);
-        update.SetVariable(QStringLiteral("status"), status);
-        update.SetVariable(QStringLiteral("datum"), QDateTime::currentDateTime());
-        update.SetVariable(QStringLiteral("upor"), userIndex);
-        update.Execute();
-        osOracle->Commit();
+        database.onDatabase(*osOracle, [&](TOracleSession& session) {
+            TOracleQuery update;
+            update.SetSession(&session);
+            update.SetSQL({QStringLiteral("update zorv_util.zorv_instalations"),
+                           QStringLiteral("   set  lastScriptStatus=:status, lastScriptDate=:datum"),
+                           QStringLiteral("where userIndex=:upor")});
+            update.DeclareVariable(QStringLiteral("status"), otString);
+            update.DeclareVariable(QStringLiteral("datum"), otDate);
+            update.DeclareVariable(QStringLiteral("upor"), otInteger);
+            update.SetVariable(QStringLiteral("status"), status);
+            update.SetVariable(QStringLiteral("datum"), QDateTime::currentDateTime());
+            update.SetVariable(QStringLiteral("upor"), userIndex);
+            update.Execute();
+            session.Commit();
+        });
     } catch (const std::exception& error) {
         Dialogs::showException(error);
         markRunFailed(QStringLiteral("The status of installation %1 was not stored.").arg(userIndex));

@@ -28,9 +28,11 @@ bool hostsSeveralInstallations(const QString& alias)
     if (!text) return false;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QString wanted = alias.toUpper();
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     for (const QString& line : text->split(lineBreak)) {
         const QString upper = line.toUpper();
-        if (upper.startsWith(wanted)) return upper.contains(u"TRUE");
+        // The line's first word is the alias: "PROD2 TRUE" says nothing about PROD.
+        if (upper.split(blanks, Qt::SkipEmptyParts).value(0) == wanted) return upper.contains(u"TRUE");
     }
     return false;
 }

@@ -10,7 +10,7 @@ class TOracleSession;
 namespace Installations {
 
 // The file vecInstalacij of the current folder names the database (a line whose first
-// characters are the alias, without regard to case) with "TRUE" on that line. Only the
+// word is the alias, without regard to case) with "TRUE" on that line. Only the
 // first matching line counts; false without the file.
 bool hostsSeveralInstallations(const QString& alias);
 

@@ -15,6 +15,7 @@ class QTimer;
 class QToolBar;
 class TOracleDataSet;
 class TOracleSession;
+class RememberedLogon;
 class UnattendedDialogs;
 
 // One table of the system check's row-count report.
@@ -106,8 +107,9 @@ public:
     void IzvediVecInstalacij();
     // Runs the command list for the installation being processed.
     void IzvediCeloSkriptoVecUserjev();
-    // Stores the status of the installation's last run with the current time.
-    void shraniMUStatus(int userIndex, const QString& status);
+    // Stores the status of the installation's last run with the current time, on the
+    // database the installations were read from.
+    void shraniMUStatus(const RememberedLogon& database, int userIndex, const QString& status);
     // A command of the unattended run failed: the program's exit code says so.
     void markRunFailed(const QString& reason);
     bool runFailed() const { return runFailed_; }

@@ -1,0 +1,245 @@
+// zorv_sql started as a program with a command list against fresh copies of the demo
+// databases: deployments, the databases of instance.txt, hosted installations, logons
+// that fail, the large rollback segment, restricted session, version checks and the
+// saved logon.
+#include "DemoDatabases.h"
+#include "QtPrint.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+#include "engine/InstanceAdmin.h"
+#include "iKript.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UnattendedRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString problem = DemoDatabases::prepare();
+        if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
+        home = QDir(qEnvironmentVariable("ZORV_HOME"));
+        const QDir files(QStringLiteral(ZORV_DEMO_DIR "/files"));
+        QDirIterator demoFiles(files.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (demoFiles.hasNext()) {
+            const QString from = demoFiles.next();
+            const QString to = home.filePath(files.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
+        // One database unless a test names more.
+        QFile::remove(home.filePath("instance.txt"));
+        writeFile("V1.sql", "create table zarn.unattended_t (a number)\n/\n"
+                            "insert into zarn.unattended_t values (1)\n/\ncommit\n/\n");
+    }
+
+    void writeFile(const QString& name, const QByteArray& text)
+    {
+        QFile file(home.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QString readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // Runs zorv_sql in the home folder without a display; its exit code (-1 when it did
+    // not end in time). The run's log is kept in `log`.
+    int run(const QStringList& arguments)
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZORV_HOME", home.path());
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(ZORV_SQL_PROGRAM), arguments);
+        if (!program.waitForFinished(90 * 1000)) {
+            program.kill();
+            program.waitForFinished();
+            log = QString::fromUtf8(program.readAll());
+            return -1;
+        }
+        log = QString::fromUtf8(program.readAll());
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    int runFile(const QByteArray& lines, const QStringList& after = {})
+    {
+        writeFile("run.txt", lines);
+        return run(QStringList{"@run.txt"} + after);
+    }
+
+    // The first column of the query's rows, one text per row.
+    QStringList column(const QString& alias, const QString& user, const QString& sql)
+    {
+        TOracleSession session;
+        session.SetLogonUsername(user);
+        session.SetLogonPassword(user.toLower());
+        session.SetLogonDatabase(alias);
+        session.LogOn();
+        TOracleQuery query;
+        query.SetSession(&session);
+        query.SetSQLText(sql);
+        query.Execute();
+        QStringList values;
+        for (; !query.Eof(); query.Next())
+            values << query.FieldAsString(0);
+        session.LogOff();
+        return values;
+    }
+
+    QString statuses(const QString& script, const QString& alias = "DEMO")
+    {
+        return column(alias, "ZORV_UTIL",
+                      "select script_stat from zorv_util.zorv_exs where script_name='" + script +
+                          "' order by script_owner, script_counter")
+            .join("");
+    }
+
+    QDir home;
+    QString log;
+};
+
+TEST_F(UnattendedRun, DeploysAScriptAndFindsItStoredOnTheSecondRun)
+{
+    const QByteArray deploy = "CONNECT ZARN zarn DEMO\r\n"
+                              "LASTVERSIONCHECK \"V7_01,V7_02\"\r\n"
+                              "SCRIPT V7_03 .\r\n";
+    ASSERT_EQ(runFile(deploy), 0) << log.toStdString();
+    EXPECT_EQ(statuses("V7_03"), "XXXXXXXX");
+    // The script's PL/SQL block and its column are in place.
+    EXPECT_EQ(column("DEMO", "ZARN", "select count(*) from user_tab_columns where column_name='NOTE_000'"),
+              QStringList{"1"});
+
+    ASSERT_EQ(runFile(deploy), 0) << log.toStdString();
+    EXPECT_EQ(statuses("V7_03"), "XXXXXXXX");
+}
+
+TEST_F(UnattendedRun, RunsTheListOncePerDatabaseOfInstanceTxt)
+{
+    // A second installation database: a copy of DEMO under its own alias.
+    inst::cloneInstance(QStringLiteral(ZORV_DEMO_TEMPLATE_DIR "/databases/DEMO"), "DEMOB");
+    writeFile("TNSNAMES.INI", "[ALIAS]\r\nDEMO=DEMO\r\nDEMOB=DEMOB\r\n");
+    writeFile("instance.txt", "DEMO\r\nDEMOB\r\n");
+    ASSERT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\n"), 0) << log.toStdString();
+    for (const char* alias : {"DEMO", "DEMOB"}) {
+        EXPECT_EQ(column(alias, "ZARN", "select count(*) from zarn.unattended_t"), QStringList{"1"}) << alias;
+        EXPECT_EQ(statuses("V1", alias), "XXX") << alias;
+    }
+}
+
+TEST_F(UnattendedRun, RunsTheListForEachHostedInstallationAndStoresItsStatus)
+{
+    writeFile("MU_run.txt", "CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\n");
+    writeFile("V1.sql", "create table zarn.unattended_t (a number)\n/\n");
+    // Installation 2 has the table already: its script fails.
+    DemoDatabases::tryStatement("DEMO", "VUDO2", "vudo2", "create table unattended_t (a number)");
+    const int exitCode = run({"@MU_run.txt"});
+    EXPECT_NE(exitCode, 0) << log.toStdString();
+    EXPECT_EQ(column("DEMO", "ZORV_UTIL",
+                     "select userIndex || lastScriptStatus from zorv_util.zorv_instalations "
+                     "where lastScriptDate > sysdate - 1/24 order by userIndex"),
+              QStringList({"1X", "2E", "3E"}))
+        << log.toStdString();
+    EXPECT_EQ(column("DEMO", "ZORV_UTIL",
+                     "select script_owner || script_stat from zorv_util.zorv_exs where script_name='V1' "
+                     "order by script_owner"),
+              QStringList({"VUDO1X", "VUDO2E"}));
+    // DEMO2 keeps no statement store: installation 3's script cannot be deployed there.
+    EXPECT_TRUE(log.contains("Installation 3: VUDO3@DEMO2")) << log.toStdString();
+}
+
+TEST_F(UnattendedRun, FailedLogonsAndMissingFilesEndTheRunWithAnError)
+{
+    EXPECT_NE(runFile("CONNECT ZARN wrong DEMO\r\nSCRIPT V1 .\r\n"), 0);
+    EXPECT_TRUE(log.contains("was refused")) << log.toStdString();
+    EXPECT_EQ(statuses("V1"), "");
+
+    EXPECT_NE(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT NOSUCH .\r\n"), 0);
+    EXPECT_TRUE(log.contains("NOSUCH")) << log.toStdString();
+
+    EXPECT_NE(run({"@missing.txt"}), 0);
+    EXPECT_TRUE(log.contains("missing.txt")) << log.toStdString();
+}
+
+TEST_F(UnattendedRun, LargeRollbackSegmentIsOnlineForTheListOnly)
+{
+    writeFile("V1.sql", "create table zarn.unattended_rb as select status from dba_rollback_segs "
+                        "where segment_name='LARGERB'\n/\n");
+    ASSERT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nLARGERB ON\r\nSCRIPT V1 .\r\n"), 0) << log.toStdString();
+    EXPECT_EQ(column("DEMO", "ZARN", "select status from zarn.unattended_rb"), QStringList{"ONLINE"});
+    EXPECT_EQ(column("DEMO", "SYSTEM", "select status from dba_rollback_segs where segment_name='LARGERB'"),
+              QStringList{"OFFLINE"});
+}
+
+TEST_F(UnattendedRun, RestrictedLoginSwitchesRestrictedSession)
+{
+    writeFile("V1.sql", "create table zarn.unattended_logins as select logins from v$instance\n/\n");
+    ASSERT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nRESTRICTEDLOGIN ENABLE\r\nSCRIPT V1 .\r\n"), 0)
+        << log.toStdString();
+    EXPECT_EQ(column("DEMO", "ZARN", "select logins from zarn.unattended_logins"), QStringList{"RESTRICTED"});
+
+    writeFile("V2.sql", "create table zarn.unattended_allowed as select logins from v$instance\n/\n");
+    ASSERT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nRESTRICTEDLOGIN ENABLE\r\nRESTRICTEDLOGIN DISABLE\r\n"
+                      "RESTRICTEDLOGIN OTHER\r\nSCRIPT V2 .\r\n"),
+              0)
+        << log.toStdString();
+    EXPECT_EQ(column("DEMO", "ZARN", "select logins from zarn.unattended_allowed"), QStringList{"ALLOWED"});
+}
+
+TEST_F(UnattendedRun, LastVersionCheckGuardsTheRestOfTheList)
+{
+    const QString errorFile = home.filePath("prenos/zorv_sql.err");
+    ASSERT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nLASTVERSIONCHECK V7_01\r\nSCRIPT V1 .\r\n"), 0)
+        << log.toStdString();
+    EXPECT_EQ(statuses("V1"), "XXX");
+    EXPECT_FALSE(QFile::exists(errorFile));
+
+    writeFile("V2.sql", "select 1 from dual\n/\n");
+    EXPECT_NE(runFile("CONNECT ZARN zarn DEMO\r\nLASTVERSIONCHECK \"V9_98,V9_99\"\r\nSCRIPT V2 .\r\n"), 0);
+    EXPECT_EQ(statuses("V2"), "");
+    EXPECT_EQ(readFile(errorFile).trimmed(), "V9_98,V9_99");
+}
+
+TEST_F(UnattendedRun, SavedLogonRoundTrip)
+{
+    const QString store = home.filePath(".config/XRBZorvant/Zorv_Sql.conf");
+    // The logon dialog opens with the password stored for the user; a CONNECT without a
+    // password after SAVELOGINDATA saves the logon it makes.
+    writeFile("MONITOR.INI",
+              "[PL/SQL]\r\nCURR_USER=ZARN\r\nCURR_SERVER=DEMO\r\n[MONITOR]\r\nCURR_SHRANI=DDE5\r\n");
+    TKript::shraniGeslo("DEMO", "ZARN", "ZARN", "zarn");
+    ASSERT_EQ(runFile("SAVELOGINDATA\r\nCONNECT\r\n"), 0) << log.toStdString();
+    {
+        QSettings saved(store, QSettings::IniFormat);
+        EXPECT_EQ(saved.value("LoginData/Alias").toString(), "DEMO");
+        EXPECT_FALSE(saved.value("LoginData/Username").toString().isEmpty());
+        EXPECT_NE(saved.value("LoginData/Password").toString(), "zarn"); // encrypted
+    }
+
+    // Another user and database in the settings, no stored password: the saved logon is used.
+    writeFile("MONITOR.INI", "[PL/SQL]\r\nCURR_USER=ADMIN\r\nCURR_SERVER=DEMO2\r\n");
+    ASSERT_EQ(runFile("USELOGINDATA\r\nCONNECT\r\nSCRIPT V1 .\r\n"), 0) << log.toStdString();
+    EXPECT_EQ(statuses("V1"), "XXX");
+
+    ASSERT_EQ(runFile("CLEARLOGINDATA\r\nCONNECT ZARN zarn DEMO\r\n"), 0) << log.toStdString();
+    QSettings cleared(store, QSettings::IniFormat);
+    for (const char* value : {"LoginData/Username", "LoginData/Password", "LoginData/Alias"})
+        EXPECT_EQ(cleared.value(value).toString(), "") << value;
+}
+
+} // namespace
