@@ -1,3 +1,4 @@
+#include "CheckedName.h"
 #include "Damage.h"
 #include "Packages.h"
 #include "engine/Session.h"
@@ -5,7 +6,6 @@
 #include "plsql/Runtime.h"
 #include "plsql/StmtNodes.h"
 #include "plsql/Supplied.h"
-#include "sql/Lexer.h"
 
 // DBMS_REPAIR: the repair and orphan-key tables, and the check, fix and skip of
 // damaged blocks of a table (see Damage.h for what damage is here).
@@ -44,17 +44,6 @@ const char* const kOrphanColumns =
 [[noreturn]] void invalidParameter(const std::string& parameter, const std::string& routine)
 {
     fail(24120, "invalid " + parameter + " parameter passed to DBMS_REPAIR." + routine + " procedure");
-}
-
-// A name that goes into DDL: a plain identifier, upper-cased.
-std::string checkedName(Runtime& rt, const Value& v)
-{
-    const std::string name = sql::upperIdent(supplied::textArg(rt, v));
-    bool ok = !name.empty() && name.size() <= 30 && std::isalpha(static_cast<unsigned char>(name[0]));
-    for (char c : name)
-        ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#');
-    if (!ok) fail(44003, "invalid SQL name");
-    return name;
 }
 
 void run(Frame& f, const std::string& text, std::vector<Value> binds = {})

@@ -14,6 +14,7 @@ void registerAll()
     registerDbmsRowid();
     registerDbmsRepair();
     registerDbmsSystem();
+    registerDbmsStats();
     registerDbmsJob();
     registerDbmsScheduler();
 }

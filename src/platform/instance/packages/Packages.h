@@ -15,6 +15,7 @@ void registerDbmsLock();
 void registerDbmsRowid();
 void registerDbmsRepair();
 void registerDbmsSystem();
+void registerDbmsStats();
 void registerDbmsJob();
 void registerDbmsScheduler();
 

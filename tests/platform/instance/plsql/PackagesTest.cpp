@@ -173,3 +173,38 @@ TEST_F(PlsqlTest, SqlTraceInAnotherSessionWritesItsProcessTraceFile)
         EXPECT_EQ(e.code(), 6550);
     }
 }
+
+TEST_F(PlsqlTest, DbmsStatsGathersAndDeletesTableStatistics)
+{
+    run("create user st identified by st");
+    run("create table st.a (x number)");
+    run("create table st.b (x number)");
+    run("begin for i in 1 .. 4 loop insert into st.a values (i); insert into st.b values (i); end loop; commit; end;");
+    const std::string stats = "select table_name || ' ' || nvl(to_char(num_rows), '-') || ' ' || "
+                              "nvl2(last_analyzed, 'analyzed', '-') from dba_tables where owner = 'ST' order by 1";
+    run("begin dbms_stats.gather_table_stats(ownname => 'st', tabname => 'A', cascade => true); end;");
+    EXPECT_EQ(rows(stats), (std::vector<std::string>{"A 4 analyzed", "B - -"}));
+    run("begin dbms_stats.gather_schema_stats('ST'); end;");
+    EXPECT_EQ(rows(stats), (std::vector<std::string>{"A 4 analyzed", "B 4 analyzed"}));
+    run("begin dbms_stats.delete_table_stats('ST', 'B'); end;");
+    EXPECT_EQ(rows(stats), (std::vector<std::string>{"A 4 analyzed", "B - -"}));
+
+    struct Case
+    {
+        const char* call;
+        int code;
+        const char* words;
+    };
+    const Case errors[] = {
+        {"gather_table_stats('ST', 'NONE')", 20000,
+         "Unable to analyze TABLE \"ST\".\"NONE\", insufficient privileges or does not exist"},
+        {"gather_schema_stats('NOBODY')", 20000, "Schema \"NOBODY\" does not exist or insufficient privileges"},
+        {"gather_table_stats('ST', 'A compute statistics; drop table st.b')", 44003, "invalid SQL name"},
+    };
+    for (const Case& c : errors) {
+        std::string message;
+        EXPECT_EQ(errorCode(std::string("begin dbms_stats.") + c.call + "; end;", &message), c.code) << c.call;
+        EXPECT_NE(message.find(c.words), std::string::npos) << message;
+    }
+    EXPECT_EQ(scalar("select count(*) from dba_tables where owner = 'ST'"), "2");
+}
