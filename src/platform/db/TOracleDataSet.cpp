@@ -331,9 +331,11 @@ int TOracleDataSet::indexOf(TBookmark bookmark) const
 void TOracleDataSet::GotoBookmark(TBookmark bookmark)
 {
     requireActive();
+    if (indexOf(bookmark) < 0) throw EDatabaseError(QStringLiteral("Record not found"));
+    // Leaving an empty new record drops it, which moves the records after it.
+    checkBrowseMode();
     const int index = indexOf(bookmark);
     if (index < 0) throw EDatabaseError(QStringLiteral("Record not found"));
-    checkBrowseMode();
     eof_ = bof_ = false;
     setCurrent(index);
 }

@@ -290,7 +290,8 @@ void TThemedDBGrid::currentChanged(const QModelIndex& current, const QModelIndex
         return;
     syncing_ = true;
     try {
-        dataSet->SetRecNo(current.row() + 1);
+        // By bookmark: leaving an empty new row drops it and moves the rows after it.
+        dataSet->GotoBookmark(dataSet->BookmarkAt(current.row()));
     } catch (const std::exception& error) {
         ReportError(this, QString::fromStdString(error.what()));
     }

@@ -202,6 +202,13 @@ TEST_F(GridOnInstance, InsertKeyAddsARowTheServerGetsOnceTheUserLeavesIt)
         ids << grid->Model()->index(row, 1).data().toString();
     EXPECT_EQ(ids, QStringList({"1", "2", "1000", "3", "4"}));
 
+    // Clicking another row leaves an empty new row: it goes, and the clicked record is current.
+    key(Qt::Key_Insert);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(5, "NAME").center());
+    EXPECT_EQ(dataSet.State(), dsBrowse);
+    EXPECT_EQ(dataSet.FieldByName("ID").AsString(), "4");
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+
     // A new row left empty is dropped again, not written.
     key(Qt::Key_Insert);
     EXPECT_EQ(grid->Model()->rowCount(), dataSet.RecordCount());
