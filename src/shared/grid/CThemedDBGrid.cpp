@@ -419,8 +419,10 @@ void TThemedDBGrid::keyPressEvent(QKeyEvent* event)
 }
 
 // The keys of a data grid that act on the dataset rather than the view: Esc drops
-// the pending change of the row, Insert adds a row before the current one, and Down
-// on the last row fetches the next rows or, at the end of the result, appends one.
+// the pending change of the row, Insert adds a row before the current one, Down on
+// the last row fetches the next rows or, at the end of the result, appends one;
+// Ctrl+Home and Ctrl+End go to the first and last record of the whole result, and
+// Page Down fetches when the page reaches past the rows fetched so far.
 bool TThemedDBGrid::dataKey(TOracleDataSet& dataSet, const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers keys =
@@ -449,6 +451,21 @@ bool TThemedDBGrid::dataKey(TOracleDataSet& dataSet, const QKeyEvent& event)
             if (!editable || (dataSet.State() == dsInsert && !dataSet.Modified())) return false;
             dataSet.Append();
             return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (keys != Qt::ControlModifier) return false;
+            closeOpenEditor();
+            event.key() == Qt::Key_Home ? dataSet.First() : dataSet.Last();
+            return true;
+        case Qt::Key_PageDown: {
+            const int page = std::max(1, VisibleRowCount() - 1);
+            if (keys != Qt::NoModifier || dataSet.AllFetched() ||
+                dataSet.CurrentIndex() + page < dataSet.RecordCount())
+                return false;
+            closeOpenEditor();
+            dataSet.MoveBy(page);
+            return true;
+        }
         default:
             return false;
         }

@@ -217,13 +217,27 @@ TEST_F(GridOnInstance, InsertKeyAddsARowTheServerGetsOnceTheUserLeavesIt)
     EXPECT_EQ(zarnColumn("select count(*) from t"), QStringList{"251"});
 }
 
-TEST_F(GridOnInstance, DownOnTheLastRowFetchesMoreAndAtTheEndAppends)
+TEST_F(GridOnInstance, KeysPastTheFetchedRowsFetchMoreAndDownAtTheEndAppends)
 {
     dataSet.SetRecNo(25);
     key(Qt::Key_Down);
     EXPECT_EQ(dataSet.RecNo(), 26);
     EXPECT_EQ(dataSet.RecordCount(), 50);
     EXPECT_EQ(grid->currentIndex().row(), 25);
+
+    const int page = grid->VisibleRowCount() - 1;
+    dataSet.SetRecNo(45);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(dataSet.RecNo(), 45 + page);
+    EXPECT_EQ(dataSet.RecordCount(), 75);
+    EXPECT_EQ(grid->currentIndex().row(), 44 + page);
+
+    QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(dataSet.RecNo(), 250);
+    EXPECT_EQ(grid->currentIndex().row(), 249);
+    QTest::keyClick(grid.get(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(dataSet.RecNo(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 
     dataSet.Last();
     key(Qt::Key_Down);
