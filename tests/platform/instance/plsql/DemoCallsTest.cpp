@@ -1,7 +1,10 @@
 #include "DemoDatabases.h"
 #include "Driver.h"
 
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -177,4 +180,43 @@ TEST(PlsqlDemoCalls, StatisticJobsOfTheMonitor)
                          job)
                   .toStdString(),
               "N,same");
+}
+
+namespace {
+
+// Polls a condition of the demo (the job queue works in the background).
+bool eventually(const std::function<bool()>& condition)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+} // namespace
+
+// The lock server is the scheduler job LOCK_JOB: it runs as ZARN until the
+// locking console's stop call makes it return.
+TEST(PlsqlDemoCalls, LockServerJobRunsUntilItsShutdown)
+{
+    const QString problem = DemoDatabases::prepare();
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    DemoSession zarn("ZARN", "zarn");
+    const auto state = [&] {
+        return zarn.value(
+            "select state from all_scheduler_jobs where owner = 'ZARN' and job_name = 'LOCK_JOB'");
+    };
+    ASSERT_TRUE(eventually([&] { return state() == "RUNNING"; })) << state().toStdString();
+    EXPECT_EQ(zarn.value("select upper(job_action) from all_scheduler_jobs where job_name = 'LOCK_JOB'")
+                  .toStdString(),
+              "BEGIN ZARN.PCKSEMAPHORSERVER.SERVER; END;");
+
+    ora::BindSet none;
+    zarn.run("begin zarn.pckSemaphor.shutdownSemaphor; end;", none);
+    EXPECT_TRUE(eventually([&] { return state() == "SUCCEEDED"; })) << state().toStdString();
+    EXPECT_EQ(
+        zarn.value("select failure_count from all_scheduler_jobs where job_name = 'LOCK_JOB'").toStdString(),
+        "0");
 }
