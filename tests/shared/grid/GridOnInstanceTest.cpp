@@ -253,6 +253,17 @@ TEST_F(GridOnInstance, KeysPastTheFetchedRowsFetchMoreAndDownAtTheEndAppends)
     EXPECT_EQ(dataSet.RecordCount(), 250);
 }
 
+TEST_F(GridOnInstance, DeletedRecordLeavesTheNextOneCurrentOnTheSameRow)
+{
+    dataSet.SetRecNo(3);
+    dataSet.Delete();
+    EXPECT_EQ(dataSet.FieldByName("ID").AsString(), "4");
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(grid->IndicatorOf(2), 0);
+    session.Commit();
+    EXPECT_EQ(zarnColumn("select count(*) from t where id = 3"), QStringList{"0"});
+}
+
 TEST_F(GridOnInstance, MultiSelectKeepsBookmarksOfServerRows)
 {
     grid->SetMultiSelect(true);
