@@ -102,6 +102,17 @@ TEST_F(Console, ErrorsGoToStandardErrorAndTheRunGoesOnUnlessStopped)
     EXPECT_TRUE(r.out.isEmpty());
 }
 
+TEST_F(Console, SetStatementsOfTheServerReachIt)
+{
+    // A SET TRANSACTION after the transaction began is refused by the server, so it got there.
+    const Output r = runScript("create table t (a number);\ninsert into t values (1);\n"
+                               "set transaction read write;\nset feedback off\n",
+                               {true, false});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("ORA-01453: SET TRANSACTION must be first statement of transaction\n"))
+        << r.err.toStdString();
+}
+
 TEST_F(Console, PlsqlEndsOnlyWithSlash)
 {
     // The block reaches the engine whole: one statement, one outcome.

@@ -20,12 +20,20 @@ QString firstWord(const QString& line)
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
+// SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL for the server; other SETs are settings of the tool.
+bool isSqlSet(const QString& trimmed)
+{
+    static const QRegularExpression sql("^\\s*SET\\s+(TRANSACTION|ROLE|CONSTRAINTS?)\\b",
+                                        QRegularExpression::CaseInsensitiveOption);
+    return sql.match(trimmed).hasMatch();
+}
+
 bool isSkipped(const QString& trimmed)
 {
     if (trimmed.startsWith("--")) return true;
     const QString w = firstWord(trimmed);
-    return w == "REM" || w == "REMARK" || w == "SET" || w == "SPOOL" || w == "COLUMN" || w == "COL" ||
-           w == "WHENEVER";
+    return w == "REM" || w == "REMARK" || (w == "SET" && !isSqlSet(trimmed)) || w == "SPOOL" || w == "COLUMN" ||
+           w == "COL" || w == "WHENEVER";
 }
 
 // PL/SQL ends only with "/": blocks and stored units.
