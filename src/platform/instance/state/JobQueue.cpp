@@ -70,8 +70,17 @@ private:
             woken_ = false;
         }
         lock.unlock();
-        for (Worker& w : workers_)
-            w.slot.interrupt(true);
+        // A break that comes between two calls of a job's session is lost, so
+        // it is repeated until every run has ended.
+        for (bool running = true; running;) {
+            running = false;
+            for (Worker& w : workers_) {
+                if (w.done) continue;
+                w.slot.stopForShutdown();
+                running = true;
+            }
+            if (running) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         for (Worker& w : workers_)
             w.thread.join();
         sqlite3_close_v2(db);

@@ -224,10 +224,10 @@ struct SlotSession
 
 } // namespace
 
-void RunSlot::interrupt(bool shutdown)
+void RunSlot::stopForShutdown()
 {
     std::lock_guard lock(mutex);
-    if (shutdown) shuttingDown = true;
+    shuttingDown = true;
     if (session) session->interrupt();
 }
 

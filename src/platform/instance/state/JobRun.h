@@ -24,8 +24,8 @@ struct RunSlot
     std::mutex mutex;
     Session* session = nullptr; // the job's session while WHAT runs
     std::atomic<bool> shuttingDown{false};
-    // Interrupts the running WHAT; with shutdown the run is left to be redone.
-    void interrupt(bool shutdown);
+    // Interrupts the running WHAT; the run is left to be redone.
+    void stopForShutdown();
 };
 
 enum class RunResult
