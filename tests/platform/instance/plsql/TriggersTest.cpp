@@ -68,7 +68,8 @@ TEST_F(TriggerTest, DisabledTriggersDoNotFire)
     run("alter table item enable all triggers");
     EXPECT_EQ(errorCode("insert into item values (4, 'd', sysdate, null)"), 20001);
     EXPECT_EQ(scalar("select count(*) from item"), "2");
-    EXPECT_EQ(errorCode("alter trigger no_such_trigger disable"), 4080);
+    EXPECT_EQ(errorCode("alter trigger no_such_trigger disable", &message), 4080);
+    EXPECT_EQ(message, "ORA-04080: trigger 'NO_SUCH_TRIGGER' does not exist");
 }
 
 TEST_F(TriggerTest, DictionaryRebuildsTheTrigger)

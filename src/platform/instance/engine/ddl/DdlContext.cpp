@@ -125,7 +125,7 @@ const CatObject& ddlObject(Session& session, const Catalog& cat, const sql::Obje
     const CatUser* u = cat.user(schema);
     const CatObject* o = u ? cat.find(u->id, name.name, namespaceOf(type)) : nullptr;
     if (!o || o->type != type) {
-        if (code == 4043) throw oraError(4043, {name.name}, name.pos);
+        if (code == 4043 || code == 4080) throw oraError(code, {name.name}, name.pos);
         throw oraError(code, {}, name.pos);
     }
     return *o;
