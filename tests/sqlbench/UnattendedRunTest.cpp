@@ -3,6 +3,7 @@
 // that fail, the large rollback segment, restricted session, version checks and the
 // saved logon.
 #include "DemoDatabases.h"
+#include "IniFile.h"
 #include "QtPrint.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -174,6 +175,20 @@ TEST_F(UnattendedRun, FailedLogonsAndMissingFilesEndTheRunWithAnError)
 
     EXPECT_NE(run({"@missing.txt"}), 0);
     EXPECT_TRUE(log.contains("missing.txt")) << log.toStdString();
+}
+
+TEST_F(UnattendedRun, AFailingLoaderIsReportedWithoutItsPasswords)
+{
+    win::IniFile(home.filePath("MONITOR.INI")).writeString("PL/SQL", "CURR_LOADER", "false");
+    EXPECT_NE(runFile("CONNECT ZARN zarn DEMO\r\nIMPORT \"zarn/secret@demo file=x.dmp\"\r\n"), 0);
+    EXPECT_TRUE(log.contains("NAPAČEN LOAD UKAZ: false ZARN/*****@DEMO FILE=X.DMP")) << log.toStdString();
+    EXPECT_FALSE(log.contains("SECRET")) << log.toStdString();
+
+    win::IniFile(home.filePath("MONITOR.INI")).writeString("PL/SQL", "CURR_LOADER", "no-such-loader");
+    EXPECT_NE(runFile("CONNECT ZARN zarn DEMO\r\nIMPORT \"zarn/secret@demo\"\r\nSCRIPT V1 .\r\n"), 0);
+    EXPECT_TRUE(log.contains("Ne morem štartati procesa.")) << log.toStdString();
+    EXPECT_FALSE(log.contains("SECRET")) << log.toStdString();
+    EXPECT_EQ(statuses("V1"), ""); // the run stopped
 }
 
 TEST_F(UnattendedRun, LargeRollbackSegmentIsOnlineForTheListOnly)
