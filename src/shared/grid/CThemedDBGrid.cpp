@@ -17,8 +17,15 @@
 
 namespace {
 
-std::mutex reporterMutex;
+std::mutex hookMutex;
 TThemedDBGrid::ErrorReporter reporter;
+TThemedDBGrid::Confirmer confirmer;
+
+template <typename Hook> Hook lockedCopy(const Hook& hook)
+{
+    std::lock_guard lock(hookMutex);
+    return hook;
+}
 
 // Default drawing of a cell, then the grid's column-cell hook.
 class CellDelegate : public QStyledItemDelegate
@@ -197,21 +204,28 @@ TThemedDBGrid::TitleState TThemedDBGrid::TitleStateOf(int column) const
 
 void TThemedDBGrid::SetErrorReporter(ErrorReporter newReporter)
 {
-    std::lock_guard lock(reporterMutex);
+    std::lock_guard lock(hookMutex);
     reporter = std::move(newReporter);
 }
 
 void TThemedDBGrid::ReportError(QWidget* parent, const QString& message)
 {
-    ErrorReporter show;
-    {
-        std::lock_guard lock(reporterMutex);
-        show = reporter;
-    }
-    if (show)
+    if (const ErrorReporter show = lockedCopy(reporter))
         show(parent, message);
     else
         QMessageBox::critical(parent, QApplication::applicationName(), message);
+}
+
+void TThemedDBGrid::SetConfirmer(Confirmer newConfirmer)
+{
+    std::lock_guard lock(hookMutex);
+    confirmer = std::move(newConfirmer);
+}
+
+bool TThemedDBGrid::Confirm(QWidget* parent, const QString& question)
+{
+    if (const Confirmer ask = lockedCopy(confirmer)) return ask(parent, question);
+    return QMessageBox::question(parent, QApplication::applicationName(), question) == QMessageBox::Yes;
 }
 
 // ---------------------------------------------------------------- columns
@@ -421,8 +435,9 @@ void TThemedDBGrid::keyPressEvent(QKeyEvent* event)
 // The keys of a data grid that act on the dataset rather than the view: Esc drops
 // the pending change of the row, Insert adds a row before the current one, Down on
 // the last row fetches the next rows or, at the end of the result, appends one;
-// Ctrl+Home and Ctrl+End go to the first and last record of the whole result, and
-// Page Down fetches when the page reaches past the rows fetched so far.
+// Ctrl+Home and Ctrl+End go to the first and last record of the whole result,
+// Page Down fetches when the page reaches past the rows fetched so far, and
+// Ctrl+Delete deletes the current record once the user confirms.
 bool TThemedDBGrid::dataKey(TOracleDataSet& dataSet, const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers keys =
@@ -456,6 +471,11 @@ bool TThemedDBGrid::dataKey(TOracleDataSet& dataSet, const QKeyEvent& event)
             if (keys != Qt::ControlModifier) return false;
             closeOpenEditor();
             event.key() == Qt::Key_Home ? dataSet.First() : dataSet.Last();
+            return true;
+        case Qt::Key_Delete:
+            if (keys != Qt::ControlModifier || !editable || dataSet.IsEmpty()) return false;
+            closeOpenEditor();
+            if (Confirm(this, QStringLiteral("Delete record?"))) dataSet.Delete();
             return true;
         case Qt::Key_PageDown: {
             const int page = std::max(1, VisibleRowCount() - 1);

@@ -115,6 +115,11 @@ public:
     using ErrorReporter = std::function<void(QWidget*, const QString&)>;
     static void SetErrorReporter(ErrorReporter reporter);
     static void ReportError(QWidget* parent, const QString& message);
+    // Questions of the grid (whether to delete a record) go through this, true for
+    // yes; the default is a plain Yes/No box.
+    using Confirmer = std::function<bool(QWidget*, const QString&)>;
+    static void SetConfirmer(Confirmer confirmer);
+    static bool Confirm(QWidget* parent, const QString& question);
 
     // Applies column widths in one go (the columns' objects follow).
     void SetColumnWidths(const std::vector<std::pair<int, int>>& widths);

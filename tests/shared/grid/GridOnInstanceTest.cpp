@@ -253,10 +253,23 @@ TEST_F(GridOnInstance, KeysPastTheFetchedRowsFetchMoreAndDownAtTheEndAppends)
     EXPECT_EQ(dataSet.RecordCount(), 250);
 }
 
-TEST_F(GridOnInstance, DeletedRecordLeavesTheNextOneCurrentOnTheSameRow)
+TEST_F(GridOnInstance, CtrlDeleteAsksThenLeavesTheNextRecordCurrentOnTheSameRow)
 {
+    QStringList questions;
+    bool answer = false;
+    TThemedDBGrid::SetConfirmer([&](QWidget*, const QString& question) {
+        questions << question;
+        return answer;
+    });
     dataSet.SetRecNo(3);
-    dataSet.Delete();
+    QTest::keyClick(grid.get(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(questions, QStringList{"Delete record?"});
+    EXPECT_EQ(dataSet.FieldByName("ID").AsString(), "3") << "deleted though the user said no";
+
+    answer = true;
+    QTest::keyClick(grid.get(), Qt::Key_Delete, Qt::ControlModifier);
+    TThemedDBGrid::SetConfirmer({});
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(dataSet.FieldByName("ID").AsString(), "4");
     EXPECT_EQ(grid->currentIndex().row(), 2);
     EXPECT_EQ(grid->IndicatorOf(2), 0);
