@@ -15,12 +15,10 @@
 #include "UnattendedLogon.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 using CommandLine::Command;
 
