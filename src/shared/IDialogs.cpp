@@ -1,5 +1,6 @@
 #include "IDialogs.h"
 
+#include "CThemedDBGrid.h"
 #include "Dialogs.h"
 
 #include <QApplication>
@@ -89,6 +90,14 @@ void initMessageDialogDefaults()
 {
     defaults().caption = Dialogs::applicationTitle();
     defaults().initialised = true;
+    // The grid's errors and questions pass through the message dialog like every other,
+    // so responders of tests and unattended runs see them too.
+    TThemedDBGrid::SetErrorReporter([](QWidget*, const QString& message) {
+        MsgDlg(message, mtError, {mbOK}, 0);
+    });
+    TThemedDBGrid::SetConfirmer([](QWidget*, const QString& question) {
+        return MsgDlg(question, mtConfirmation, {mbYes, mbNo}, 0) == mrYes;
+    });
 }
 
 void setMsgDlgHelpHandler(std::function<void(int)> handler)

@@ -1,5 +1,6 @@
 // zorv_rfs: the table refresh program.
 #include "IDialogs.h"
+#include "driver/EmbeddedDriver.h"
 #include "fmRFS.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     initMessageDialogDefaults();
+    inst::registerEmbeddedDriver();
 
     TfmRFS rfs;
     rfs.show();

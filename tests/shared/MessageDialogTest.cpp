@@ -1,3 +1,4 @@
+#include "CThemedDBGrid.h"
 #include "DialogRecorder.h"
 #include "IDialogs.h"
 #include "QtPrint.h"
@@ -173,6 +174,20 @@ TEST_F(MessageDialog, MsgDlgAsksThroughTheDialogService)
     EXPECT_EQ(first.type, mtConfirmation);
     EXPECT_TRUE(first.buttons == (TDialogButtons{mbYes, mbNo}));
     EXPECT_EQ(first.caption, QCoreApplication::applicationName());
+}
+
+TEST_F(MessageDialog, TheGridsErrorsAndQuestionsPassThroughIt)
+{
+    initMessageDialogDefaults();
+    DialogRecorder recorder;
+    recorder.queue(mrNo);
+    EXPECT_FALSE(TThemedDBGrid::Confirm(nullptr, "Delete record?"));
+    EXPECT_TRUE(TThemedDBGrid::Confirm(nullptr, "Delete record?"));
+    TThemedDBGrid::ReportError(nullptr, "ORA-00001: unique constraint (ZARN.PK) violated");
+    ASSERT_EQ(recorder.requests().size(), 3);
+    EXPECT_EQ(recorder.requests()[0].type, mtConfirmation);
+    EXPECT_EQ(recorder.requests()[2].type, mtError);
+    EXPECT_EQ(recorder.requests()[2].text, "ORA-00001: unique constraint (ZARN.PK) violated");
 }
 
 TEST_F(MessageDialog, HelpButtonAsksTheInstalledHelpAndStaysOpen)
