@@ -156,7 +156,7 @@ void recordSchedulerJob(Session& admin, std::int64_t job, const JobRow& row, con
     const std::int64_t failures = number(r->at(4)) + (failed ? 1 : 0);
     const bool broken = failed && !r->at(2).isNull() && failures >= number(r->at(2));
     const bool enabled = text(r->at(5)) == "TRUE";
-    const bool again = next.isNull() == false && enabled && !broken && !stopped;
+    const bool again = !next.isNull() && enabled && !broken && !stopped;
     const std::string state = stopped                      ? "STOPPED"
                               : broken                     ? "BROKEN"
                               : again                      ? "SCHEDULED"
@@ -193,7 +193,7 @@ void recordSchedulerJob(Session& admin, std::int64_t job, const JobRow& row, con
             {{"FAILURES", failures},
              {"NEXT", next},
              {"STATE", QString::fromStdString(state)},
-             {"ENABLED", QString(again || (enabled && !broken && next.isNull() == false) ? "TRUE" : "FALSE")},
+             {"ENABLED", QString(enabled && !broken && !next.isNull() ? "TRUE" : "FALSE")},
              {"J", job}});
 }
 
