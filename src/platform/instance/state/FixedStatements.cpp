@@ -186,29 +186,21 @@ const char* namespaceOfType(int type)
     }
 }
 
+// The library cache holds these kinds of objects; others show as not loaded.
 const char* typeName(int type)
 {
     switch (type) {
     case kIndex:
-        return "INDEX";
     case kTable:
-        return "TABLE";
     case kView:
-        return "VIEW";
     case kSynonym:
-        return "SYNONYM";
     case kSequence:
-        return "SEQUENCE";
     case kProcedure:
-        return "PROCEDURE";
     case kFunction:
-        return "FUNCTION";
     case kPackage:
-        return "PACKAGE";
     case kPackageBody:
-        return "PACKAGE BODY";
     case kTrigger:
-        return "TRIGGER";
+        return objectTypeName(type);
     default:
         return "NOT LOADED";
     }
