@@ -4,6 +4,7 @@
 #include "OracleFunctions.h"
 #include "RowId.h"
 #include "ddl/Artifacts.h"
+#include "ddl/StorageDdl.h"
 #include "Session.h"
 
 #include <QString>
@@ -442,6 +443,16 @@ void engCastText(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
+// Each row a damaged table's read reaches: kept, skipped or ORA-01578.
+void engDamagedRow(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        sqlite3_result_int(
+            ctx,
+            readDamagedRow(session(ctx), sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])) ? 1 : 0);
+    });
+}
+
 void add(sqlite3* db, Session* s, const char* name, int argc, void (*fn)(sqlite3_context*, int, sqlite3_value**),
          bool deterministic = true)
 {
@@ -476,6 +487,7 @@ void registerEngineFunctions(sqlite3* db, Session* s)
     add(db, s, "eng_put_date", 4, engPutDate);
     add(db, s, "eng_put_raw", 4, engPutRaw);
     add(db, s, "eng_cast_text", 2, engCastText);
+    add(db, s, "eng_damaged_row", 2, engDamagedRow, false);
 }
 
 } // namespace inst

@@ -7,6 +7,7 @@
 #include "SessionEvents.h"
 #include "SessionRegistry.h"
 #include "TransactionModel.h"
+#include "ddl/StorageDdl.h"
 #include "OraError.h"
 #include "catalog/CatalogLoader.h"
 #include "security/Passwords.h"
@@ -273,6 +274,12 @@ std::string Session::tableSource(const sql::DbContext& db, const CatObject& tabl
 {
     if (std::optional<std::string> source = transactionModel().tableSource(*this, db, table)) return *source;
     return sql::TranslateEnv::tableSource(db, table);
+}
+
+std::string Session::readSource(const sql::DbContext& db, const CatObject& table)
+{
+    std::string source = tableSource(db, table);
+    return db.remote ? source : damagedReadSource(*this, table, std::move(source));
 }
 
 sql::DbContext& Session::link(const sql::DbContext& from, const std::string& name, int pos)

@@ -113,6 +113,7 @@ public:
     sql::DbContext& link(const sql::DbContext& from, const std::string& name, int pos) override;
     const PrivilegeSet& privilegesOf(const sql::DbContext& db, std::int64_t userId) override;
     std::string tableSource(const sql::DbContext& db, const CatObject& table) override;
+    std::string readSource(const sql::DbContext& db, const CatObject& table) override;
 
     // fn::SessionContext
     const fn::Nls& nls() const override { return nls_; }

@@ -1,7 +1,11 @@
 #include "SystemControl.h"
 
 #include "OraError.h"
+#include "Instance.h"
 #include "Session.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <mutex>
 
@@ -26,6 +30,12 @@ void SystemControl::killSession(Session& caller, int sid, int serial, bool)
 
 void SystemControl::sessionSetting(Session&, const std::string&, const std::string&)
 {
+}
+
+void SystemControl::setSqlTraceInSession(Session& caller, int sid, int serial, bool on)
+{
+    if (sid != caller.sid() || serial != caller.serial()) throw oraError(30);
+    sessionSetting(caller, "SQL_TRACE", on ? "TRUE" : "FALSE");
 }
 
 void setSystemControl(std::shared_ptr<SystemControl> control)
@@ -57,6 +67,27 @@ void killSession(Session& caller, const std::string& text, bool immediate)
 void sessionSetting(Session& session, const std::string& name, const std::string& value)
 {
     systemControl().sessionSetting(session, name, value);
+}
+
+void appendTraceFile(Session& session, const std::string& spid, std::int64_t pid, const std::string& text)
+{
+    const QString folder = QString::fromStdString(session.instance().parameters().value("user_dump_dest"));
+    if (folder.isEmpty() || !QDir().mkpath(folder)) throw oraError(29280);
+    const QString name = QStringLiteral("%1_ora_%2.trc")
+                             .arg(session.instance().alias().toLower(), QString::fromStdString(spid));
+    QFile file(QDir(folder).filePath(name));
+    const bool fresh = !file.exists();
+    if (!file.open(QIODevice::Append | QIODevice::Text)) throw oraError(29283);
+    QByteArray out;
+    if (fresh)
+        out += QStringLiteral(
+                   "Trace file %1\nOracle process number: %2\nUnix process pid: %3, image: zorv_instance\n\n")
+                   .arg(file.fileName())
+                   .arg(pid)
+                   .arg(QString::fromStdString(spid))
+                   .toUtf8();
+    out += QByteArray::fromStdString(text);
+    if (file.write(out) != out.size()) throw oraError(29283);
 }
 
 } // namespace inst

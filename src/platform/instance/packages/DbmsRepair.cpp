@@ -149,7 +149,7 @@ void registerDbmsRepair()
 {
     using P = supplied::PackageBuilder;
     const TypeRef n = integerType(), v = varcharType();
-    installStructureCheck();
+    installDamageChecks();
     supplied::registerPackage(
         P("DBMS_REPAIR")
             .restricted()

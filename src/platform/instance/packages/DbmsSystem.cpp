@@ -8,11 +8,9 @@
 #include "plsql/Supplied.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 
-// DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION: SQL trace of a session, written to the
-// trace file of its server process in user_dump_dest.
+// DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION: SQL trace of any session (of any
+// process), written to the trace file of its server process in user_dump_dest.
 namespace inst::plsql::packages {
 
 namespace {
@@ -37,33 +35,15 @@ Target targetOf(Frame& f, const Value& sid, const Value& serial)
             supplied::intArg(r.rows[0][1])};
 }
 
-// Appends to the process's trace file, starting it with the header that names
-// the process.
-void writeTrace(Session& s, const Target& t, bool on)
+// Notes the switch in the process's trace file at once; the session's
+// statements follow from its next call on.
+void noteSwitch(Session& s, const Target& t, bool on)
 {
-    const QString folder = QString::fromStdString(s.instance().parameters().value("user_dump_dest"));
-    if (folder.isEmpty() || !QDir().mkpath(folder)) raiseOra(29280);
-    const QString name =
-        QStringLiteral("%1_ora_%2.trc").arg(s.instance().alias().toLower(), QString::fromStdString(t.spid));
-    QFile file(QDir(folder).filePath(name));
-    const bool fresh = !file.exists();
-    if (!file.open(QIODevice::Append | QIODevice::Text)) raiseOra(29283);
-    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz");
-    QString text;
-    if (fresh)
-        text +=
-            QStringLiteral(
-                "Trace file %1\nOracle process number: %2\nUnix process pid: %3, image: zorv_instance\n\n")
-                .arg(file.fileName())
-                .arg(t.pid)
-                .arg(QString::fromStdString(t.spid));
-    text += QStringLiteral("*** %1\n*** SESSION ID:(%2.%3) %1\n*** SQL TRACE %4 by session %5\n")
-                .arg(now)
-                .arg(t.sid)
-                .arg(t.serial)
-                .arg(on ? "ENABLED" : "DISABLED")
-                .arg(s.sid());
-    file.write(text.toUtf8());
+    const std::string now = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz").toStdString();
+    appendTraceFile(s, t.spid, t.pid,
+                    "*** " + now + "\n*** SESSION ID:(" + std::to_string(t.sid) + "." +
+                        std::to_string(t.serial) + ") " + now + "\n*** SQL TRACE " +
+                        (on ? "ENABLED" : "DISABLED") + " by session " + std::to_string(s.sid()) + "\n");
 }
 
 } // namespace
@@ -79,10 +59,9 @@ void registerDbmsSystem()
                                              [](Runtime& rt, std::vector<Value>& a, Frame& f) {
                                                  const Target t = targetOf(f, a[0], a[1]);
                                                  const bool on = a[2].isBool() && a[2].asBool();
-                                                 writeTrace(rt.session(), t, on);
-                                                 if (t.sid == rt.session().sid())
-                                                     sessionSetting(rt.session(), "SQL_TRACE",
-                                                                    on ? "TRUE" : "FALSE");
+                                                 systemControl().setSqlTraceInSession(
+                                                     rt.session(), int(t.sid), int(t.serial), on);
+                                                 noteSwitch(rt.session(), t, on);
                                                  return Value();
                                              })
                                   .build());

@@ -94,7 +94,7 @@ Source Translator::makeSource(const ResolvedTable& rt, const std::string& alias,
     s.sqlAlias = newAlias();
     if (obj.type == kTable) {
         s.table = &obj;
-        s.fromSql = tableSql(*rt.db, obj);
+        s.fromSql = env_.readSource(*rt.db, obj);
         s.hasRowid = true;
         s.rowidObject = obj.id;
         s.isDual = obj.ownerId == kSysUserId && obj.name == "DUAL";

@@ -48,6 +48,12 @@ public:
     // The SQLite text that reads a table. Every table reference of a query goes
     // through here, so a read-consistent rewrite can take its place.
     virtual std::string tableSource(const DbContext& db, const CatObject& table);
+    // The SQLite text of a table a query reads (FROM), as opposed to one a
+    // statement writes: damaged tables are filtered here.
+    virtual std::string readSource(const DbContext& db, const CatObject& table)
+    {
+        return tableSource(db, table);
+    }
 };
 
 // A name the surrounding PL/SQL knows (a variable or parameter): it becomes a bind.

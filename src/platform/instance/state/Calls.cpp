@@ -1,5 +1,6 @@
 #include "FixedTables.h"
 #include "JobQueue.h"
+#include "ProcessIdentity.h"
 #include "Publisher.h"
 #include "Registry.h"
 #include "SessionState.h"
@@ -8,6 +9,7 @@
 #include "engine/Clock.h"
 #include "engine/Compiled.h"
 #include "engine/Session.h"
+#include "engine/SystemControl.h"
 
 #include <algorithm>
 #include <mutex>
@@ -174,6 +176,20 @@ std::string cursorList(const SessionState& st)
     return out;
 }
 
+// The statement a traced session runs, in its process's trace file. A trace
+// that cannot be written does not fail the call.
+void traceStatement(SessionState& st, const std::string& text)
+{
+    const std::string entry = "=====================\nPARSING IN CURSOR #" + std::to_string(st.callHash) +
+                              " len=" + std::to_string(text.size()) +
+                              " dep=0 uid=" + std::to_string(st.session.userId()) + "\n" + text +
+                              "\nEND OF STMT\n";
+    try {
+        appendTraceFile(st.session, serverProcessId(currentProcess().pid, st.sid), st.sid, entry);
+    } catch (const OraError&) {
+    }
+}
+
 } // namespace
 
 void StateLayer::sessionStarted(Session& session)
@@ -211,6 +227,10 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     // A kill from another process may not have reached the publisher yet.
     if (!st->ended && !st->killSeen && markedKilled(*st)) st->killSeen = true;
     requireLive(*st);
+    if (const std::optional<bool> trace = takeTraceRequest(*st)) {
+        st->settings["sql_trace"] = *trace ? "TRUE" : "FALSE";
+        showSqlTrace(*st, *trace);
+    }
     st->breakRequested = false;
     st->conflict.reset();
     st->inWrite = false;
@@ -233,6 +253,7 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     ++p.stats[SqlNetRoundtrips];
     p.stats[BytesReceivedFromClient] += std::int64_t(text.size()) + 120;
     st->dirty = true;
+    if (p.sqlTrace) traceStatement(*st, text);
 }
 
 void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t rows, bool failed)

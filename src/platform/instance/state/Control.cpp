@@ -49,11 +49,28 @@ void StateLayer::sessionSetting(Session& session, const std::string& name, const
                    [](unsigned char c) { return char(std::tolower(c)); });
     std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     st->settings[key] = value;
-    if (key == "sql_trace") {
-        std::lock_guard lock(st->mutex);
-        st->published.sqlTrace = v == "TRUE";
-        st->dirty = true;
-    }
+    if (key == "sql_trace") showSqlTrace(*st, v == "TRUE");
+}
+
+void StateLayer::setSqlTraceInSession(Session& caller, int sid, int serial, bool on)
+{
+    SessionState* st = stateOf(caller);
+    if (!st || (sid == st->sid && serial == st->serial))
+        return SystemControl::setSqlTraceInSession(caller, sid, serial, on);
+    requireLive(*st);
+    requestSqlTrace(*st, sid, serial, on);
+    // A session of this process shows the switch in V$SESSION before its next call.
+    st->store->publisher().forEachSession([&](SessionState& s) {
+        if (s.sid == sid && s.serial == serial) showSqlTrace(s, on);
+    });
+    st->store->notify();
+}
+
+void showSqlTrace(SessionState& st, bool on)
+{
+    std::lock_guard lock(st.mutex);
+    st.published.sqlTrace = on;
+    st.dirty = true;
 }
 
 } // namespace inst::state

@@ -221,4 +221,34 @@ void killSession(SessionState& caller, int sid, int serial, bool immediate, std:
     if (markedOnly) throw oraError(31);
 }
 
+void requestSqlTrace(SessionState& caller, int sid, int serial, bool on)
+{
+    StatementTransaction tx(caller.db(), true);
+    SqliteStmt& show = caller.sql("UPDATE \"x$session\" SET sql_trace=?1 WHERE sid=?2 AND serial=?3");
+    show.bind(1, on ? 1 : 0).bind(2, sid).bind(3, serial).run();
+    if (sqlite3_changes(caller.db()) == 0) throw oraError(30);
+    caller.sql("INSERT OR REPLACE INTO \"x$trace_request\"(sid,serial,trace) VALUES (?1,?2,?3)")
+        .bind(1, sid)
+        .bind(2, serial)
+        .bind(3, on ? 1 : 0)
+        .run();
+    tx.commit();
+}
+
+std::optional<bool> takeTraceRequest(SessionState& st)
+{
+    SqliteStmt& q = st.sql("SELECT trace FROM \"x$trace_request\" WHERE sid=?1 AND serial=?2");
+    q.bind(1, st.sid).bind(2, st.serial);
+    const std::optional<bool> request = q.step() ? std::optional<bool>(q.i64(0) != 0) : std::nullopt;
+    q.reset();
+    if (!request) return std::nullopt;
+    StatementTransaction tx(st.db(), true);
+    st.sql("DELETE FROM \"x$trace_request\" WHERE sid=?1 AND serial=?2")
+        .bind(1, st.sid)
+        .bind(2, st.serial)
+        .run();
+    tx.commit();
+    return request;
+}
+
 } // namespace inst::state

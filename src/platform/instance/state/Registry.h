@@ -44,4 +44,11 @@ void killSession(SessionState& caller, int sid, int serial, bool immediate, std:
 // connection, so that a write and a kill are never both accepted).
 bool markedKilled(SessionState& state);
 
+// DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION for another session: ORA-00030 for an
+// unknown one. The registry shows the switch at once; the session takes it at
+// its next call (takeTraceRequest).
+void requestSqlTrace(SessionState& caller, int sid, int serial, bool on);
+// The switch another session left for this one, if any (and forgets it).
+std::optional<bool> takeTraceRequest(SessionState& state);
+
 } // namespace inst::state

@@ -44,6 +44,7 @@ public:
     // SystemControl
     void killSession(Session& caller, int sid, int serial, bool immediate) override;
     void sessionSetting(Session& session, const std::string& name, const std::string& value) override;
+    void setSqlTraceInSession(Session& caller, int sid, int serial, bool on) override;
 };
 
 // Installs the layer behind the seams once per process.
@@ -54,6 +55,8 @@ void installStateLayer();
 // Fails when the session may not work any more: ORA-01012 after it was
 // killed and told, ORA-00028 when it learns of the kill now.
 void requireLive(SessionState& state);
+// What V$SESSION.SQL_TRACE shows of the session.
+void showSqlTrace(SessionState& state, bool on);
 // Starts (or confirms) the session's transaction inside the write transaction
 // of the running statement.
 void ensureTransaction(SessionState& state);

@@ -39,6 +39,9 @@ void createStateTables(sqlite3* db)
             "BLOB, "
             "cursors TEXT, sql_trace INTEGER NOT NULL DEFAULT 0);"
             "CREATE TABLE IF NOT EXISTS \"x$serial\"(sid INTEGER PRIMARY KEY, serial INTEGER NOT NULL);"
+            // SQL trace switched by another session, until the session's next call takes it.
+            "CREATE TABLE IF NOT EXISTS \"x$trace_request\"(sid INTEGER, serial INTEGER, "
+            "trace INTEGER NOT NULL, PRIMARY KEY(sid, serial)) WITHOUT ROWID;"
             // Open transactions; AUTOINCREMENT keeps a number from ever naming two.
             "CREATE TABLE IF NOT EXISTS \"x$txn\"(xid INTEGER PRIMARY KEY AUTOINCREMENT, sid INTEGER NOT "
             "NULL, "

@@ -174,6 +174,55 @@ TEST_F(PlsqlTest, SqlTraceInAnotherSessionWritesItsProcessTraceFile)
     }
 }
 
+TEST_F(PlsqlTest, SqlTraceSwitchedFromAnotherSessionTracesItsNextCalls)
+{
+    std::unique_ptr<inst::Session> traced = logon("SYSTEM", "manager");
+    const std::string sid = std::to_string(traced->sid()), serial = std::to_string(traced->serial());
+    const std::string traceOf = "select sql_trace from v$session where sid = " + sid;
+    const std::string spid =
+        scalar("select p.spid from v$session s, v$process p where p.addr = s.paddr and s.sid = " + sid);
+    QFile trace(
+        QDir(QString::fromStdString(scalar("select value from v$parameter where name = 'user_dump_dest'")))
+            .filePath(QString::fromStdString("t_ora_" + spid + ".trc")));
+    const auto traceText = [&] {
+        if (!trace.open(QIODevice::ReadOnly)) return std::string();
+        const std::string text = trace.readAll().toStdString();
+        trace.close();
+        return text;
+    };
+    const auto runTraced = [&](const std::string& sql) {
+        ora::BindSet none;
+        inst::executeStatement(*traced, sql, none);
+    };
+    const auto setTrace = [&](const char* on) {
+        run("begin sys.dbms_system.set_sql_trace_in_session(" + sid + "," + serial + "," + on + "); end;");
+    };
+
+    runTraced("select 'before' from dual");
+    EXPECT_EQ(scalar(traceOf), "DISABLED");
+    setTrace("TRUE");
+    EXPECT_EQ(scalar(traceOf), "ENABLED");
+    runTraced("select 'while traced' from dual");
+    runTraced("select 'still traced' from dual");
+    EXPECT_EQ(scalar(traceOf), "ENABLED");
+    setTrace("FALSE");
+    EXPECT_EQ(scalar(traceOf), "DISABLED");
+    runTraced("select 'after' from dual");
+
+    const std::string text = traceText();
+    EXPECT_NE(text.find("select 'while traced' from dual"), std::string::npos) << text;
+    EXPECT_NE(text.find("select 'still traced' from dual"), std::string::npos) << text;
+    EXPECT_EQ(text.find("'before'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("'after'"), std::string::npos) << text;
+    // The caller's own statements stay out of the traced session's file.
+    EXPECT_EQ(text.find("v$session"), std::string::npos) << text;
+    // A switch for a session that has ended finds nobody.
+    traced.reset();
+    EXPECT_EQ(
+        errorCode("begin sys.dbms_system.set_sql_trace_in_session(" + sid + "," + serial + ", true); end;"),
+        30);
+}
+
 TEST_F(PlsqlTest, DbmsStatsGathersAndDeletesTableStatistics)
 {
     run("create user st identified by st");

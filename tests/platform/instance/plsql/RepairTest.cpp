@@ -130,6 +130,61 @@ TEST_F(RepairTest, DamagedBlockIsCheckedFixedAndSkipped)
     EXPECT_FALSE(inst::plsql::packages::damageOf(*session_, t->id)->skip);
 }
 
+TEST_F(RepairTest, ReadsIntoTheBadBlockFailUntilItIsSkipped)
+{
+    run("create table sys.sound (a number)");
+    run("begin for i in 1 .. 5 loop insert into sys.sound values (i); end loop; commit; end;");
+    // Compiled while the table was sound: the mark must reach it too.
+    EXPECT_EQ(scalar("select count(*) from damaged"), "5");
+    const std::string first = scalar("select min(rowid) from damaged");
+    damage();
+
+    struct Case
+    {
+        const char* query;
+        const char* skipped; // the answer once the bad block is skipped
+    };
+    const Case cases[] = {
+        {"select count(*) from damaged", "3"},
+        {"select sum(a) from damaged", "6"},
+        {"select max(a) from damaged where a > 1", "3"},
+        {"select count(*) from sound s, damaged d where d.a = s.a", "3"},
+        {"select count(*) from sound s where s.a in (select a from damaged)", "3"},
+        {"select count(*) from (select a from damaged union all select a from sound)", "8"},
+    };
+    const auto skip = [&](const char* flag) {
+        run(std::string("begin dbms_repair.skip_corrupt_blocks('SYS', 'DAMAGED', flags => dbms_repair.") +
+            flag + "); end;");
+    };
+    const auto expectCorrupt = [&](const char* query) {
+        std::string message;
+        EXPECT_EQ(errorCode(query, &message), 1578) << query;
+        EXPECT_NE(message.find("ORA-01578: ORACLE data block corrupted (file # 1, block # 4)"),
+                  std::string::npos)
+            << query << ": " << message;
+    };
+    for (const Case& c : cases)
+        expectCorrupt(c.query);
+    expectCorrupt("declare n number; begin select count(*) into n from damaged; end;");
+    // A read by ROWID of a sound row does not reach the bad block.
+    EXPECT_EQ(scalar("select a from damaged where rowid = '" + first + "'"), "1");
+
+    skip("skip_flag");
+    for (const Case& c : cases)
+        EXPECT_EQ(scalar(c.query), c.skipped) << c.query;
+    EXPECT_EQ(rows("select a from damaged order by a"), (std::vector<std::string>{"1", "2", "3"}));
+    // Rows added later land past the bad block, so they are skipped as well.
+    run("insert into damaged values (6)");
+    EXPECT_EQ(scalar("select count(*) from damaged"), "3");
+    run("rollback");
+
+    skip("noskip_flag");
+    for (const Case& c : cases)
+        expectCorrupt(c.query);
+    // The sound table is read as before throughout.
+    EXPECT_EQ(scalar("select count(*) from sound"), "5");
+}
+
 TEST_F(RepairTest, ObjectsOtherThanExistingTablesAreRefused)
 {
     EXPECT_EQ(errorCode("begin dbms_repair.rebuild_freelists('SYS', 'NO_SUCH_TABLE'); end;"), 942);

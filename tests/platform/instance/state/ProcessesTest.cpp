@@ -2,7 +2,9 @@
 // with an open transaction, kills and restricted session from another process.
 #include "StateFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 using namespace testing_support;
@@ -111,4 +113,35 @@ TEST_F(Processes, RestrictedSessionRefusesLogonsInOtherProcesses)
     run("alter system disable restricted session");
     auto allowed = child();
     EXPECT_TRUE(allowed->ready());
+}
+
+TEST_F(Processes, SqlTraceSwitchedForASessionOfAnotherProcess)
+{
+    auto other = child();
+    ASSERT_TRUE(other->ready()) << other->firstLine().toStdString();
+    const QString sid = QString::number(other->sid()), serial = QString::number(other->serial());
+    const QString traceOf = "select sql_trace from v$session where sid = " + sid;
+    const QString spid =
+        scalar("select p.spid from v$session s, v$process p where p.addr = s.paddr and s.sid = " + sid);
+    QFile trace(QDir(scalar("select value from v$parameter where name = 'user_dump_dest'"))
+                    .filePath("test_ora_" + spid + ".trc"));
+    const auto setTrace = [&](const QString& on) {
+        return errorOf("begin sys.dbms_system.set_sql_trace_in_session(" + sid + "," + serial + "," + on +
+                       "); end;");
+    };
+
+    ASSERT_EQ(setTrace("TRUE"), 0);
+    EXPECT_EQ(scalar(traceOf), "ENABLED");
+    EXPECT_EQ(other->run("select 'traced in the other process' from dual"),
+              "ok 1 traced in the other process");
+    EXPECT_EQ(scalar(traceOf), "ENABLED");
+    ASSERT_EQ(setTrace("FALSE"), 0);
+    EXPECT_EQ(scalar(traceOf), "DISABLED");
+    EXPECT_EQ(other->run("select 'no longer traced' from dual"), "ok 1 no longer traced");
+
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly)) << trace.fileName().toStdString();
+    const QString text = QString::fromUtf8(trace.readAll());
+    EXPECT_TRUE(text.contains("select 'traced in the other process' from dual")) << text.toStdString();
+    EXPECT_FALSE(text.contains("no longer traced")) << text.toStdString();
+    EXPECT_TRUE(text.contains("pid: " + spid)) << text.toStdString();
 }

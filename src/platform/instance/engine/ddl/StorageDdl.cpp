@@ -325,6 +325,34 @@ void validateStructure(Session& s, const CatObject& table)
     if (structureCheck()) structureCheck()(s, table);
 }
 
+namespace {
+
+DamagedReads& damagedReads()
+{
+    static DamagedReads reads;
+    return reads;
+}
+
+} // namespace
+
+void setDamagedReads(DamagedReads reads)
+{
+    damagedReads() = std::move(reads);
+}
+
+std::string damagedReadSource(Session& s, const CatObject& table, std::string source)
+{
+    const DamagedReads& reads = damagedReads();
+    if (table.type != kTable || !reads.damaged || !reads.damaged(s, table.id)) return source;
+    return "(SELECT * FROM " + source + " WHERE eng_damaged_row(" + std::to_string(table.id) + ",\"_rid\"))";
+}
+
+bool readDamagedRow(Session& s, ObjId table, std::int64_t rid)
+{
+    const DamagedReads& reads = damagedReads();
+    return !reads.readRow || reads.readRow(s, table, rid);
+}
+
 void explainPlan(Session& s, const sql::ExplainPlanStmt& st)
 {
     std::shared_ptr<Compiled> c = s.compile(st.statementText);

@@ -22,4 +22,21 @@ void explainPlan(Session& s, const sql::ExplainPlanStmt& st);
 void setStructureCheck(std::function<void(Session&, const CatObject&)> check);
 void validateStructure(Session& s, const CatObject& table);
 
+// Reads of damaged tables. `damaged` is asked once per table reference when a
+// statement is compiled (so a sound table costs nothing at run time); a damaged
+// table is then read through `readRow`, which keeps a row (true), skips it
+// (false) or fails the read (ORA-01578). Whoever changes the set of damaged
+// tables makes compiled statements stale (a new catalog version).
+struct DamagedReads
+{
+    std::function<bool(Session&, ObjId)> damaged;
+    std::function<bool(Session&, ObjId, std::int64_t rid)> readRow;
+};
+void setDamagedReads(DamagedReads reads);
+// The text that reads the table: `source` itself, or a filter over it when the
+// table is damaged.
+std::string damagedReadSource(Session& s, const CatObject& table, std::string source);
+// The row check of a damaged table (eng_damaged_row).
+bool readDamagedRow(Session& s, ObjId table, std::int64_t rid);
+
 } // namespace inst
