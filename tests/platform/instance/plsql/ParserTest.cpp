@@ -173,6 +173,8 @@ TEST(PlsqlParser, DemoScripts)
     int units = 0;
     while (it.hasNext()) {
         QFile f(it.next());
+        // Deployment scripts carry the runner's directives, replaced before the server sees them.
+        if (f.fileName().startsWith(demo.filePath("files") + '/')) continue;
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
         QString chunk;
