@@ -2,17 +2,14 @@
 // instance, and the memory the dataset holds, next to the same dataset fetching every
 // row (the reference: what a grid would cost without lazy fetching); and scrolling
 // a grid's way through 10 000 rows, a buffer at a time.
+#include "BenchInstance.h"
 #include "DatasetModel.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
-#include "driver/EmbeddedDriver.h"
-#include "engine/InstanceAdmin.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -34,52 +31,21 @@ double residentKb()
     return 0;
 }
 
-// A fresh instance with BENCH.BIG (ID, NAME, CREATED) of a million rows and a
-// session of BENCH, made once per run.
+// BENCH.BIG (ID, NAME, CREATED) of a million rows.
 TOracleSession& session()
 {
-    static QTemporaryDir folder;
-    static TOracleSession* bench = [] {
-        qputenv("ZORV_INSTANCES", QDir(folder.path()).filePath("instances").toUtf8());
-        inst::CreateOptions options;
-        options.sysPassword = "sys";
-        inst::createInstance("BENCH", options);
-        inst::registerEmbeddedDriver();
-
-        auto* s = new TOracleSession;
-        s->SetLogonUsername("sys");
-        s->SetLogonPassword("sys");
-        s->SetLogonDatabase("BENCH");
-        s->SetConnectAs(cmSysDBA);
-        s->LogOn();
-        TOracleQuery setup;
-        setup.SetSession(s);
-        const auto run = [&](const QString& sql) {
-            setup.SetSQLText(sql);
-            setup.Execute();
-        };
-        run("create user bench identified by bench");
-        run("grant connect, resource to bench");
-        run("create table bench.digits (n number(1))");
-        for (int digit = 0; digit < 10; ++digit)
-            run(QStringLiteral("insert into bench.digits values (%1)").arg(digit));
-        // Six copies of the ten digits make the million ids.
-        const QString id =
-            QStringLiteral("(a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n + 100000 * f.n + 1)");
-        run("create table bench.big (id number(10) primary key, name varchar2(30), created date)");
-        run(QStringLiteral("insert into bench.big select %1, 'NAME ' || %1, "
-                           "to_date('01.01.2024', 'DD.MM.YYYY') + mod(%1, 3650) from bench.digits a, "
-                           "bench.digits b, bench.digits c, bench.digits d, bench.digits e, bench.digits f")
-                .arg(id));
-        s->Commit();
-        s->LogOff();
-        s->SetLogonUsername("bench");
-        s->SetLogonPassword("bench");
-        s->SetConnectAs(cmNormal);
-        s->LogOn();
-        return s;
-    }();
-    return *bench;
+    QStringList setup{"create table bench.digits (n number(1))"};
+    for (int digit = 0; digit < 10; ++digit)
+        setup << QStringLiteral("insert into bench.digits values (%1)").arg(digit);
+    // Six copies of the ten digits make the million ids.
+    const QString id =
+        QStringLiteral("(a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n + 100000 * f.n + 1)");
+    setup << "create table bench.big (id number(10) primary key, name varchar2(30), created date)"
+          << QStringLiteral("insert into bench.big select %1, 'NAME ' || %1, "
+                            "to_date('01.01.2024', 'DD.MM.YYYY') + mod(%1, 3650) from bench.digits a, "
+                            "bench.digits b, bench.digits c, bench.digits d, bench.digits e, bench.digits f")
+                 .arg(id);
+    return bench_support::benchUserSession(setup);
 }
 
 void openAndShow(benchmark::State& state, bool allRecords)

@@ -1,14 +1,11 @@
 // A PL/SQL loop of 100 000 iterations with a SELECT ... INTO and an UPDATE in
 // each, next to the same work issued from C++ through the client layer (a
 // query and an update per iteration, with binds), in one run.
+#include "BenchInstance.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
-#include "driver/EmbeddedDriver.h"
-#include "engine/InstanceAdmin.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,42 +13,12 @@ namespace {
 constexpr int kIterations = 100'000;
 constexpr int kRows = 1'000;
 
-// A fresh instance with BENCH.ACC (ID, CNT) of a thousand rows and a session of
-// BENCH, made once per run.
+// BENCH.ACC (ID, CNT) of a thousand rows.
 TOracleSession& session()
 {
-    static QTemporaryDir folder;
-    static TOracleSession* bench = [] {
-        qputenv("ZORV_INSTANCES", QDir(folder.path()).filePath("instances").toUtf8());
-        inst::CreateOptions options;
-        options.sysPassword = "sys";
-        inst::createInstance("BENCH", options);
-        inst::registerEmbeddedDriver();
-        auto* s = new TOracleSession;
-        s->SetLogonUsername("sys");
-        s->SetLogonPassword("sys");
-        s->SetLogonDatabase("BENCH");
-        s->SetConnectAs(cmSysDBA);
-        s->LogOn();
-        TOracleQuery setup;
-        setup.SetSession(s);
-        const auto run = [&](const QString& sql) {
-            setup.SetSQLText(sql);
-            setup.Execute();
-        };
-        run("create user bench identified by bench");
-        run("grant connect, resource to bench");
-        run("create table bench.acc (id number(10) primary key, cnt number)");
-        run(QStringLiteral("begin for i in 1..%1 loop insert into bench.acc values (i, 0); end loop; end;").arg(kRows));
-        s->Commit();
-        s->LogOff();
-        s->SetLogonUsername("bench");
-        s->SetLogonPassword("bench");
-        s->SetConnectAs(cmNormal);
-        s->LogOn();
-        return s;
-    }();
-    return *bench;
+    return bench_support::benchUserSession(
+        {"create table bench.acc (id number(10) primary key, cnt number)",
+         QStringLiteral("begin for i in 1..%1 loop insert into bench.acc values (i, 0); end loop; end;").arg(kRows)});
 }
 
 void BM_PlsqlLoop(benchmark::State& state)
