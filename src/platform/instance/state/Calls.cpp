@@ -225,11 +225,14 @@ void StateLayer::callStarted(Session& session, const std::string& text)
         return;
     }
     // A kill from another process may not have reached the publisher yet.
-    if (!st->ended && !st->killSeen && markedKilled(*st)) st->killSeen = true;
+    CallNotices notices;
+    if (!st->ended && !st->killSeen) notices = readCallNotices(*st);
+    if (notices.killed) st->killSeen = true;
     requireLive(*st);
-    if (const std::optional<bool> trace = takeTraceRequest(*st)) {
-        st->settings["sql_trace"] = *trace ? "TRUE" : "FALSE";
-        showSqlTrace(*st, *trace);
+    if (notices.trace) {
+        forgetTraceRequest(*st);
+        st->settings["sql_trace"] = *notices.trace ? "TRUE" : "FALSE";
+        showSqlTrace(*st, *notices.trace);
     }
     st->breakRequested = false;
     st->conflict.reset();

@@ -235,20 +235,28 @@ void requestSqlTrace(SessionState& caller, int sid, int serial, bool on)
     tx.commit();
 }
 
-std::optional<bool> takeTraceRequest(SessionState& st)
+CallNotices readCallNotices(SessionState& st)
 {
-    SqliteStmt& q = st.sql("SELECT trace FROM \"x$trace_request\" WHERE sid=?1 AND serial=?2");
+    SqliteStmt& q = st.sql("SELECT s.killed, r.trace FROM \"x$session\" s LEFT JOIN \"x$trace_request\" r "
+                           "ON r.sid=s.sid AND r.serial=s.serial WHERE s.sid=?1 AND s.serial=?2");
     q.bind(1, st.sid).bind(2, st.serial);
-    const std::optional<bool> request = q.step() ? std::optional<bool>(q.i64(0) != 0) : std::nullopt;
+    CallNotices notices;
+    // A session whose row is gone was cleaned up as dead or killed.
+    if (!q.step()) {
+        notices.killed = true;
+    } else {
+        notices.killed = q.i64(0) != 0;
+        if (!q.isNull(1)) notices.trace = q.i64(1) != 0;
+    }
     q.reset();
-    if (!request) return std::nullopt;
+    return notices;
+}
+
+void forgetTraceRequest(SessionState& st)
+{
     StatementTransaction tx(st.db(), true);
-    st.sql("DELETE FROM \"x$trace_request\" WHERE sid=?1 AND serial=?2")
-        .bind(1, st.sid)
-        .bind(2, st.serial)
-        .run();
+    st.sql("DELETE FROM \"x$trace_request\" WHERE sid=?1 AND serial=?2").bind(1, st.sid).bind(2, st.serial).run();
     tx.commit();
-    return request;
 }
 
 } // namespace inst::state

@@ -46,9 +46,17 @@ bool markedKilled(SessionState& state);
 
 // DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION for another session: ORA-00030 for an
 // unknown one. The registry shows the switch at once; the session takes it at
-// its next call (takeTraceRequest).
+// its next call (readCallNotices).
 void requestSqlTrace(SessionState& caller, int sid, int serial, bool on);
-// The switch another session left for this one, if any (and forgets it).
-std::optional<bool> takeTraceRequest(SessionState& state);
+// What other sessions left for this one to learn at the start of a call: a kill
+// mark (or its row gone) and a trace switch, read in one look at the registry.
+struct CallNotices
+{
+    bool killed = false;
+    std::optional<bool> trace;
+};
+CallNotices readCallNotices(SessionState& state);
+// Forgets the trace switch once the session has taken it.
+void forgetTraceRequest(SessionState& state);
 
 } // namespace inst::state
