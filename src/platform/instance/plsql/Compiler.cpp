@@ -26,6 +26,26 @@ bool sameSignature(const Routine& a, const std::vector<ParamInfo>& params, bool 
     return true;
 }
 
+// Declares a name of the scope; a second declaration of the name there is PLS-00371.
+Symbol* declareOnce(Scope& scope, Symbol s)
+{
+    const int pos = s.pos;
+    const std::string name = s.name;
+    Symbol* declared = scope.declare(std::move(s));
+    if (!declared) semanticError(pos, plsMessage(371, {name}));
+    return declared;
+}
+
+void declareType(Scope& scope, const std::string& name, int pos, TypeRef type)
+{
+    Symbol s;
+    s.kind = Symbol::Type;
+    s.name = name;
+    s.pos = pos;
+    s.type = std::move(type);
+    declareOnce(scope, std::move(s));
+}
+
 } // namespace
 
 Compiler::Compiler(CompileEnv& env, std::shared_ptr<Unit> unit, std::string text)
@@ -336,9 +356,7 @@ Symbol* Compiler::declareVariable(Scope& scope, const std::string& name, int pos
         s.loc.level = level_;
         s.loc.slot = newSlot();
     }
-    Symbol* declared = scope.declare(std::move(s));
-    if (!declared) semanticError(pos, plsMessage(371, {name}));
-    return declared;
+    return declareOnce(scope, std::move(s));
 }
 
 TargetPtr Compiler::targetFor(const Symbol& var) const
@@ -431,7 +449,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 // The cursor's state lives where a variable of this scope would.
                 Symbol* holder = declareVariable(scope, "%CURSOR " + c.name, c.pos, refCursorType(), false);
                 def->state = targetFor(*holder);
-                if (!scope.declare(std::move(s))) semanticError(c.pos, plsMessage(371, {c.name}));
+                declareOnce(scope, std::move(s));
                 break;
             }
             case Decl::RecordType: {
@@ -444,12 +462,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                     if (t->fieldIndex(f.name) >= 0) semanticError(f.pos, plsMessage(410));
                     t->fields.push_back({f.name, ft});
                 }
-                Symbol s;
-                s.kind = Symbol::Type;
-                s.name = r.name;
-                s.pos = r.pos;
-                s.type = t;
-                if (!scope.declare(std::move(s))) semanticError(r.pos, plsMessage(371, {r.name}));
+                declareType(scope, r.name, r.pos, t);
                 break;
             }
             case Decl::TableType: {
@@ -464,12 +477,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                     const TypeRef index = resolveType(tt.indexType, scope);
                     t->indexByText = index->isCharacter();
                 }
-                Symbol s;
-                s.kind = Symbol::Type;
-                s.name = tt.name;
-                s.pos = tt.pos;
-                s.type = t;
-                if (!scope.declare(std::move(s))) semanticError(tt.pos, plsMessage(371, {tt.name}));
+                declareType(scope, tt.name, tt.pos, t);
                 break;
             }
             case Decl::RefCursorType:
@@ -485,12 +493,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                     if (st.notNull) sub->notNull = true;
                     t = sub;
                 }
-                Symbol s;
-                s.kind = Symbol::Type;
-                s.name = d.name;
-                s.pos = d.pos;
-                s.type = t;
-                if (!scope.declare(std::move(s))) semanticError(d.pos, plsMessage(371, {d.name}));
+                declareType(scope, d.name, d.pos, t);
                 break;
             }
             case Decl::Exception: {
@@ -500,7 +503,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 s.pos = d.pos;
                 s.exception = std::make_shared<ExceptionDef>();
                 s.exception->name = d.name;
-                if (!scope.declare(std::move(s))) semanticError(d.pos, plsMessage(371, {d.name}));
+                declareOnce(scope, std::move(s));
                 break;
             }
             case Decl::ExceptionInit: {
