@@ -31,6 +31,12 @@ TEST_F(PlsqlTest, BlockCompileErrors)
         {"declare\n  v nosuchtype;\nbegin\n  null;\nend;",
          "ORA-06550: line 2, column 5:\nPLS-00201: identifier 'NOSUCHTYPE' must be declared\n"
          "ORA-06550: line 2, column 3:\nPL/SQL: Item ignored"},
+        {"declare\n  v number;\n  v number;\nbegin\n  v := 1;\nend;",
+         "ORA-06550: line 3, column 3:\nPLS-00371: at most one declaration for 'V' is permitted\n"
+         "ORA-06550: line 3, column 3:\nPL/SQL: Item ignored"},
+        {"declare\n  type t is record (a number);\n  t exception;\nbegin\n  null;\nend;",
+         "ORA-06550: line 3, column 3:\nPLS-00371: at most one declaration for 'T' is permitted\n"
+         "ORA-06550: line 3, column 3:\nPL/SQL: Item ignored"},
     };
     for (const Case& c : cases) {
         std::string message;
