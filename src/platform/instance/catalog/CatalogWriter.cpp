@@ -230,4 +230,15 @@ void CatalogWriter::setDependencies(ObjId dependent, const std::vector<ObjId>& r
         if (p != dependent) st.bind(1, dependent).bind(2, p).run();
 }
 
+void CatalogWriter::replaceErrors(ObjId obj, const std::vector<CatCompileError>& errors)
+{
+    exec("DELETE FROM \"SYS.ERROR$\" WHERE \"OBJ#\"=?1", {obj});
+    SqliteStmt ins(db_, "INSERT INTO \"SYS.ERROR$\"(\"OBJ#\",\"SEQUENCE#\",\"LINE\",\"POSITION\",\"POSITION#\","
+                        "\"TEXT\",\"ATTRIBUTE\",\"MESSAGE_NUMBER\") VALUES (?1,?2,?3,?4,?4,?5,'ERROR',?6)");
+    int sequence = 0;
+    for (const CatCompileError& e : errors)
+        ins.bind(1, obj).bind(2, ++sequence).bind(3, e.line).bind(4, e.position).bind(5, e.text.substr(0, 4000))
+            .bind(6, e.messageNumber).run();
+}
+
 } // namespace inst

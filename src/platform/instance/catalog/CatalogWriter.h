@@ -9,6 +9,15 @@ struct sqlite3;
 
 namespace inst {
 
+// One compile error of a stored object (a row of ALL_ERRORS).
+struct CatCompileError
+{
+    int line = 0;
+    int position = 0;
+    std::string text;
+    int messageNumber = 0;
+};
+
 // Writes catalog rows inside the running DDL transaction.
 class CatalogWriter
 {
@@ -46,6 +55,8 @@ public:
     void setComment(ObjId obj, const std::string& column, const std::string& text);
     void addLink(ObjId obj, std::int64_t ownerId, const std::string& name, const CatLink& link);
     void setDependencies(ObjId dependent, const std::vector<ObjId>& referenced);
+    // The object's compile errors are these (none: no errors).
+    void replaceErrors(ObjId obj, const std::vector<CatCompileError>& errors);
 
 private:
     void exec(const std::string& sql, std::initializer_list<std::int64_t> ids);

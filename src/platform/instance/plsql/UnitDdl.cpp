@@ -209,6 +209,10 @@ bool alterUnit(Runtime& rt, const sql::PlsqlStmt& st)
     const int type = objectTypeCode(st.unitType);
     const std::vector<std::string> options = alterOptions(st);
     const std::string action = options.empty() ? std::string() : options[0];
+    if (st.unitType == "VIEW") {
+        if (action != "COMPILE") throw oraError(922);
+        return compileView(s, st.name);
+    }
     if (isTrigger(type)) {
         const CatObject& t = ddlObject(s, s.catalog(), st.name, kTrigger, 4080);
         requireUnitPrivilege(s, t.ownerId, type, "ALTER");

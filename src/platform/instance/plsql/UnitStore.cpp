@@ -1,6 +1,7 @@
 #include "UnitStore.h"
 
 #include "Symbols.h"
+#include "catalog/CatalogWriter.h"
 #include "storage/Sqlite.h"
 
 #include <map>
@@ -115,14 +116,10 @@ void writeSource(sqlite3* db, ObjId obj, const std::string& text)
 
 void writeErrors(sqlite3* db, ObjId obj, const std::vector<CompileError>& errors)
 {
-    SqliteStmt del(db, "DELETE FROM \"SYS.ERROR$\" WHERE \"OBJ#\"=?1");
-    del.bind(1, obj).run();
-    SqliteStmt ins(db, "INSERT INTO \"SYS.ERROR$\"(\"OBJ#\",\"SEQUENCE#\",\"LINE\",\"POSITION\",\"POSITION#\","
-                       "\"TEXT\",\"ATTRIBUTE\",\"MESSAGE_NUMBER\") VALUES (?1,?2,?3,?4,?4,?5,'ERROR',?6)");
-    int sequence = 0;
+    std::vector<CatCompileError> rows;
     for (const CompileError& e : errors)
-        ins.bind(1, obj).bind(2, ++sequence).bind(3, e.line).bind(4, e.position).bind(5, e.text.substr(0, 4000))
-            .bind(6, e.messageNumber).run();
+        rows.push_back({e.line, e.position, e.text, e.messageNumber});
+    CatalogWriter(db, 0).replaceErrors(obj, rows);
 }
 
 void writeTrigger(sqlite3* db, const TriggerRecord& t)

@@ -227,3 +227,25 @@ TEST_F(PlsqlTest, CompileErrorsReadFromTheCatalogTables)
     run("ALTER PACKAGE SYS.\"PCK_C\" COMPILE PACKAGE");
     EXPECT_EQ(statuses(), (std::vector<std::string>{"PACKAGE BODY INVALID new", "PACKAGE VALID new"}));
 }
+
+// ALTER VIEW ... COMPILE: an invalid view stays INVALID with its error at line 0 and the
+// compile's warning; once its table fits again it compiles VALID and its errors go.
+TEST_F(PlsqlTest, AlterViewCompileRecordsTheViewsErrorOrValidatesIt)
+{
+    run("create table arh_t (a number, b number)");
+    run("create view v_arh as select a, b from arh_t");
+    run("alter table arh_t drop column b");
+    const std::string state = "select status from user_objects where object_name = 'V_ARH'";
+    const std::string errors = "select type || '|' || line || '|' || position || '|' || text from user_errors "
+                               "where name = 'V_ARH'";
+    ASSERT_EQ(scalar(state), "INVALID");
+    EXPECT_TRUE(run("ALTER VIEW v_arh COMPILE").compiledWithErrors);
+    EXPECT_EQ(scalar(state), "INVALID");
+    EXPECT_EQ(rows(errors), (std::vector<std::string>{"VIEW|0|0|ORA-00904: \"B\": invalid identifier"}));
+
+    run("alter table arh_t add (b number)");
+    EXPECT_FALSE(run("ALTER VIEW SYS.\"V_ARH\" COMPILE").compiledWithErrors);
+    EXPECT_EQ(scalar(state), "VALID");
+    EXPECT_TRUE(rows(errors).empty());
+    EXPECT_THROW(run("ALTER VIEW v_arh READ ONLY"), inst::OraError);
+}

@@ -153,21 +153,33 @@ void createView(Session& s, const sql::CreateViewStmt& st)
     tx.commit();
 }
 
-void compileView(Session& s, const sql::ObjectName& name)
+std::optional<OraError> recompileView(DdlTransaction& tx, const CatObject& view)
+{
+    std::optional<OraError> error;
+    try {
+        const ViewShape shape =
+            translateView(tx.session(), tx.beforePtr(), view.ownerId, *parseViewText(view.view.text), {}, 0);
+        tx.writer().setDependencies(view.id, shape.referenced);
+    } catch (const OraError& e) {
+        error = e;
+    }
+    std::vector<CatCompileError> errors;
+    if (error) errors.push_back({0, 0, error->text(), error->code()});
+    tx.writer().replaceErrors(view.id, errors);
+    tx.writer().setStatus(view.id, error ? 5 : 1);
+    tx.writer().touch(view.id);
+    return error;
+}
+
+bool compileView(Session& s, const sql::ObjectName& name)
 {
     DdlTransaction tx(s);
     const CatObject& v = ddlObject(s, tx.before(), name, kView, 942);
     if (v.ownerId != s.userId() && !s.privileges().hasSystem("ALTER ANY TABLE")) throw oraError(1031);
-    int status = 1;
-    try {
-        ViewShape shape = translateView(s, tx.beforePtr(), v.ownerId, *parseViewText(v.view.text), {}, name.pos);
-        tx.writer().setDependencies(v.id, shape.referenced);
-    } catch (const OraError&) {
-        status = 5;
-    }
-    tx.writer().setStatus(v.id, status);
-    tx.writer().touch(v.id);
+    const bool valid = !recompileView(tx, v);
+    revalidateDependents(tx, v.id);
     tx.commit();
+    return valid;
 }
 
 void dropView(Session& s, const sql::DropStmt& st)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "OraError.h"
 #include "catalog/Catalog.h"
 #include "sql/Statements.h"
+
+#include <optional>
 
 namespace inst {
 
@@ -9,7 +12,11 @@ class Session;
 class DdlTransaction;
 
 void createView(Session& s, const sql::CreateViewStmt& st);
-void compileView(Session& s, const sql::ObjectName& name);
+// Translates a view's text again: VALID with its dependencies renewed, or INVALID with
+// the error recorded at line 0, as the server records a view's error. The error, if any.
+std::optional<OraError> recompileView(DdlTransaction& tx, const CatObject& view);
+// ALTER VIEW ... COMPILE; false when the view stays INVALID.
+bool compileView(Session& s, const sql::ObjectName& name);
 void dropView(Session& s, const sql::DropStmt& st);
 void createIndex(Session& s, const sql::CreateIndexStmt& st);
 void dropIndex(Session& s, const sql::DropStmt& st);
