@@ -3,6 +3,7 @@
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
 #include "ExecSqlThread.h"
+#include "FormWidgets.h"
 #include "IDialogs.h"
 #include "LastVersion.h"
 #include "Main.h"
@@ -297,11 +298,7 @@ void TfmScript::keyPressEvent(QKeyEvent* event)
 
 void TfmScript::closeWindow()
 {
-    // A child of the main window's area goes with its frame, which frees both.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
+    FormWidgets::closeToolWindow(*this);
 }
 
 void TfmScript::tbExitClick()

@@ -1,5 +1,6 @@
 // The runner's controls and how they are laid out.
 #include "CThemedDBGrid.h"
+#include "FormWidgets.h"
 #include "Script.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -27,28 +28,11 @@
 
 namespace {
 
-template <typename T, typename... Args> T* named(const char* name, Args&&... args)
-{
-    T* object = new T(std::forward<Args>(args)...);
-    object->setObjectName(QString::fromLatin1(name));
-    return object;
-}
-
-QToolButton* toolButton(QWidget* owner, const char* name, QStyle::StandardPixmap icon, const QString& hint)
-{
-    auto* button = named<QToolButton>(name, owner);
-    button->setIcon(QApplication::style()->standardIcon(icon));
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    return button;
-}
-
-QPushButton* pushButton(QWidget* owner, const char* name, const QString& caption, const QString& hint = {})
-{
-    auto* button = named<QPushButton>(name, caption, owner);
-    button->setToolTip(hint);
-    return button;
-}
+using FormWidgets::label;
+using FormWidgets::named;
+using FormWidgets::pushButton;
+using FormWidgets::toolButton;
+using FormWidgets::upperEdit;
 
 QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly)
 {
@@ -57,24 +41,6 @@ QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly)
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return box;
-}
-
-// A line edit that keeps its text in upper case.
-QLineEdit* upperEdit(QWidget* owner, const char* name)
-{
-    auto* edit = named<QLineEdit>(name, owner);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        if (text == text.toUpper()) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-    return edit;
-}
-
-QLabel* label(QWidget* owner, const char* name, const QString& caption)
-{
-    return named<QLabel>(name, caption, owner);
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+#include "FormWidgets.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+
+namespace FormWidgets {
+
+QToolButton* toolButton(QWidget* owner, const char* name, QStyle::StandardPixmap icon, const QString& hint)
+{
+    auto* button = named<QToolButton>(name, owner);
+    button->setIcon(QApplication::style()->standardIcon(icon));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QPushButton* pushButton(QWidget* owner, const char* name, const QString& caption, const QString& hint)
+{
+    auto* button = named<QPushButton>(name, caption, owner);
+    button->setToolTip(hint);
+    return button;
+}
+
+QLabel* label(QWidget* owner, const char* name, const QString& caption)
+{
+    return named<QLabel>(name, caption, owner);
+}
+
+QLineEdit* upperEdit(QWidget* owner, const char* name)
+{
+    auto* edit = named<QLineEdit>(name, owner);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        if (text == text.toUpper()) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(cursor);
+    });
+    return edit;
+}
+
+void closeToolWindow(QWidget& window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+        frame->close();
+    else
+        window.close();
+}
+
+} // namespace FormWidgets

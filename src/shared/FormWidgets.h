@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+// Small helpers that the windows' layouts share: every control gets its object name (the
+// name the spec gives it), so that tests and the language routines find it.
+namespace FormWidgets {
+
+template <typename T, typename... Args> T* named(const char* name, Args&&... args)
+{
+    T* object = new T(std::forward<Args>(args)...);
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+// A flat tool button with a standard icon and a hint.
+QToolButton* toolButton(QWidget* owner, const char* name, QStyle::StandardPixmap icon, const QString& hint);
+QPushButton* pushButton(QWidget* owner, const char* name, const QString& caption, const QString& hint = {});
+QLabel* label(QWidget* owner, const char* name, const QString& caption);
+// A line edit that keeps its text in upper case while it is typed.
+QLineEdit* upperEdit(QWidget* owner, const char* name);
+
+// Closes a tool window: a child of a main window's area goes with its frame, which frees
+// both; any other window is closed itself.
+void closeToolWindow(QWidget& window);
+
+} // namespace FormWidgets
