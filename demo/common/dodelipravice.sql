@@ -1,7 +1,7 @@
 REM DODELIPRAVICE: grants or revokes a right on one of the owner's own objects
 REM with the owner's rights, for the grants window working on another owner.
 REM It runs nothing but a statement of the form
-REM   GRANT|REVOKE <rights> ON "<object>" TO|FROM <grantee>
+REM   GRANT|REVOKE <rights> ON "<object>" TO|FROM <grantee> (or "<grantee>")
 REM whose unqualified object name resolves in the owner's schema; anything
 REM else is refused. Runs in the current schema (definer's rights).
 
@@ -49,6 +49,10 @@ BEGIN
   END IF;
 
   v_grantee := TRIM(SUBSTR(v_upper, v_close + 1 + LENGTH(v_link)));
+  -- A grantee may come as a quoted name.
+  IF LENGTH(v_grantee) > 2 AND SUBSTR(v_grantee, 1, 1) = '"' AND SUBSTR(v_grantee, -1) = '"' THEN
+    v_grantee := SUBSTR(v_grantee, 2, LENGTH(v_grantee) - 2);
+  END IF;
   IF v_grantee IS NULL OR TRANSLATE(v_grantee, 'x' || c_ident, 'x') IS NOT NULL THEN
     refuse('invalid grantee');
   END IF;

@@ -1,6 +1,7 @@
 // zorv_sql: the workbench.
 #include "Main.h"
 
+#include "DevTools.h"
 #include "IDialogs.h"
 #include "driver/EmbeddedDriver.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     initMessageDialogDefaults();
     inst::registerEmbeddedDriver();
+    registerDevTools();
 
     TfmMain main(QCoreApplication::arguments().mid(1));
     main.show();

@@ -258,3 +258,38 @@ TEST_F(UnattendedRun, SavedLogonRoundTrip)
 }
 
 } // namespace
+
+TEST_F(UnattendedRun, ErrorsRecompilesWhatItCanAndFailsOnWhatStaysInvalid)
+{
+    // A column added to its table leaves the package body to be recompiled.
+    ASSERT_EQ(DemoDatabases::tryStatement("DEMO", "ZARN", "zarn", "alter table ka000hed add (x_run number)"), "");
+    EXPECT_EQ(runFile("CONNECT ADMIN admin DEMO\r\nERRORS ZARN\r\n"), 1) << log.toStdString();
+    EXPECT_EQ(column("DEMO", "ZARN",
+                     "select object_name from user_objects where status = 'INVALID' order by object_name"),
+              QStringList({"PRC_BROKEN", "V_KA000ARH"}));
+    EXPECT_TRUE(log.contains("PROCEDURE ZARN.PRC_BROKEN is INVALID")) << log.toStdString();
+
+    EXPECT_EQ(runFile("CONNECT ADMIN admin DEMO\r\nERRORS ZORV_UTIL\r\n"), 0) << log.toStdString();
+}
+
+TEST_F(UnattendedRun, VersionKeepsADifferingFileAndMarksAMatchingOneChecked)
+{
+    EXPECT_EQ(runFile("CONNECT ADMIN admin DEMO\r\nVERSION ZORV_OSN ZARN ALL\r\n"), 1) << log.toStdString();
+    EXPECT_TRUE(QFile::exists(home.filePath("ZORV_OSN.VER")));
+    EXPECT_TRUE(log.contains("PACKAGE PCKDEMO: expected V02.13, found V02.14")) << log.toStdString();
+
+    EXPECT_EQ(runFile("CONNECT ADMIN admin DEMO\r\nVERSION ZORV_OSN ZARN \"PACKAGE BODY,TRIGGER\"\r\n"), 0)
+        << log.toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath("ZORV_OSN.VER")));
+    EXPECT_TRUE(QFile::exists(home.filePath("ZORV_OSN.COP")));
+}
+
+TEST_F(UnattendedRun, GrantGivesTheRoleItsRightsOnATableMadeJustBefore)
+{
+    ASSERT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\nGRANT ZARN WMX\r\n"), 0) << log.toStdString();
+    EXPECT_EQ(column("DEMO", "SYSTEM",
+                     "select count(distinct grantee) from dba_tab_privs where owner = 'ZARN' and table_name = 'UNATTENDED_T' "
+                     "and grantee = 'WMX'"),
+              QStringList{"1"})
+        << log.toStdString();
+}

@@ -1,0 +1,20 @@
+#include "DevTools.h"
+
+#include "CheckVersion.h"
+#include "DebugDisplay.h"
+#include "Dialogs.h"
+#include "EditPL.h"
+#include "GrantAll.h"
+#include "ObjectStatus.h"
+#include "plSQLStru.h"
+
+void registerDevTools()
+{
+    registerErrorsWindow();
+    registerCheckVersionWindow();
+    registerGrantWindow();
+    registerEditorWindow();
+    registerBrowserWindow();
+    // A statement run with its Debug switch on shows its text and binds before it runs.
+    ora::setDebugDisplay([](const QString& text) { Dialogs::showMessage(text); });
+}
