@@ -1,5 +1,7 @@
 #include "FormWidgets.h"
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QMdiSubWindow>
 
@@ -36,6 +38,15 @@ QLineEdit* upperEdit(QWidget* owner, const char* name)
         edit->setCursorPosition(cursor);
     });
     return edit;
+}
+
+void guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        Dialogs::showException(error);
+    }
 }
 
 void closeToolWindow(QWidget& window)

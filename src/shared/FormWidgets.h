@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <functional>
 
 // Small helpers that the windows' layouts share: every control gets its object name (the
 // name the spec gives it), so that tests and the language routines find it.
@@ -23,6 +24,16 @@ QPushButton* pushButton(QWidget* owner, const char* name, const QString& caption
 QLabel* label(QWidget* owner, const char* name, const QString& caption);
 // A line edit that keeps its text in upper case while it is typed.
 QLineEdit* upperEdit(QWidget* owner, const char* name);
+
+// Runs a handler; an error that reaches it goes to the default error box.
+void guarded(const std::function<void()>& handler);
+
+// A click of the button runs the window's handler, guarded.
+template <typename Window> void onClick(QAbstractButton* button, Window* window, void (Window::*handler)())
+{
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, handler] { guarded([window, handler] { (window->*handler)(); }); });
+}
 
 // Closes a tool window: a child of a main window's area goes with its frame, which frees
 // both; any other window is closed itself.

@@ -126,13 +126,7 @@ void TfmCheckVersion::buildLayout()
     resize(620, 420);
 
     const auto click = [this](QPushButton* button, void (TfmCheckVersion::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const std::exception& error) {
-                Dialogs::showException(error);
-            }
-        });
+        FormWidgets::onClick(button, this, handler);
     };
     click(btStart, &TfmCheckVersion::btStartClick);
     click(brShowVersion, &TfmCheckVersion::brShowVersionClick);

@@ -37,16 +37,6 @@ namespace {
 // The most a template's text may hold.
 constexpr int kTemplateLength = 200;
 
-// Runs a handler; an error that reaches it goes to the default error box.
-void guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        Dialogs::showException(error);
-    }
-}
-
 } // namespace
 
 TfmEditPL::TfmEditPL(QWidget* parent) : QWidget(parent)
@@ -147,15 +137,14 @@ void TfmEditPL::SetLanguage()
     btSaveTpl->setText(text("&Save", "&Shrani"));
     auto* remove = new QAction(text("Delete", "Briši"), lbRecent);
     remove->setObjectName(QStringLiteral("miDeleteRecent"));
-    connect(remove, &QAction::triggered, this, [this] { guarded([this] { deleteRecent(); }); });
+    connect(remove, &QAction::triggered, this, [this] { FormWidgets::guarded([this] { deleteRecent(); }); });
     lbRecent->addAction(remove);
 }
 
 void TfmEditPL::connectHandlers()
 {
     const auto click = [this](QAbstractButton* button, void (TfmEditPL::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        FormWidgets::onClick(button, this, handler);
     };
     click(spLoad, &TfmEditPL::spLoadClick);
     click(spNew, &TfmEditPL::spNewClick);
@@ -173,9 +162,10 @@ void TfmEditPL::connectHandlers()
     connect(spStructure, &QToolButton::clicked, this, [this] { pcUtil->setCurrentWidget(tabStructure); });
     connect(spTemplate, &QToolButton::clicked, this, [this] { pcUtil->setCurrentWidget(tabTemplate); });
     connect(spOpenFile, &QToolButton::clicked, this, [this] { pcUtil->setCurrentWidget(tabFile); });
-    connect(btOpenFile, &QToolButton::clicked, this, [this] { guarded([this] { OpenFile(); }); });
+    connect(btOpenFile, &QToolButton::clicked, this,
+            [this] { FormWidgets::guarded([this] { OpenFile(); }); });
     connect(lbRecent, &QListWidget::itemDoubleClicked, this,
-            [this] { guarded([this] { lbRecentDblClick(); }); });
+            [this] { FormWidgets::guarded([this] { lbRecentDblClick(); }); });
     connect(mePLSQL, &QPlainTextEdit::cursorPositionChanged, this, &TfmEditPL::updateStatusLine);
     connect(meCompare, &QPlainTextEdit::cursorPositionChanged, this,
             [this] { sbCompare->setText(QStringLiteral("%1 %2").arg(nizLine).arg(meCompare->caretLine())); });
@@ -197,9 +187,9 @@ void TfmEditPL::connectHandlers()
     click(btSaveTpl, &TfmEditPL::btSaveTplClick);
     click(btCopyTpl, &TfmEditPL::btCopyTplClick);
     connect(cbTables, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { guarded([this] { cbTablesCloseUp(); }); });
+            [this] { FormWidgets::guarded([this] { cbTablesCloseUp(); }); });
     connect(cbUsers, QOverload<int>::of(&QComboBox::activated), this,
-            [this] { guarded([this] { cbUsersExit(); }); });
+            [this] { FormWidgets::guarded([this] { cbUsersExit(); }); });
     connect(sgColumns, &QTableWidget::cellDoubleClicked, this, [this] { sgColumnsDblClick(); });
     dbgTemplate->SetDataSet(quTemplate);
     connect(quTemplate, &TOracleDataSet::CurrentChanged, this, [this] {
@@ -379,7 +369,7 @@ void TfmEditPL::closeEvent(QCloseEvent* event)
         fmMain->currEditHeight = height();
         fmMain->currEditWidth = width() - 140;
     }
-    guarded([this] { checkChanges(); });
+    FormWidgets::guarded([this] { checkChanges(); });
     QWidget::closeEvent(event);
 }
 
@@ -392,7 +382,7 @@ bool TfmEditPL::eventFilter(QObject* watched, QEvent* event)
         const bool ctrlEnter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                                key->modifiers() == Qt::ControlModifier;
         if (ctrlEnter || key->key() == Qt::Key_F9) {
-            guarded([this] { spCompileClick(); });
+            FormWidgets::guarded([this] { spCompileClick(); });
             return true;
         }
     }

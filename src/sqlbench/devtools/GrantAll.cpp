@@ -86,8 +86,8 @@ void TfmGrantAll::buildLayout()
     layout->addLayout(buttons);
     layout->addWidget(meError, 1);
 
-    connect(btGrantee, &QPushButton::clicked, this, &TfmGrantAll::btGranteeClick);
-    connect(btExit, &QPushButton::clicked, this, &TfmGrantAll::btExitClick);
+    FormWidgets::onClick(btGrantee, this, &TfmGrantAll::btGranteeClick);
+    FormWidgets::onClick(btExit, this, &TfmGrantAll::btExitClick);
     connect(tiAuto, &QTimer::timeout, this, &TfmGrantAll::tiAutoTimer);
 }
 

@@ -177,13 +177,7 @@ void TfmErrors::buildLayout()
     resize(760, 440);
 
     const auto click = [this](QAbstractButton* button, void (TfmErrors::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const std::exception& error) {
-                Dialogs::showException(error);
-            }
-        });
+        FormWidgets::onClick(button, this, handler);
     };
     click(tbInvalid, &TfmErrors::tbInvalidClick);
     click(tbSP, &TfmErrors::tbSPClick);
@@ -197,13 +191,8 @@ void TfmErrors::buildLayout()
         click(button, &TfmErrors::rbTypeClick);
     connect(edSearch, &QLineEdit::returnPressed, btRefresh, &QPushButton::click);
     connect(edOwner, &QLineEdit::returnPressed, btRefresh, &QPushButton::click);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
-        try {
-            DBGrid1DblClick();
-        } catch (const std::exception& error) {
-            Dialogs::showException(error);
-        }
-    });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
+            [this] { FormWidgets::guarded([this] { DBGrid1DblClick(); }); });
     connect(quErrors, &TOracleDataSet::CurrentChanged, this, [this] {
         DBMemo1->setPlainText(quErrors->IsEmpty() ? QString()
                                                   : quErrors->FieldByName(QStringLiteral("TEXT")).AsString());
@@ -245,11 +234,7 @@ void TfmErrors::FormCreate()
     SetLanguage();
     tbCompile->setEnabled(false);
     if (edOwner->text().isEmpty() && fmMain) edOwner->setText(fmMain->currOwner.toUpper());
-    try {
-        tbInvalidClick();
-    } catch (const std::exception& error) {
-        Dialogs::showException(error);
-    }
+    FormWidgets::guarded([this] { tbInvalidClick(); });
 }
 
 void TfmErrors::SetViewCaption(const QString& title)

@@ -164,26 +164,16 @@ void TfmplSQLStru::buildLayout()
     (new QVBoxLayout(this))->addWidget(split);
     resize(820, 520);
 
-    const auto click = [this](QAbstractButton* button, auto handler) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const std::exception& error) {
-                Dialogs::showException(error);
-            }
-        });
+    const auto click = [this](QAbstractButton* button, void (TfmplSQLStru::*handler)()) {
+        FormWidgets::onClick(button, this, handler);
     };
     click(btRefresh, &TfmplSQLStru::btRefreshClick);
     click(btExit, &TfmplSQLStru::btExitClick);
     click(spButton, &TfmplSQLStru::spButtonClick);
-    click(SpeedButton1, &TfmplSQLStru::SpeedButton1Click);
-    connect(tvSQL, &QTreeWidget::itemClicked, this, [this] {
-        try {
-            tvSQLClick();
-        } catch (const std::exception& error) {
-            Dialogs::showException(error);
-        }
-    });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { FormWidgets::guarded([this] { SpeedButton1Click(); }); });
+    connect(tvSQL, &QTreeWidget::itemClicked, this,
+            [this] { FormWidgets::guarded([this] { tvSQLClick(); }); });
 }
 
 void TfmplSQLStru::SetLanguage()
