@@ -106,6 +106,23 @@ TEST_F(TfmEditPLTest, AnOwnerInTheHeaderCompilesForThatOwnerAndAnInvalidUnitIsNe
     EXPECT_EQ(editor->edStatus->text(), "NOK");
 }
 
+TEST_F(TfmEditPLTest, AutoCompileClosesTheWindowOnlyAfterACleanCompile)
+{
+    editor->show();
+    editor->AutoCompile = true;
+    editor->mePLSQL->setLines({"CREATE OR REPLACE PROCEDURE ZARN.PRC_AUTO IS", "BEGIN", "  nosuch;", "END;"});
+    editor->spCompile->click();
+    EXPECT_EQ(editor->edStatus->text(), "NOK");
+    EXPECT_EQ(editor->ListaNapak().front().vrsta, 3);
+    EXPECT_TRUE(editor->isVisible());
+
+    editor->mePLSQL->setLines({"CREATE OR REPLACE PROCEDURE ZARN.PRC_AUTO IS", "BEGIN", "  NULL;", "END;"});
+    editor->spCompile->click();
+    EXPECT_EQ(editor->edStatus->text(), "OK");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(editor->AutoCompile);
+}
+
 TEST_F(TfmEditPLTest, RefusesWhileAWorksheetOrTheMainSessionHoldsATransaction)
 {
     editor->mePLSQL->setLines(
