@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -115,6 +116,12 @@ void TMessageForm::HelpButtonClick()
 void TMessageForm::reject()
 {
     if (cancelResult_) done(*cancelResult_);
+}
+
+void TMessageForm::closeEvent(QCloseEvent* event)
+{
+    if (isVisible()) done(mrCancel);
+    event->accept();
 }
 
 QSize AverageCharSize(const QFontMetrics& metrics)

@@ -41,9 +41,11 @@ public:
     void setHelpContext(int context) { helpContext_ = context; }
 
 protected:
-    // Esc (and closing the window) presses the dialog's cancel button; without one the
-    // dialog stays open.
+    // Esc presses the dialog's cancel button; without one Esc does nothing.
     void reject() override;
+    // Closing the window from its title bar answers mrCancel, with or without a cancel
+    // button.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend TMessageForm* CreateMsgDlgForm(const QString&, TMsgDlgType, const TDialogButtons&);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -63,6 +64,16 @@ TEST_F(MessageDialog, EscDoesNothingWithoutACancelButton)
     EXPECT_TRUE(dialog->isVisible());
     QTest::mouseClick(child<QPushButton>(dialog.get(), "Yes"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), mrYes);
+}
+
+TEST_F(MessageDialog, TheTitleBarCloseAnswersCancelWhateverTheButtons)
+{
+    for (const TDialogButtons& buttons : {TDialogButtons{mbYes}, TDialogButtons{mbYes, mbNo}}) {
+        auto dialog = form("Question?", mtConfirmation, buttons);
+        QTimer::singleShot(0, dialog.get(), [&dialog] { dialog->close(); });
+        EXPECT_EQ(dialog->exec(), mrCancel);
+        EXPECT_FALSE(dialog->isVisible());
+    }
 }
 
 TEST_F(MessageDialog, ButtonsCarryTheCaptionsOfTheLanguage)
