@@ -112,6 +112,11 @@ TThemedDBGrid::TThemedDBGrid(QWidget* parent, TGridOrigin origin)
             repaintTitle(cell_.x());
         }
     });
+    connect(titles_, &QHeaderView::sectionMoved, this, [this] {
+        paintInfo_.ColMoving = false;
+        titles_->viewport()->update();
+        viewport()->update();
+    });
     connect(titles_, &QHeaderView::sectionResized, this, [this] {
         if (widthSyncQueued_ || layoutLock_) return;
         widthSyncQueued_ = true;
@@ -330,6 +335,7 @@ void TThemedDBGrid::TitleMousePress(const QPoint& pos, Qt::MouseButton button)
     paintInfo_.ColSizing = column >= 0 && (std::abs(pos.x() - border) <= 3 ||
                                            std::abs(pos.x() - titles_->sectionViewportPosition(column)) <= 3);
     if (paintInfo_.ColSizing) return;
+    if (button == Qt::LeftButton && column >= 0) titleHeldAt_ = pos;
     paintInfo_.ColPressedIdx = -1;
     paintInfo_.ColPressed = false;
     if (allowTitleClick_) paintInfo_.MouseInCol = -1;
@@ -342,9 +348,15 @@ void TThemedDBGrid::TitleMousePress(const QPoint& pos, Qt::MouseButton button)
     }
 }
 
-void TThemedDBGrid::TitleMouseMove(const QPoint& pos)
+void TThemedDBGrid::TitleMouseMove(const QPoint& pos, Qt::MouseButtons buttons)
 {
     if (paintInfo_.ColSizing || paintInfo_.ColMoving) return;
+    // A title held and drawn away is a column being moved, as the header starts its move.
+    if ((buttons & Qt::LeftButton) && titleHeldAt_ &&
+        (pos - *titleHeldAt_).manhattanLength() > QApplication::startDragDistance()) {
+        paintInfo_.ColMoving = true;
+        return;
+    }
     const int column = titles_->logicalIndexAt(pos);
     const QPoint cell(column, 0);
     if (cell == cell_ && paintInfo_.MouseInCol == column) return;
@@ -357,6 +369,7 @@ void TThemedDBGrid::TitleMouseMove(const QPoint& pos)
 
 void TThemedDBGrid::TitleMouseRelease()
 {
+    titleHeldAt_.reset();
     paintInfo_.ColSizing = false;
     paintInfo_.ColMoving = false;
     paintInfo_.ColPressed = false;

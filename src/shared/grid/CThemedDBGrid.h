@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DatasetModel;
@@ -126,7 +127,7 @@ public:
 
     // For the title header.
     void TitleMousePress(const QPoint& pos, Qt::MouseButton button);
-    void TitleMouseMove(const QPoint& pos);
+    void TitleMouseMove(const QPoint& pos, Qt::MouseButtons buttons);
     void TitleMouseRelease();
     void TitleMouseLeave();
     const QPixmap* IndicatorImage(int index) const;
@@ -162,6 +163,7 @@ private:
     std::vector<QPixmap> indicators_;
     TPaintInfo paintInfo_;
     QPoint cell_{-1, -1};
+    std::optional<QPoint> titleHeldAt_; // where the left button went down on a title
     bool allowTitleClick_;
     bool multiSelect_ = false;
     TBookmarkList selected_;

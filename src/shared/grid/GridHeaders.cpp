@@ -27,6 +27,8 @@ void drawArrow(QPainter& painter, const QRect& rect)
 TitleHeader::TitleHeader(TThemedDBGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
 {
     setSectionsClickable(true);
+    // A title dragged along the row moves its column; the dataset keeps its fields' order.
+    setSectionsMovable(true);
     setMouseTracking(true);
     setHighlightSections(false);
 }
@@ -67,7 +69,7 @@ void TitleHeader::mousePressEvent(QMouseEvent* event)
 
 void TitleHeader::mouseMoveEvent(QMouseEvent* event)
 {
-    grid_->TitleMouseMove(event->position().toPoint());
+    grid_->TitleMouseMove(event->position().toPoint(), event->buttons());
     QHeaderView::mouseMoveEvent(event);
 }
 

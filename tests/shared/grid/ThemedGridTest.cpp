@@ -191,4 +191,58 @@ TEST(ThemedGrid, SeveralWidthsAtOnceDisableTheControlsOneDoesNot)
     EXPECT_EQ(titles->sectionSize(0), 60) << "widths survive enabling the controls";
 }
 
+TEST(ThemedGrid, DraggingATitleMovesItsColumnAndKeepsTheFieldOrder)
+{
+    for (const TGridOrigin origin : {TGridOrigin::Created, TGridOrigin::Converted}) {
+        GridFixture f(origin);
+        f.dataSet.SetRecNo(3);
+        const int idField = f.dataSet.FieldByName("ID").Index();
+        const int nameField = f.dataSet.FieldByName("NAME").Index();
+        const auto columnOf = [&f](const QString& field) {
+            for (int column = 0; column < f.grid->ColumnCount(); ++column)
+                if (f.grid->Columns(column).FieldName == field) return column;
+            return -1;
+        };
+        const int id = columnOf("ID");
+        const int name = columnOf("NAME");
+        ASSERT_EQ(name, id + 1);
+        QSignalSpy clicks(f.grid.get(), &TThemedDBGrid::TitleClick);
+        QHeaderView* titles = f.grid->horizontalHeader();
+        const int idPlace = titles->visualIndex(id);
+        const auto middleOf = [titles](int column) {
+            return QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+                          titles->height() / 2);
+        };
+        const auto send = [titles](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, titles->viewport()->mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(titles->viewport(), &event);
+        };
+        // ID is held and drawn past NAME, in steps as a hand moves.
+        const QPoint from = middleOf(id);
+        const QPoint to = middleOf(name) + QPoint(titles->sectionSize(name) / 4, 0);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+        EXPECT_TRUE(f.grid->PaintInfo().ColMoving);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+
+        EXPECT_EQ(titles->visualIndex(name), idPlace) << "NAME stands where ID stood";
+        EXPECT_EQ(titles->visualIndex(id), idPlace + 1) << "ID follows it";
+        EXPECT_FALSE(f.grid->PaintInfo().ColMoving);
+        EXPECT_EQ(clicks.count(), 0) << "a drag is no title click";
+        // The dataset, its fields and the grid's columns keep their order.
+        EXPECT_EQ(f.dataSet.FieldByName("ID").Index(), idField);
+        EXPECT_EQ(f.dataSet.FieldByName("NAME").Index(), nameField);
+        EXPECT_EQ(f.grid->Columns(id).FieldName, "ID");
+        EXPECT_EQ(f.grid->model()->headerData(id, Qt::Horizontal).toString(), "ID");
+        EXPECT_EQ(f.dataSet.RecNo(), 3);
+        // The cell where ID's value stood shows NAME's now.
+        const int x = f.grid->columnViewportPosition(titles->logicalIndex(idPlace)) + 2;
+        const QModelIndex shown = f.grid->indexAt(QPoint(x, f.grid->rowViewportPosition(2) + 2));
+        EXPECT_EQ(f.grid->model()->data(shown).toString(), "ROW 3");
+    }
+}
+
 } // namespace
