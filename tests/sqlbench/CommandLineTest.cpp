@@ -17,7 +17,7 @@ using CommandLine::Command;
 
 TEST(CommandLine, SplitsLinesIntoACommandAndUpToThreeParameters)
 {
-    const QString longName = QString(120, u'n');
+    const QString longFolder = u'/' + QString(150, u'd');
     struct Case
     {
         QString line;
@@ -32,8 +32,8 @@ TEST(CommandLine, SplitsLinesIntoACommandAndUpToThreeParameters)
         {"CHECK_TABLES \"\" T% cascade", {"CHECK_TABLES", "", "T%", "CASCADE"}},
         {"GRANT a b c d e", {"GRANT", "A", "B", "C"}},
         {"IMPORT \"imp zarn/x@demo file=a.dmp", {"IMPORT", "IMP ZARN/X@DEMO FILE=A.DMP", "", ""}},
-        // The rest is kept to 100 characters: a longer parameter is cut, not lost.
-        {"SCRIPT " + longName + " dir", {"SCRIPT", QString(100, u'N'), "", ""}},
+        // Parameters are kept whole, however long the line.
+        {"SCRIPT V1 " + longFolder + " x", {"SCRIPT", "V1", longFolder.toUpper(), "X"}},
     };
     for (const Case& c : cases) {
         const Command command = CommandLine::parseCommandLine(c.line);
@@ -76,28 +76,26 @@ TEST(CommandLine, SelectorCodesArePiecesOf12345XY)
         EXPECT_FALSE(CommandLine::isSelectorCode(other)) << other;
 }
 
-TEST(CommandLine, ProgramParametersGiveTheStartAndRunLists)
+TEST(CommandLine, ProgramParametersGiveTheList)
 {
     struct Case
     {
         QStringList arguments;
-        QStringList startList;
-        QStringList runList;
+        QStringList list;
     };
     const Case cases[] = {
-        {{"ERRORS"}, {"ERRORS"}, {"ERRORS"}},
-        {{"LARGERB", "ON", "RBBIG"}, {"LARGERB ON RBBIG"}, {"LARGERB ON RBBIG"}},
+        {{"ERRORS"}, {"ERRORS"}},
+        {{"LARGERB", "ON", "RBBIG"}, {"LARGERB ON RBBIG"}},
         // Logon only: the user, a selector code and the database.
-        {{"ZARN", "1", "DEMO"}, {"CONNECT ZARN 1 DEMO"}, {"ZARN 1 DEMO"}},
+        {{"ZARN", "1", "DEMO"}, {"CONNECT ZARN 1 DEMO"}},
         // An empty parameter before a given one stays in its place.
-        {{"CHECK_TABLES", "", "T%"}, {"CHECK_TABLES \"\" T%"}, {"CHECK_TABLES \"\" T%"}},
-        {{"COMPARE", "a file.txt"}, {"COMPARE \"a file.txt\""}, {"COMPARE \"a file.txt\""}},
+        {{"CHECK_TABLES", "", "T%"}, {"CHECK_TABLES \"\" T%"}},
+        {{"COMPARE", "a file.txt"}, {"COMPARE \"a file.txt\""}},
     };
     for (const Case& c : cases) {
         const auto parameters = CommandLine::Parameters::from(c.arguments);
         EXPECT_FALSE(parameters.isCommandFile());
-        EXPECT_EQ(parameters.startList(), c.startList) << c.arguments.join(u" ").toStdString();
-        EXPECT_EQ(parameters.runList(), c.runList) << c.arguments.join(u" ").toStdString();
+        EXPECT_EQ(parameters.list(), c.list) << c.arguments.join(u" ").toStdString();
     }
 }
 
@@ -115,13 +113,11 @@ TEST(CommandLine, CommandFilesAreFoundWithoutRegardToCase)
     EXPECT_TRUE(parameters.isMultiInstallation());
     EXPECT_EQ(parameters.commandFile(), file.fileName());
     const QStringList lines = {"CONNECT ZARN 1 DEMO", "SCRIPT V1 .", "", "ERRORS"};
-    EXPECT_EQ(parameters.startList(), lines);
-    EXPECT_EQ(parameters.runList(), lines);
+    EXPECT_EQ(parameters.list(), lines);
 
     const auto missing = CommandLine::Parameters::from({"@" + home + "/none.txt"});
     EXPECT_FALSE(missing.isMultiInstallation());
-    EXPECT_EQ(missing.startList(), std::nullopt);
-    EXPECT_EQ(missing.runList(), std::nullopt);
+    EXPECT_EQ(missing.list(), std::nullopt);
 }
 
 TEST(PasswordArgument, ParsesEveryKindOfArgument)
@@ -194,6 +190,30 @@ TEST(CommandList, ImportCommandsShowNoPasswords)
     EXPECT_EQ(maskedCommand("IMP80 ZARN/SECRET@DEMO FILE=A.DMP"), "IMP80 ZARN/*****@DEMO FILE=A.DMP");
     EXPECT_EQ(maskedCommand("IMP80 USERID=ZARN/SECRET FULL=Y"), "IMP80 USERID=ZARN/***** FULL=Y");
     EXPECT_EQ(maskedCommand("IMP80 PARFILE=IMP.PAR"), "IMP80 PARFILE=IMP.PAR");
+    // Paths are no logons, wherever they stand.
+    EXPECT_EQ(maskedCommand("IMP80 ZARN/SECRET FILE=/TMP/DUMPS/A.DMP LOG=LOGS/A.LOG"),
+              "IMP80 ZARN/***** FILE=/TMP/DUMPS/A.DMP LOG=LOGS/A.LOG");
+    EXPECT_EQ(maskedCommand("SCRIPT PATH_01 /TMP/DEPLOY"), "SCRIPT PATH_01 /TMP/DEPLOY");
+}
+
+TEST(CommandLine, NamesLinesThatHoldNoCommand)
+{
+    struct Case
+    {
+        QString line;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"script v1 .", ""},
+        {"LANGUAGE SLO", ""},
+        {"   ", ""},
+        {"SCRIPTT V1 .", "Line 4: unknown command SCRIPTT"},
+        {QString("SCRIPT") + QChar(0) + "V1 .", "Line 4: unknown command SCRIPT\\x00V1"},
+        {QString(100, u'j'), "Line 4: unknown command " + QString(60, u'J') + "... (100 characters)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLine::unknownCommand("Line 4", CommandLine::parseCommandLine(c.line)), c.reason)
+            << c.line.toStdString();
 }
 
 } // namespace

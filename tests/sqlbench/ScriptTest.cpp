@@ -11,6 +11,7 @@
 #include "ShellTestSupport.h"
 #include "TOracleDataSet.h"
 #include "TestHome.h"
+#include "UnattendedDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -633,7 +634,7 @@ TEST_F(ScriptTest, AutomationExecutesNothingOfAScriptThatFailedToLoad)
         "script_counter < 2)");
     writeFile("V1.sql", "create table zarn.t1 (a number)\n/\nselect 2 from dual\n/\nselect 3 from dual\n/\n");
     deploy("V1", 2500);
-    EXPECT_EQ(dialogs.timeouts(), 1);
+    EXPECT_EQ(dialogs.timeouts(), 1) << "an operator decides what comes next";
     ASSERT_EQ(dialogs.requests().size(), 2);
     const QString message = dialogs.requests()[1].text;
     EXPECT_TRUE(message.startsWith("ERROR ON ADDING SCRIPT   Number:2\r\nselect 2 from dual\r\nORA-02290"))
@@ -643,6 +644,73 @@ TEST_F(ScriptTest, AutomationExecutesNothingOfAScriptThatFailedToLoad)
     EXPECT_EQ(GetLastVer(), "");
     EXPECT_TRUE(runner->p_napaka);
     EXPECT_TRUE(main->pExecuteScriptNapaka);
+}
+
+TEST_F(ScriptTest, WithoutAnOperatorTheRunnerClosesWithoutPause)
+{
+    const UnattendedDialogs unattended;
+    writeFile("V1.sql", "select 1 from dual\n/\nselect 2 from dual\n/\n");
+    deploy("V1");
+    EXPECT_EQ(dialogs.timeouts(), 0);
+    EXPECT_EQ(statuses("V1"), "XX");
+    EXPECT_FALSE(runner->isVisible());
+    // The close timer keeps its work; nobody waits for the second it gives an operator.
+    EXPECT_EQ(runner->tiClose->interval(), 0);
+    EXPECT_FALSE(main->pExecuteScriptNapaka);
+}
+
+// Without an operator a runner that would wait says why in the run's log and closes.
+TEST_F(ScriptTest, UnattendedWithoutAnOperatorAStoppedRunnerLogsAndCloses)
+{
+    const UnattendedDialogs unattended;
+    const QString log = testing_support::testHome() + "/ZORV_SQL_RUN.LOG";
+    struct Case
+    {
+        const char* script;
+        QByteArray text;
+        bool withMessage;
+        QString statuses;
+        QString lastVersion;
+        QStringList logged;
+    };
+    const Case cases[] = {
+        // A failed load: nothing of the script runs, and it is no version applied.
+        {"V1",
+         "create table zarn.t1 (a number)\n/\nselect 2 from dual\n/\n",
+         true,
+         "N",
+         "",
+         {"ERROR ON ADDING SCRIPT   Number:2", "SCRIPT V1 was not loaded whole: nothing of it runs."}},
+        // A stop on an error, with its message switched off: the statement and the server's text.
+        {"V2",
+         "select 1 from dual\n/\ninsert into zarn.nothing values (1)\n/\nselect 2 from dual\n/\n",
+         false,
+         "XEN",
+         "V2",
+         {"SCRIPT V2 stopped at statement 2:", "insert into zarn.nothing values (1)", "ORA-00942"}},
+        // A file without a statement is no version applied either.
+        {"V3", "-- nothing here\n", true, "", "V2", {"THE SCRIPT HOLDS NO STATEMENT: V3"}},
+    };
+    sql("alter table zorv_util.zorv_exs add constraint one_row_of_v1 check (script_name <> 'V1' or "
+        "script_counter < 2)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        QFile::remove(log);
+        writeFile(QString::fromLatin1(c.script) + ".sql", c.text);
+        open();
+        runner->cbMess->setChecked(c.withMessage);
+        deploy(c.script, 5000);
+        EXPECT_EQ(dialogs.timeouts(), 0);
+        EXPECT_FALSE(runner->isVisible());
+        EXPECT_TRUE(runner->p_napaka);
+        EXPECT_TRUE(main->pExecuteScriptNapaka);
+        EXPECT_EQ(statuses(c.script), c.statuses);
+        EXPECT_EQ(GetLastVer(), c.lastVersion);
+        const QString written = readFile(log);
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
+        EXPECT_TRUE(written.contains("waits for an operator: it is closed")) << written.toStdString();
+    }
 }
 
 TEST_F(ScriptTest, AThousandStatementsDeployEndToEnd)

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -59,15 +60,7 @@ protected:
     int run(const QStringList& arguments)
     {
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZORV_HOME", home.path());
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(home.path());
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(ZORV_SQL_PROGRAM), arguments);
+        start(program, arguments);
         if (!program.waitForFinished(90 * 1000)) {
             program.kill();
             program.waitForFinished();
@@ -78,10 +71,30 @@ protected:
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
 
+    // Starts zorv_sql in the home folder without a display; its log is its output.
+    void start(QProcess& program, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZORV_HOME", home.path());
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(ZORV_SQL_PROGRAM), arguments);
+    }
+
     int runFile(const QByteArray& lines, const QStringList& after = {})
     {
         writeFile("run.txt", lines);
         return run(QStringList{"@run.txt"} + after);
+    }
+
+    // What MONITOR.INI holds of the last applied versions ("#DEMO/ZARN/V3#").
+    QString lastVersion()
+    {
+        return win::IniFile(home.filePath("MONITOR.INI")).readString("PL/SQL", "VER_LAST");
     }
 
     // The first column of the query's rows, one text per row.
@@ -175,6 +188,168 @@ TEST_F(UnattendedRun, FailedLogonsAndMissingFilesEndTheRunWithAnError)
 
     EXPECT_NE(run({"@missing.txt"}), 0);
     EXPECT_TRUE(log.contains("missing.txt")) << log.toStdString();
+}
+
+TEST_F(UnattendedRun, AFailedLoadOrAMissingStoreEndsTheRunByItself)
+{
+    // The script's name is longer than the store's column holds.
+    const QByteArray longName = "V1_" + QByteArray(40, 'X');
+    writeFile(longName + ".sql", "select 1 from dual\n/\n");
+    struct Case
+    {
+        QByteArray lines;
+        QStringList logged;
+    };
+    const Case cases[] = {
+        {"CONNECT ZARN zarn DEMO\r\nSCRIPT " + longName + " .\r\n",
+         {"ERROR ON ADDING SCRIPT   Number:1", "was not loaded whole", "the deployment failed"}},
+        // DEMO2 keeps no statement store.
+        {"CONNECT ZARN zarn DEMO2\r\nSCRIPT V1 .\r\n", {"ORA-00942", "SCRIPT V1: the deployment failed"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runFile(c.lines), 1) << log.toStdString();
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+    }
+    EXPECT_EQ(statuses("V1"), "");
+    EXPECT_EQ(lastVersion(), "");
+}
+
+TEST_F(UnattendedRun, ARefusedConnectSkipsTheLinesUpToTheNextGoodOne)
+{
+    // Each script makes its table in the schema of the user who runs it.
+    writeFile("V1.sql", "create table unattended_t (a number)\n/\n");
+    writeFile("V2.sql", "create table unattended_v2 (a number)\n/\n");
+    // A wrong password, and a selector code for which no password is kept.
+    for (const QByteArray refused : {"CONNECT VUZODI wrong DEMO", "CONNECT VUZODI X DEMO"}) {
+        SCOPED_TRACE(refused.toStdString());
+        EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nOWNER ZARN\r\n" + refused +
+                          "\r\nSCRIPT V1 .\r\nLARGERB ON\r\nCONNECT ZARN zarn DEMO\r\nSCRIPT V2 .\r\n"),
+                  1)
+            << log.toStdString();
+        EXPECT_TRUE(log.contains("Line 3: the logon of VUZODI to DEMO failed")) << log.toStdString();
+        EXPECT_TRUE(log.contains("Line 4 skipped, no logon since the refused CONNECT: SCRIPT V1 ."))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains("Line 5 skipped, no logon since the refused CONNECT: LARGERB ON"))
+            << log.toStdString();
+        // Nothing ran as the user before, nor as the refused one; the next good logon runs on.
+        EXPECT_EQ(statuses("V1"), "");
+        EXPECT_EQ(
+            column("DEMO", "SYSTEM", "select count(*) from dba_tables where table_name = 'UNATTENDED_T'"),
+            QStringList{"0"});
+        EXPECT_EQ(statuses("V2"), "X");
+        EXPECT_EQ(
+            column("DEMO", "ZARN", "select count(*) from user_tables where table_name = 'UNATTENDED_V2'"),
+            QStringList{"1"});
+    }
+}
+
+TEST_F(UnattendedRun, TheLogSaysWhatHappened)
+{
+    writeFile("V3.sql",
+              "select 1 from dual\n/\ninsert into zarn.nothing values (1)\n/\nselect 2 from dual\n/\n");
+    // A script in a folder of its own that holds no statement.
+    QDir(home).mkpath("scripts/sub");
+    writeFile("scripts/sub/PATH_01.sql", "-- comments only\n");
+    const QString folder = home.filePath("scripts/sub");
+
+    EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\n"), 0) << log.toStdString();
+    EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\nSCRIPT V3 .\r\nSCRIPT PATH_01 " +
+                      folder.toUtf8() + "\r\n"),
+              1);
+    const std::string shown = log.toStdString();
+    EXPECT_TRUE(log.contains("SCRIPT V1 was deployed before (3 statements: 3 executed): nothing runs again."))
+        << shown;
+    EXPECT_TRUE(
+        log.contains("SCRIPT V3 stopped at statement 2:\n    insert into zarn.nothing values (1)\n    "
+                     "ORA-00942: table or view does not exist"))
+        << shown;
+    EXPECT_EQ(statuses("V3"), "XEN");
+    // A path is never taken for a password.
+    EXPECT_TRUE(log.contains("SCRIPT PATH_01 " + folder.toUpper())) << shown;
+    EXPECT_TRUE(log.contains("THE SCRIPT HOLDS NO STATEMENT: PATH_01")) << shown;
+    EXPECT_EQ(lastVersion(), "#DEMO/ZARN/V3#") << "a script without statements is no version applied";
+
+    // A database of instance.txt that is not known ends the run; the log names it and
+    // the databases left.
+    writeFile("instance.txt", "DEMO\r\nNOSUCH\r\nDEMO2\r\nZORVAUDT\r\n");
+    EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nOWNER ZARN\r\n"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("The logon of ZARN to NOSUCH was refused: no database NOSUCH is known."))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("these databases of instance.txt are skipped: DEMO2, ZORVAUDT"))
+        << log.toStdString();
+}
+
+TEST_F(UnattendedRun, AStatementWaitingForARowLockSaysForWhom)
+{
+    TOracleSession holder;
+    holder.SetLogonUsername("VUZODI");
+    holder.SetLogonPassword("vuzodi");
+    holder.SetLogonDatabase("DEMO");
+    holder.LogOn();
+    TOracleQuery statement;
+    statement.SetSession(&holder);
+    for (const char* sql :
+         {"create table vuzodi.unattended_lock (a number)", "insert into vuzodi.unattended_lock values (1)",
+          "commit", "grant update, select on vuzodi.unattended_lock to zarn",
+          "update vuzodi.unattended_lock set a = 2"}) {
+        statement.SetSQLText(sql);
+        statement.Execute();
+    }
+    writeFile("V1.sql", "update vuzodi.unattended_lock set a = 3\n/\n");
+    writeFile("run.txt", "CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\n");
+
+    QProcess program;
+    start(program, {"@run.txt"});
+    QString output;
+    while (!output.contains("waits for a row lock") && program.waitForReadyRead(30 * 1000))
+        output += QString::fromUtf8(program.readAll());
+    holder.Commit(); // the wait ends
+    ASSERT_TRUE(program.waitForFinished(30 * 1000)) << output.toStdString();
+    output += QString::fromUtf8(program.readAll());
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_EQ(output.count("waits for a row lock"), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(
+        QRegularExpression("SCRIPT V1 statement 1 waits for a row lock held by session \\d+,\\d+ of VUZODI")))
+        << output.toStdString();
+    EXPECT_EQ(column("DEMO", "VUZODI", "select a from vuzodi.unattended_lock"), QStringList{"3"});
+}
+
+TEST_F(UnattendedRun, ALineThatIsNoCommandFailsTheRunBeforeAnythingRuns)
+{
+    const QByteArray tenMegabytes(10 * 1024 * 1024, 'J');
+    struct Case
+    {
+        QByteArray line;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"SCRIPTT V1 .", "Line 2: unknown command SCRIPTT"},
+        {"#%&/ junk", "Line 2: unknown command #%&/"},
+        {QByteArray("SCRIPT\0V1 .", 11), "Line 2: unknown command SCRIPT\\x00V1"},
+        {tenMegabytes, "Line 2: unknown command " + QString(60, u'J') + "... (10485760 characters)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO\r\n" + c.line + "\r\nSCRIPT V1 .\r\n"), 1);
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged.toStdString() << "\n" << log.left(2000).toStdString();
+        EXPECT_EQ(statuses("V1"), "");
+    }
+
+    EXPECT_EQ(run({"FROBNICATE", "a", "b", "c"}), 1);
+    EXPECT_TRUE(log.contains("The command line: unknown command FROBNICATE")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Prazno geslo ali baza!")) << log.toStdString();
+}
+
+TEST_F(UnattendedRun, AFolderParameterIsKeptWhole)
+{
+    // A folder of 150 characters, named in the command as the line splitter upper-cases it.
+    const QString folder = home.filePath(QString(150 - home.path().size() - 1, u'f'));
+    ASSERT_EQ(folder.size(), 150);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::copy(home.filePath("V1.sql"), folder + "/V1.sql");
+    ASSERT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT V1 " + folder.toUtf8() + "\r\n"), 0)
+        << log.toStdString();
+    EXPECT_EQ(statuses("V1"), "XXX");
 }
 
 TEST_F(UnattendedRun, AFailingLoaderIsReportedWithoutItsPasswords)

@@ -9,9 +9,6 @@ namespace CommandLine {
 
 namespace {
 
-// The characters of a line kept after its command word, and after each parameter.
-constexpr qsizetype kKeptLength = 100;
-
 QString dropLeadingBlanks(const QString& text)
 {
     qsizetype start = 0;
@@ -19,6 +16,20 @@ QString dropLeadingBlanks(const QString& text)
         ++start;
     return text.mid(start);
 }
+
+// The commands of a list and the pre-commands that act before the first logon.
+const QStringList kCommands = {
+    QStringLiteral("CONNECT"),         QStringLiteral("OWNER"),         QStringLiteral("LARGERB"),
+    QStringLiteral("RESTRICTEDLOGIN"), QStringLiteral("SCRIPT"),        QStringLiteral("GRANT"),
+    QStringLiteral("COMPARE"),         QStringLiteral("CHECK_TABLES"),  QStringLiteral("SISTEM"),
+    QStringLiteral("IZVEDISQL"),       QStringLiteral("REFRESH"),       QStringLiteral("LASTVERSIONCHECK"),
+    QStringLiteral("IMPORT"),          QStringLiteral("VERSION"),       QStringLiteral("ERRORS"),
+    QStringLiteral("SHOWLOG"),         QStringLiteral("SAVELOGINDATA"), QStringLiteral("USELOGINDATA"),
+    QStringLiteral("CLEARLOGINDATA"),  QStringLiteral("LANGUAGE"),
+};
+
+// The longest piece of an unknown word the log shows.
+constexpr qsizetype kShownLength = 60;
 
 QString quotedWhenNeeded(const QString& parameter)
 {
@@ -37,11 +48,10 @@ bool vzemiEnParameter(QString& rest, QString& parameter)
     } else {
         end = text.indexOf(u' ');
     }
-    // A parameter cut at the length kept, or a quote never closed, runs to the end rather
-    // than being lost.
+    // A quote never closed runs to the end rather than being lost.
     if (end < 0) end = text.size();
     parameter = text.left(end).trimmed().toUpper();
-    rest = dropLeadingBlanks(text.mid(end + 1).left(kKeptLength));
+    rest = dropLeadingBlanks(text.mid(end + 1));
     return !rest.isEmpty();
 }
 
@@ -52,10 +62,26 @@ Command parseCommandLine(const QString& line)
     Command command;
     command.command = text.left(blank).trimmed().toUpper();
     // Blanks between the command and its first parameter do not make it an empty one.
-    QString rest = dropLeadingBlanks(text.mid(blank + 1)).left(kKeptLength);
+    QString rest = dropLeadingBlanks(text.mid(blank + 1));
     if (vzemiEnParameter(rest, command.p1) && vzemiEnParameter(rest, command.p2))
         vzemiEnParameter(rest, command.p3);
     return command;
+}
+
+bool isCommand(const QString& word)
+{
+    return kCommands.contains(word);
+}
+
+QString unknownCommand(const QString& place, const Command& command)
+{
+    if (command.command.isEmpty() || isCommand(command.command)) return {};
+    QString shown;
+    for (const QChar c : QStringView(command.command).left(kShownLength))
+        shown += c.isPrint() ? QString(c) : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    if (command.command.size() > kShownLength)
+        shown += QStringLiteral("... (%1 characters)").arg(command.command.size());
+    return QStringLiteral("%1: unknown command %2").arg(place, shown);
 }
 
 bool isSelectorCode(const QString& text)
@@ -93,17 +119,11 @@ QString Parameters::actionLine() const
     return parts.join(u' ');
 }
 
-std::optional<QStringList> Parameters::startList() const
+std::optional<QStringList> Parameters::list() const
 {
     if (isCommandFile()) return readCommandFile(commandFile());
     const QString line = actionLine();
     return QStringList{isSelectorCode(v1) ? QStringLiteral("CONNECT ") + line : line};
-}
-
-std::optional<QStringList> Parameters::runList() const
-{
-    if (isCommandFile()) return readCommandFile(commandFile());
-    return QStringList{actionLine()};
 }
 
 std::optional<QStringList> readCommandFile(const QString& path)

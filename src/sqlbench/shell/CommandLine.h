@@ -19,12 +19,20 @@ struct Command
 };
 
 // Splits a line. A parameter in double quotes may hold blanks ("" is an empty one); a
-// quote that is never closed runs to the end of the line. At most 100 characters after
-// the command word, and after each parameter, are kept.
+// quote that is never closed runs to the end of the line. Parameters are kept whole,
+// however long.
 Command parseCommandLine(const QString& line);
 
 // Takes one parameter from the front of the rest; true when something is left.
 bool vzemiEnParameter(QString& rest, QString& parameter);
+
+// A word of the command language: a command of the list or a pre-command.
+bool isCommand(const QString& word);
+
+// Why a line holds no command ("unknown command SCRIPTT"), with the line's place
+// ("Line 3"); a word of control characters or thousands of characters is shown in a
+// form the log can hold. Empty for a command or an empty line.
+QString unknownCommand(const QString& place, const Command& command);
 
 // A non-empty piece of "12345XY" ("1", "X", also "45"), in any case: a password selector
 // code.
@@ -50,12 +58,10 @@ struct Parameters
     // P0 V1 V2 V3 as one line; a parameter with blanks, or an empty one before a given
     // one, is quoted so that it stays one parameter.
     QString actionLine() const;
-    // The list known at start: the command file's lines, or the action line (a CONNECT
-    // line when V1 is a selector code). Nothing when the command file cannot be read.
-    std::optional<QStringList> startList() const;
-    // The list that runs: the command file's lines or the action line. Nothing when the
-    // command file cannot be read.
-    std::optional<QStringList> runList() const;
+    // The command list: the command file's lines, or the action line. In the logon-only
+    // form (V1 a selector code) the line is a CONNECT, taken at start, and the run does
+    // nothing more. Nothing when the command file cannot be read.
+    std::optional<QStringList> list() const;
 };
 
 // The lines of a command file; nothing when it cannot be read.

@@ -9,6 +9,7 @@
 #include "RunLog.h"
 #include "SchemaNames.h"
 #include "Script.h"
+#include "ScriptStore.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "UnattendedDialogs.h"
@@ -42,6 +43,14 @@ bool given(const QString& parameter)
     return !parameter.isEmpty() && parameter != u"NULL";
 }
 
+// A line as the log shows it; only the loader's command carries logons to mask.
+QString loggedLine(const Command& command)
+{
+    const QString line =
+        QStringLiteral("%1 %2 %3 %4").arg(command.command, command.p1, command.p2, command.p3).trimmed();
+    return command.command == u"IMPORT" ? maskedCommand(line) : line;
+}
+
 } // namespace
 
 QString versionCheckFile()
@@ -51,9 +60,13 @@ QString versionCheckFile()
 
 QString maskedCommand(const QString& command)
 {
-    static const QRegularExpression logon(QStringLiteral("([^\\s/=]+)/([^\\s@]+)"));
+    // A logon is a word of its own, or the value of USERID=: a user name, "/", the
+    // password and maybe "@" and the database. A path ("/tmp/x.dmp", "file=a/b") is none.
+    static const QRegularExpression logon(
+        QStringLiteral("(^|\\s)((?:USERID=)?[A-Z][A-Z0-9_$#]*)/[^/@\\s]+(?=@|\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption);
     QString masked = command;
-    masked.replace(logon, QStringLiteral("\\1/*****"));
+    masked.replace(logon, QStringLiteral("\\1\\2/*****"));
     return masked;
 }
 
@@ -68,6 +81,13 @@ void CommandList::run(const QStringList& lines)
         const QString text =
             mode_ == Mode::Installation ? main_.zamenjave(line, QStringLiteral("UKAZ")) : line;
         const Command command = CommandLine::parseCommandLine(text);
+        // After a refused CONNECT nothing runs until a CONNECT logs on again.
+        if (skipping_ && !(command.command == u"CONNECT" && lineNumber >= 3)) {
+            if (!command.command.isEmpty())
+                RunLog::write(QStringLiteral("Line %1 skipped, no logon since the refused CONNECT: %2")
+                                  .arg(QString::number(lineNumber), loggedLine(command)));
+            continue;
+        }
         try {
             dispatch(command, lineNumber);
         } catch (const std::exception& error) {
@@ -93,7 +113,7 @@ void CommandList::dispatch(const Command& command, int lineNumber)
     }
     if (word == u"CONNECT") {
         // The first CONNECT was taken at start; the second line never reconnects.
-        if (lineNumber >= 3) connect(command);
+        if (lineNumber >= 3) connect(command, lineNumber);
         return;
     }
     if (word == u"OWNER") {
@@ -112,11 +132,12 @@ void CommandList::dispatch(const Command& command, int lineNumber)
     };
     for (const auto& [name, handler] : commands) {
         if (word != QLatin1String(name)) continue;
-        RunLog::write(
-            maskedCommand(QStringLiteral("%1 %2 %3 %4").arg(word, command.p1, command.p2, command.p3)));
+        RunLog::write(loggedLine(command));
         (this->*handler)(command);
         return;
     }
+    const QString unknown = CommandLine::unknownCommand(QStringLiteral("Line %1").arg(lineNumber), command);
+    if (!unknown.isEmpty()) fail(unknown);
 }
 
 void CommandList::largeRb(const Command& command)
@@ -169,7 +190,7 @@ bool CommandList::auditDatabaseLinked()
     }
 }
 
-void CommandList::connect(const Command& command)
+void CommandList::connect(const Command& command, int lineNumber)
 {
     RunLog::write(QStringLiteral("CONNECT %1 %2").arg(command.p1, command.p3).trimmed());
     if (mode_ == Mode::Database && command.p3 == kAuditDatabase && main_.osOracle->Connected()) {
@@ -191,31 +212,30 @@ void CommandList::connect(const Command& command)
             main_.connPassword = main_.currPassAsVuzodi;
         }
     }
-    main_.tbConnectClick();
+    // The previous user's session ends here, so that nothing runs as that user when the
+    // new logon is refused.
+    main_.osOracle->LogOff();
+    const bool connected = main_.logOnForList();
     if (main_.isClosed()) programEnded = true;
-    if (!main_.osOracle->Connected())
-        fail(QStringLiteral("CONNECT: the logon of %1 to %2 failed.").arg(main_.connUser, main_.connServer));
-}
-
-bool CommandList::alreadyDeployed(const QString& script)
-{
-    TOracleQuery count;
-    count.SetSession(main_.osOracle);
-    count.SetSQL({QStringLiteral("select count(*) from ZORV_UTIL.ZORV_EXS"),
-                  QStringLiteral(" where SCRIPT_NAME=:skripta and SCRIPT_OWNER=:upor")});
-    count.DeclareVariable(QStringLiteral("skripta"), otString);
-    count.DeclareVariable(QStringLiteral("upor"), otString);
-    count.SetVariable(QStringLiteral("skripta"), script);
-    count.SetVariable(QStringLiteral("upor"), main_.connUser);
-    count.Execute();
-    return !count.Eof() && count.FieldAsInteger(0) > 0;
+    skipping_ = !connected;
+    if (!connected)
+        fail(QStringLiteral(
+                 "Line %1: the logon of %2 to %3 failed; the lines up to the next CONNECT are skipped.")
+                 .arg(QString::number(lineNumber), main_.connUser, main_.connServer));
 }
 
 void CommandList::script(const Command& command)
 {
-    if (mode_ == Mode::Installation && alreadyDeployed(command.p1)) {
-        RunLog::write(QStringLiteral("SCRIPT %1: deployed for %2 before.").arg(command.p1, main_.connUser));
-        return;
+    if (mode_ == Mode::Installation) {
+        ScriptStore::Filter deployed;
+        deployed.script = command.p1;
+        deployed.owner = main_.connUser;
+        if (ScriptStore::count(*main_.osOracle, deployed) > 0) {
+            RunLog::write(
+                QStringLiteral("SCRIPT %1 was deployed for %2 before (%3): nothing runs again.")
+                    .arg(command.p1, main_.connUser, ScriptStore::summary(*main_.osOracle, deployed)));
+            return;
+        }
     }
     main_.pExecuteScriptNapaka = false;
     TfmScript runner;

@@ -43,10 +43,9 @@ private:
 
     void largeRb(const CommandLine::Command& command);
     void restrictedLogin(const CommandLine::Command& command);
-    void connect(const CommandLine::Command& command);
+    void connect(const CommandLine::Command& command, int lineNumber);
     bool auditDatabaseLinked();
     void script(const CommandLine::Command& command);
-    bool alreadyDeployed(const QString& script);
     void grant(const CommandLine::Command& command);
     void compare(const CommandLine::Command& command);
     void checkTables(const CommandLine::Command& command);
@@ -66,6 +65,8 @@ private:
 
     TfmMain& main_;
     Mode mode_;
+    // A CONNECT was refused: the lines up to the next CONNECT do not run.
+    bool skipping_ = false;
 };
 
 // The file that a failed version check writes the versions to.

@@ -78,9 +78,9 @@ void TfmMain::IzvediVecInstalacij()
         RunLog::write(
             QStringLiteral("Installation %1: %2@%3").arg(installation.userIndex).arg(connUser, connServer));
         pAutoG = true;
-        tbConnectClick();
+        const bool connected = logOnForList();
         if (closed_) return;
-        if (osOracle->Connected()) {
+        if (connected) {
             pExecuteScriptNapaka = false;
             const bool failedBefore = runFailed_;
             runFailed_ = false;
@@ -100,7 +100,7 @@ void TfmMain::IzvediVecInstalacij()
         pAutoG = autoBefore;
     }
     // The main window stays open for the operator, unless there is none.
-    if (UnattendedDialogs::withoutOperator()) tiCloseForm->start();
+    if (UnattendedDialogs::withoutOperator()) UnattendedDialogs::start(*tiCloseForm);
 }
 
 void TfmMain::IzvediCeloSkriptoVecUserjev()
@@ -109,7 +109,7 @@ void TfmMain::IzvediCeloSkriptoVecUserjev()
     if (!osOracle->Connected()) tbConnectClick();
     if (closed_ || !osOracle->Connected() || !declRunParam) return;
     const CommandLine::Parameters parameters{runParamType, runParamValue1, runParamValue2, runParamValue3};
-    const auto lines = parameters.runList();
+    const auto lines = parameters.list();
     if (!lines) {
         const QString reason =
             QStringLiteral("The command file %1 cannot be read.").arg(parameters.commandFile());

@@ -75,6 +75,9 @@ TOracleDataSet* datasetOn(TOracleSession* session, const char* name, const QStri
     return dataset;
 }
 
+// How often the close timer looks whether the windows of an unattended run still work.
+constexpr int kWindowsLookInterval = 100;
+
 // Resets a flag when the scope ends, also by an exception.
 struct ClearOnExit
 {
@@ -182,12 +185,11 @@ void TfmMain::takeCommandLine()
 {
     unattended_ = std::make_unique<UnattendedDialogs>();
     try {
-        if (StartCommands::apply(*this)) return;
-        const QString file = CommandLine::Parameters::from({runParamType}).commandFile();
-        Dialogs::showError(QStringLiteral("The command file %1 cannot be read.").arg(file));
-        markRunFailed(QStringLiteral("The command file %1 cannot be read.").arg(file));
+        const QStringList problems = StartCommands::apply(*this);
+        if (problems.isEmpty()) return;
+        for (const QString& problem : problems)
+            markRunFailed(problem);
     } catch (const std::exception& error) {
-        Dialogs::showException(error);
         markRunFailed(QString::fromUtf8(error.what()));
     }
     // Nothing runs; the program ends once it has started.
@@ -224,7 +226,8 @@ void TfmMain::changeEvent(QEvent* event)
 
 void TfmMain::FormActivate()
 {
-    if (activating_ || closed_) return;
+    // A program that is closing after its run starts nothing new, not even a logon.
+    if (activating_ || closed_ || tiCloseForm->isActive()) return;
     activating_ = true;
     const ClearOnExit done{activating_};
 
@@ -272,7 +275,7 @@ bool TfmMain::runLogonDialog()
     dialog.doaOracle = osOracle;
     dialog.connForm = this;
     // Nobody can type a logon where no windows are seen.
-    if (pAutoG || UnattendedDialogs::withoutOperator()) dialog.tiAuto->start();
+    if (pAutoG || UnattendedDialogs::withoutOperator()) UnattendedDialogs::start(*dialog.tiAuto);
     dialog.cbConnect->setEnabled(!pAutoG);
     dialog.setAiSaveLoginData(bHaveToSaveLoginData);
     Dialogs::execModal(dialog);
@@ -281,30 +284,44 @@ bool TfmMain::runLogonDialog()
 
 void TfmMain::tbConnectClick()
 {
+    logonSequence(true);
+}
+
+bool TfmMain::logOnForList()
+{
+    osOracle->LogOff();
+    return logonSequence(false);
+}
+
+bool TfmMain::logonSequence(bool endWithoutSession)
+{
     const QString passwordBefore = connPassword;
     tbConnect->setChecked(true);
     if (runLogonDialog()) {
         endProgram();
-        return;
+        return false;
     }
 
-    try {
-        quSelAnyDict->Open();
-        quSelAnyDict->Close();
-    } catch (const std::exception&) {
-        Dialogs::showMessage(nizMissingRights);
-        endProgram();
-        return;
+    if (endWithoutSession || osOracle->Connected()) {
+        try {
+            quSelAnyDict->Open();
+            quSelAnyDict->Close();
+        } catch (const std::exception&) {
+            Dialogs::showMessage(nizMissingRights);
+            endProgram();
+            return false;
+        }
     }
     if (osOracle->Connected()) {
         auditAfterLogon(passwordBefore);
-        if (closed_) return;
+        if (closed_) return false;
     }
 
     setToolTip(QString());
     const bool connected = osOracle->Connected();
     enableTools(connected);
     if (connected) showLogonDetails();
+    return connected;
 }
 
 void TfmMain::showLogonDetails()
@@ -341,8 +358,12 @@ void TfmMain::tiCloseFormTimer()
 {
     // A window an unattended command left working finishes first.
     unattendedWindows.removeIf([](const QPointer<QWidget>& window) { return window.isNull(); });
-    for (const QPointer<QWidget>& window : std::as_const(unattendedWindows))
-        if (window->isVisible()) return;
+    for (const QPointer<QWidget>& window : std::as_const(unattendedWindows)) {
+        if (!window->isVisible()) continue;
+        // A timer started without a pause looks again at a pace that costs nothing.
+        tiCloseForm->setInterval(std::max(tiCloseForm->interval(), kWindowsLookInterval));
+        return;
+    }
     tiCloseForm->stop();
     close();
 }

@@ -48,7 +48,12 @@ public:
     void FormActivate();
     void tiCloseFormTimer();
     // The logon sequence: the logon dialog on osOracle, the dictionary probe, the tools.
+    // Without a session the program ends.
     void tbConnectClick();
+    // The logon sequence of a command list (a CONNECT, an installation): the session of
+    // the user before ends first, so that nothing runs as that user when the logon is
+    // refused, and a refused logon leaves the program running. True when connected.
+    bool logOnForList();
     void setLanguageTexts();
     void enableTools(bool connected);
     // Reduces the frame to its menu and tool bar (or restores it); force always reduces.
@@ -346,6 +351,9 @@ private:
     void auditAfterLogon(const QString& passwordBefore);
     // The logon dialog on the main session; true when Exit asked to end the program.
     bool runLogonDialog();
+    // The logon sequence; true when connected. A logon without a session ends the
+    // program when asked to, as one without the dictionary right always does.
+    bool logonSequence(bool endWithoutSession);
     void showLogonDetails();
     // Opens a tool window of a registered class: modal windows are run and freed, the
     // others become MDI children.

@@ -56,6 +56,12 @@ void TfmMain::IzvediCeloSkripto()
     const CommandLine::Parameters parameters{runParamType, runParamValue1, runParamValue2, runParamValue3};
     const QStringList databases = instanceDatabases();
     const qsizetype passes = std::max<qsizetype>(1, databases.size());
+    // The databases of instance.txt that a run ended early leaves untouched.
+    const auto logSkipped = [&databases](qsizetype pass) {
+        if (pass + 1 < databases.size())
+            RunLog::write(QStringLiteral("The run ends; these databases of instance.txt are skipped: ") +
+                          databases.mid(pass + 1).join(QStringLiteral(", ")));
+    };
     for (qsizetype pass = 0; pass < passes; ++pass) {
         if (!databases.isEmpty()) {
             connServer = databases[pass];
@@ -67,11 +73,14 @@ void TfmMain::IzvediCeloSkripto()
             // The operator confirms each logon; nobody can where no windows are seen.
             pAutoG = UnattendedDialogs::withoutOperator();
             tbConnectClick();
-            if (closed_) return;
+            if (closed_) {
+                logSkipped(pass);
+                return;
+            }
         }
         CommandList list(*this, CommandList::Mode::Database);
         if (osOracle->Connected()) {
-            const auto lines = parameters.runList();
+            const auto lines = parameters.list();
             if (!lines) {
                 markRunFailed(
                     QStringLiteral("The command file %1 cannot be read.").arg(parameters.commandFile()));
@@ -82,7 +91,10 @@ void TfmMain::IzvediCeloSkripto()
         } else {
             markRunFailed(QStringLiteral("No logon to %1: its list did not run.").arg(connServer));
         }
-        if (closed_ || list.programEnded) return;
+        if (closed_ || list.programEnded) {
+            logSkipped(pass);
+            return;
+        }
         if (currLargeRB == u"D") {
             currLargeRB = QStringLiteral("N");
             mmActivateLargeRB->setChecked(true);
@@ -90,11 +102,11 @@ void TfmMain::IzvediCeloSkripto()
         }
         if (pass + 1 < passes) continue;
         if (list.listRan && !list.keepOpen) {
-            tiCloseForm->start();
+            UnattendedDialogs::start(*tiCloseForm);
         } else if (UnattendedDialogs::withoutOperator()) {
             markRunFailed(
                 QStringLiteral("The run left work for an operator, and there is none: the program ends."));
-            tiCloseForm->start();
+            UnattendedDialogs::start(*tiCloseForm);
         }
     }
 }

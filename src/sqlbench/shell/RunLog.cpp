@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cstdio>
+#include <mutex>
 
 namespace RunLog {
 
@@ -22,6 +23,9 @@ void write(const QString& text)
     const QByteArray line =
         (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss  ")) + body + u'\n')
             .toUtf8();
+    // Lines of several threads (a watch of a waiting statement) stay whole.
+    static std::mutex writing;
+    const std::lock_guard lock(writing);
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     QFile file(path());
     // A log that cannot be written must not stop the run; the error output has the line.

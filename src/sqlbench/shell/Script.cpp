@@ -12,6 +12,7 @@
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "ToolWindows.h"
+#include "UnattendedDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -219,9 +220,8 @@ void TfmScript::FormActivate()
         try {
             runAutomation();
         } catch (const std::exception& error) {
-            p_napaka = true;
-            fmMain->pExecuteScriptNapaka = true;
-            Dialogs::showException(error);
+            // A store that cannot be read or written: nothing more can be deployed.
+            failAutomation(QString::fromUtf8(error.what()));
         }
     }
     guarded([this] { showRowText(false); });
@@ -240,7 +240,9 @@ void TfmScript::runAutomation()
     if (fmMain->currMoreInstall) stored.owner = logonUser();
     if (ScriptStore::count(session(), stored) > 0) {
         // Deployed before: nothing runs again.
-        tiClose->start();
+        p_log << QStringLiteral("SCRIPT %1 was deployed before (%2): nothing runs again.")
+                     .arg(script, ScriptStore::summary(session(), stored));
+        UnattendedDialogs::start(*tiClose);
         return;
     }
     if (!btOpenFileClick()) {
@@ -248,14 +250,16 @@ void TfmScript::runAutomation()
         return;
     }
     if (!btScriptPutClick()) {
-        // A failed load stops the deployment: its message waits for the operator.
+        // A failed load stops the deployment; its message has been given.
         p_napaka = true;
         fmMain->pExecuteScriptNapaka = true;
+        UnattendedDialogs::waitForOperator(
+            *this, QStringLiteral("SCRIPT %1 was not loaded whole: nothing of it runs.").arg(script));
         return;
     }
     showPage(tabExecute);
     spExecAllScriptClick();
-    if (!p_napaka) tiClose->start();
+    if (!p_napaka) UnattendedDialogs::start(*tiClose);
 }
 
 void TfmScript::failAutomation(const QString& reason)
@@ -263,7 +267,7 @@ void TfmScript::failAutomation(const QString& reason)
     p_napaka = true;
     fmMain->pExecuteScriptNapaka = true;
     p_log << reason;
-    tiClose->start();
+    UnattendedDialogs::start(*tiClose);
 }
 
 // --- closing

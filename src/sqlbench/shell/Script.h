@@ -82,7 +82,7 @@ public:
     bool btScriptPutClick();
     void btSaveScriptClick();
     // The loader: stores the text box under the name field's script; false when an
-    // insert failed (the rows before it stay).
+    // insert failed (the rows before it stay) or the text holds no statement.
     bool shraniVTabelo();
     // Executes the list's current row and writes back its status; true on success or a
     // tolerated failure (and with no current row).
@@ -235,6 +235,11 @@ private:
         Failed,
         Aborted, // the run cannot go on (a worker's file block without its file)
     };
+    struct RowResult
+    {
+        RowRun run = RowRun::Succeeded;
+        QString error; // the server's error text, or why the row could not run
+    };
 
     void FormCreate();
     void buildLayout();
@@ -257,7 +262,9 @@ private:
     QString logonUser() const;
     QString ownerFilter() const;
     ScriptExecution::Settings executionSettings() const;
-    RowRun execRow(const ScriptStore::Row& row);
+    RowResult execRow(const ScriptStore::Row& row);
+    // The run of all rows stops at the row: the operator is told, or the run's log.
+    void reportStop(const ScriptStore::Row& row, const RowResult& result);
     ScriptExecution::Outcome runOnWorker(const QString& text);
     void setExecutionEnabled(bool on);
     void showProgress(bool on);

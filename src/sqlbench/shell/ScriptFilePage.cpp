@@ -133,8 +133,16 @@ bool TfmScript::shraniVTabelo()
         settings.normaliseFileBlock = [](const QString& text) { return fmMain->f_venPodpicje(text); };
     settings.scriptFolder = edDir->text();
     const ScriptLoader::Result result = ScriptLoader::load(meVse->toPlainText().split(u'\n'), settings);
-    if (!result.failed) return true;
-    Dialogs::showMessage(texts_.loadError + QString::number(result.failedNumber) + QStringLiteral("\r\n") +
-                         result.failedLines + QStringLiteral("\r\n") + result.message);
-    return false;
+    if (result.failed) {
+        Dialogs::showMessage(texts_.loadError + QString::number(result.failedNumber) +
+                             QStringLiteral("\r\n") + result.failedLines + QStringLiteral("\r\n") +
+                             result.message);
+        return false;
+    }
+    // A script without a statement deploys nothing: it is no version applied.
+    if (result.stored == 0) {
+        Dialogs::showMessage(texts_.noStatement + settings.script);
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ExecSqlThread.h"
 #include "IDialogs.h"
+#include "LockWaitWatch.h"
 #include "Main.h"
 #include "Script.h"
 #include "ScriptExecution.h"
@@ -10,6 +11,7 @@
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
+#include "UnattendedDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,31 +65,37 @@ bool TfmScript::ExecScript()
 {
     const auto row = currentRow();
     if (!row) return true;
-    const RowRun result = execRow(*row);
+    const RowResult result = execRow(*row);
     if (quSkripte->Active()) {
         quSkripte->Refresh();
         showRowText(true);
     }
-    return result == RowRun::Succeeded;
+    return result.run == RowRun::Succeeded;
 }
 
-TfmScript::RowRun TfmScript::execRow(const ScriptStore::Row& row)
+TfmScript::RowResult TfmScript::execRow(const ScriptStore::Row& row)
 {
     const ScriptExecution::Settings settings = executionSettings();
-    if (!cbThread->isChecked()) {
-        return ScriptExecution::runRow(*quDyn, row, settings).succeeded ? RowRun::Succeeded : RowRun::Failed;
-    }
+    // Unattended, a statement that waits for a row lock says so in the run's log.
+    std::optional<LockWaitWatch> watch;
+    if (p_auto)
+        watch.emplace(session(), QStringLiteral("SCRIPT %1 statement %2").arg(row.script).arg(row.counter));
+    const auto resultOf = [](const ScriptExecution::Outcome& outcome) {
+        return RowResult{outcome.succeeded ? RowRun::Succeeded : RowRun::Failed, outcome.error};
+    };
+    if (!cbThread->isChecked()) return resultOf(ScriptExecution::runRow(*quDyn, row, settings));
     ScriptExecution::Outcome outcome;
     if (ScriptStatements::kindOf(row.text) == ScriptStatements::Kind::ForeignKeySwitch) {
         outcome = ScriptExecution::switchForeignKeys(row.text, settings);
     } else if (const auto text = ScriptExecution::queryText(row.text, settings)) {
         outcome = runOnWorker(*text);
     } else {
-        Dialogs::showError(ScriptStatements::fileBlockName(row.text) + u' ' + texts_.missingFile);
-        return RowRun::Aborted;
+        const QString missing = ScriptStatements::fileBlockName(row.text) + u' ' + texts_.missingFile;
+        Dialogs::showError(missing);
+        return {RowRun::Aborted, missing};
     }
     ScriptExecution::writeBack(session(), row.rowId, outcome);
-    return outcome.succeeded ? RowRun::Succeeded : RowRun::Failed;
+    return resultOf(outcome);
 }
 
 ScriptExecution::Outcome TfmScript::runOnWorker(const QString& text)
@@ -177,15 +185,14 @@ void TfmScript::spExecAllScriptClick()
             meLong->setPlainText(row.text);
             tekocaScr = row.text;
             QCoreApplication::processEvents();
-            const RowRun result = execRow(row);
-            if (result == RowRun::Succeeded) continue;
+            const RowResult result = execRow(row);
+            if (result.run == RowRun::Succeeded) continue;
             laErrorCount->setText(QString::number(++errors));
-            if (result == RowRun::Aborted || cbStopOnError->isChecked()) {
+            if (result.run == RowRun::Aborted || cbStopOnError->isChecked()) {
                 konec = true;
                 stopped = true;
-                if (result == RowRun::Failed && cbMess->isChecked())
-                    MsgDlg(fmMain->nizError + QStringLiteral(":\r\n\r\n") + row.text, mtConfirmation, {mbYes},
-                           0);
+                // Told while the run still holds the window.
+                reportStop(row, result);
                 break;
             }
             failed = true;
@@ -208,4 +215,15 @@ void TfmScript::spExecAllScriptClick()
         Dialogs::showMessage(texts_.runNok);
     }
     edSkripta->clear();
+}
+
+void TfmScript::reportStop(const ScriptStore::Row& row, const RowResult& result)
+{
+    // Unattended, what stopped the run goes to its log; nobody there, the window closes.
+    if (p_auto && !UnattendedDialogs::waitForOperator(
+                      *this, QStringLiteral("SCRIPT %1 stopped at statement %2:\n%3\n%4")
+                                 .arg(row.script, QString::number(row.counter), row.text, result.error)))
+        return;
+    if (result.run == RowRun::Failed && cbMess->isChecked())
+        MsgDlg(fmMain->nizError + QStringLiteral(":\r\n\r\n") + row.text, mtConfirmation, {mbYes}, 0);
 }

@@ -114,6 +114,21 @@ void prepareRowQuery(TOracleComponent& component, const Filter& filter)
     prepare(component, rowQueryText(c), c.binds);
 }
 
+QString summary(TOracleSession& session, const Filter& filter)
+{
+    QStringList counts;
+    int total = 0;
+    for (const auto& [status, name] : {std::pair{"X", "executed"}, std::pair{"E", "failed"},
+                                       std::pair{"N", "not executed"}, std::pair{"D", "deleted"}}) {
+        Filter byStatus = filter;
+        byStatus.status = QLatin1String(status);
+        const int rows = count(session, byStatus);
+        total += rows;
+        if (rows > 0) counts << QStringLiteral("%1 %2").arg(rows).arg(QLatin1String(name));
+    }
+    return QStringLiteral("%1 statements: %2").arg(total).arg(counts.join(QStringLiteral(", ")));
+}
+
 std::vector<Row> rows(TOracleSession& session, const Filter& filter)
 {
     const Conditions c = conditionsOf(filter);

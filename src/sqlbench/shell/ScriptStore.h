@@ -41,6 +41,8 @@ struct Row
 bool hasOwnerAndDate(TOracleSession& session);
 
 int count(TOracleSession& session, const Filter& filter);
+// The rows of the filter by status, for a log: "3 statements: 2 executed, 1 failed".
+QString summary(TOracleSession& session, const Filter& filter);
 
 // The rows, by script name and counter.
 std::vector<Row> rows(TOracleSession& session, const Filter& filter);

@@ -31,6 +31,7 @@ ScriptTexts ScriptTexts::forLanguage(bool slovenian)
         t.noFile = QStringLiteral("Definiraj datoteko!");
         t.missingFile = QStringLiteral(" NE OBSTAJA !");
         t.loadError = QStringLiteral("NAPAKA PRI DODAJANJU SKRIPTE   Številka:");
+        t.noStatement = QStringLiteral("SKRIPTA NIMA NOBENEGA UKAZA: ");
         t.lastVersion = QStringLiteral("Zadnja verzija:");
         t.types = {QStringLiteral("N - NEIZVRŠENI"), QStringLiteral("X - IZVRŠENI"),
                    QStringLiteral("D - BRISANI"), QStringLiteral("E - NAPAKE")};
@@ -55,6 +56,7 @@ ScriptTexts ScriptTexts::forLanguage(bool slovenian)
         t.noFile = QStringLiteral("No file defined!");
         t.missingFile = QStringLiteral(" DOESN'T  EXISTS !");
         t.loadError = QStringLiteral("ERROR ON ADDING SCRIPT   Number:");
+        t.noStatement = QStringLiteral("THE SCRIPT HOLDS NO STATEMENT: ");
         t.lastVersion = QStringLiteral("Last version:");
         t.types = {QStringLiteral("N - NOT EXECUTED"), QStringLiteral("X - EXECUTED"),
                    QStringLiteral("D - DELETED"), QStringLiteral("E - ERRORS")};

@@ -22,6 +22,8 @@ struct ScriptTexts
     QString noFile;
     QString missingFile;
     QString loadError;
+    // A script in which the loader finds no statement: followed by its name.
+    QString noStatement;
     QString lastVersion;
     QString toExecute;
     // The Delete key in the selector without a chosen script.

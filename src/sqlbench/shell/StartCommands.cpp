@@ -22,13 +22,22 @@ void takeFirstConnect(TfmMain& main, CommandLine::Command connect, const Command
 
 } // namespace
 
-bool apply(TfmMain& main)
+QStringList apply(TfmMain& main)
 {
     const CommandLine::Parameters parameters{main.runParamType, main.runParamValue1, main.runParamValue2,
                                              main.runParamValue3};
-    if (parameters.p0.isEmpty()) return true;
-    const auto lines = parameters.startList();
-    if (!lines) return false;
+    if (parameters.p0.isEmpty()) return {};
+    const auto lines = parameters.list();
+    if (!lines) return {QStringLiteral("The command file %1 cannot be read.").arg(parameters.commandFile())};
+    // A list that cannot be read whole does not run in part.
+    QStringList unknown;
+    for (qsizetype i = 0; i < lines->size(); ++i) {
+        const QString place = parameters.isCommandFile() ? QStringLiteral("Line %1").arg(i + 1)
+                                                         : QStringLiteral("The command line");
+        const QString reason = CommandLine::unknownCommand(place, CommandLine::parseCommandLine((*lines)[i]));
+        if (!reason.isEmpty()) unknown << reason;
+    }
+    if (!unknown.isEmpty()) return unknown;
     main.pAutoG = false;
     bool connectTaken = false;
     for (const QString& line : *lines) {
@@ -46,7 +55,7 @@ bool apply(TfmMain& main)
             takeFirstConnect(main, command, parameters);
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace StartCommands

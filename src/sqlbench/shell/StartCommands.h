@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class TfmMain;
 
 // What the program's parameters decide before the first logon: the pre-commands of the
@@ -8,7 +10,8 @@ class TfmMain;
 // after the file name.
 namespace StartCommands {
 
-// False when the command file named after "@" cannot be read.
-bool apply(TfmMain& main);
+// Why the list cannot run, one reason a line: the command file named after "@" cannot be
+// read, or lines that hold no command. Empty when it can run.
+QStringList apply(TfmMain& main);
 
 } // namespace StartCommands

@@ -10,6 +10,9 @@ namespace {
 
 UnattendedDialogs* installed = nullptr;
 
+// The timer that closes a window nobody can answer.
+const QString kCloserName = QStringLiteral("unattendedCloser");
+
 bool isDecision(const DialogRequest& request)
 {
     switch (request.kind) {
@@ -84,19 +87,41 @@ std::optional<DialogAnswer> UnattendedDialogs::answer(const DialogRequest& reque
     return answer;
 }
 
+void UnattendedDialogs::start(QTimer& timer)
+{
+    if (withoutOperator()) timer.setInterval(0);
+    timer.start();
+}
+
+bool UnattendedDialogs::waitForOperator(QWidget& window, const QString& findings)
+{
+    if (!installed) return true;
+    RunLog::write(findings);
+    if (operatorPresent()) return true;
+    closeWhenIdle(window);
+    return false;
+}
+
 void UnattendedDialogs::closeWaitingWindow()
 {
     modalWindows_.removeIf([](const QPointer<QWidget>& window) { return window.isNull(); });
     QPointer<QWidget> window;
     for (const QPointer<QWidget>& shown : modalWindows_)
         if (shown->isVisible()) window = shown;
-    if (!window) return;
+    if (window) closeWhenIdle(*window);
+}
+
+void UnattendedDialogs::closeWhenIdle(QWidget& window)
+{
+    if (window.findChild<QTimer*>(kCloserName, Qt::FindDirectChildrenOnly)) return;
     RunLog::write(
-        QStringLiteral("The window \"%1\" waits for an operator: it is closed.").arg(window->windowTitle()));
+        QStringLiteral("The window \"%1\" waits for an operator: it is closed.").arg(window.windowTitle()));
     // The window finishes what it is doing first; a busy window refuses to close.
-    auto* closer = new QTimer(window);
-    closer->setInterval(100);
-    QObject::connect(closer, &QTimer::timeout, window, [window, closer] {
+    auto* closer = new QTimer(&window);
+    closer->setObjectName(kCloserName);
+    closer->setInterval(0);
+    QObject::connect(closer, &QTimer::timeout, &window, [window = &window, closer] {
+        closer->setInterval(100);
         if (window->isVisible())
             window->close();
         else

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+class QTimer;
+
 // The dialogs of an unattended run, for as long as it is installed: a message that only
 // informs goes to the run log and is not shown; windows are shown modally and do their
 // work; a decision left to the operator waits for the operator. Where nobody can see
@@ -24,9 +26,21 @@ public:
     // An unattended run is going on and nobody can answer its windows.
     static bool withoutOperator();
 
+    // Starts a one-shot timer of unattended work (a logon that presses Connect by itself,
+    // a window or the program that closes after its work). Without an operator there is
+    // nobody to wait for: it fires as soon as the events before it are handled.
+    static void start(QTimer& timer);
+
+    // A window of an unattended run that now waits for an operator (a stop on an error,
+    // findings left to look at). In an unattended run its findings go to the run's log;
+    // without an operator it then closes as the operator would, once it is not busy, and
+    // the run goes on. True when it stays open for the operator.
+    static bool waitForOperator(QWidget& window, const QString& findings);
+
 private:
     std::optional<DialogAnswer> answer(const DialogRequest& request);
     void closeWaitingWindow();
+    static void closeWhenIdle(QWidget& window);
 
     DialogResponder previous_;
     QList<QPointer<QWidget>> modalWindows_;

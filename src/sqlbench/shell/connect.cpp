@@ -190,7 +190,8 @@ QString TfmConnect::connectString(const QString& alias) const
 void TfmConnect::btConnectClick()
 {
     if (edPassword->text().isEmpty() || cbDatabases->currentText().isEmpty()) {
-        Dialogs::showError(QStringLiteral("Prazno geslo ali baza!"));
+        refusal_ = QStringLiteral("Prazno geslo ali baza!");
+        Dialogs::showError(refusal_);
         return;
     }
     if (const auto refusal = logOnAndCheck()) {
@@ -199,6 +200,7 @@ void TfmConnect::btConnectClick()
         } catch (const std::exception&) {
             // The server ends a broken session by itself.
         }
+        refusal_ = *refusal;
         Dialogs::showMessage(napakaConn + kCrLf + kCrLf + *refusal);
         return;
     }
@@ -286,8 +288,14 @@ void TfmConnect::tiAutoTimer()
     btConnectClick();
     // A refused logon waits for the operator; without one it gives up.
     if (isVisible() && UnattendedDialogs::withoutOperator()) {
-        RunLog::write(QStringLiteral("The logon of %1 to %2 was refused.")
-                          .arg(edUser->text(), cbDatabases->currentText()));
+        // A database the list does not offer is named as the run asked for it.
+        const QString database = cbDatabases->currentText();
+        const QString asked = fmMain->connServer;
+        RunLog::write(database.isEmpty() && !asked.isEmpty()
+                          ? QStringLiteral("The logon of %1 to %2 was refused: no database %2 is known.")
+                                .arg(edUser->text(), asked)
+                          : QStringLiteral("The logon of %1 to %2 was refused: %3")
+                                .arg(edUser->text(), database, refusal_));
         QDialog::reject();
     }
 }

@@ -66,6 +66,7 @@ private:
     void acceptLogon();
 
     QString napakaConn;
+    QString refusal_; // why the last Connect was refused
     bool FSaveLoginData = false;
     bool exitProgram_ = false;
     bool activated_ = false;
