@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TfmMain* fmMain = nullptr;
 
@@ -208,12 +209,24 @@ void TfmMain::setLanguageTexts()
 void TfmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
     // The program's one frame is active once it is shown, also where no window manager
-    // hands out the activation.
-    if (!shown_) {
-        shown_ = true;
+    // hands out the activation; the logon starts once the frame has been drawn.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+    else
+        QMetaObject::invokeMethod(this, &TfmMain::FormActivate, Qt::QueuedConnection);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    QWindow* window = windowHandle();
+    if (watched == window && event->type() == QEvent::Expose && window->isExposed()) {
+        window->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &TfmMain::FormActivate, Qt::QueuedConnection);
     }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfmMain::changeEvent(QEvent* event)

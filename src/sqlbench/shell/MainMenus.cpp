@@ -4,13 +4,12 @@
 #include "Main.h"
 #include "Script.h"
 #include "TOracleSession.h"
+#include "ToolGlyphs.h"
 #include "ToolWindows.h"
 #include "about.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -82,11 +81,11 @@ QAction* windowEntry(TfmMain& main, QMenu* menu, const char* name, const QString
     return action;
 }
 
-QAction* toolButton(TfmMain& main, const char* name, QStyle::StandardPixmap icon, const QString& englishHint,
+QAction* toolButton(TfmMain& main, const char* name, ToolGlyph glyph, const QString& englishHint,
                     const QString& slovenianHint, const std::function<void()>& handler)
 {
     QAction* action = makeAction(main, name, QString::fromLatin1(name), QString::fromLatin1(name));
-    action->setIcon(QApplication::style()->standardIcon(icon));
+    action->setIcon(toolGlyph(glyph));
     action->setProperty(kEnglishHint, englishHint);
     action->setProperty(kSlovenianHint, slovenianHint);
     action->setToolTip(englishHint);
@@ -313,56 +312,54 @@ void buildMainToolBar(TfmMain& m)
         return [&m, className] { m.openToolWindow(QString::fromLatin1(className)); };
     };
 
-    m.tbConnect = toolButton(m, "tbConnect", QStyle::SP_DriveNetIcon, QStringLiteral("Connect to Database"),
+    m.tbConnect = toolButton(m, "tbConnect", ToolGlyph::Connect, QStringLiteral("Connect to Database"),
                              QStringLiteral("Prijava"), [&m] { m.tbConnectClick(); });
     m.tbConnect->setCheckable(true);
     m.tbMain->addSeparator();
-    m.tbWorkSheet = toolButton(m, "tbWorkSheet", QStyle::SP_FileDialogDetailedView,
-                               QStringLiteral("Work Sheet"), QStringLiteral("Poizvedbe"),
+    m.tbWorkSheet = toolButton(m, "tbWorkSheet", ToolGlyph::WorkSheet, QStringLiteral("Work Sheet"),
+                               QStringLiteral("Poizvedbe"),
                                picker(m.tbWorkSheet, "WorkSheet", [&m] { m.openNewWorkSheet(); }));
     opens(m.tbWorkSheet, {QStringLiteral("TfmWorkSheet")});
-    m.tbMasterDetail = toolButton(m, "tbMasterDetail", QStyle::SP_FileDialogListView,
+    m.tbMasterDetail = toolButton(m, "tbMasterDetail", ToolGlyph::MasterDetail,
                                   QStringLiteral("Master/Detail Form"), QStringLiteral("Oče/otrok"),
                                   picker(m.tbMasterDetail, "fmMasterDetail", openerOf("TfmMasterDetail")));
     opens(m.tbMasterDetail, {QStringLiteral("TfmMasterDetail")});
     m.tbWSPart =
-        toolButton(m, "tbWSPart", QStyle::SP_FileIcon, QStringLiteral("WorkSheet-SCRIPT"),
+        toolButton(m, "tbWSPart", ToolGlyph::Script, QStringLiteral("WorkSheet-SCRIPT"),
                    QStringLiteral("Skripta"), picker(m.tbWSPart, "fmSQLPart", openerOf("TfmSQLPart")));
     opens(m.tbWSPart, {QStringLiteral("TfmSQLPart")});
     m.tbEditPL =
-        toolButton(m, "tbEditPL", QStyle::SP_FileDialogContentsView, QStringLiteral("Edit PL/SQL Script"),
+        toolButton(m, "tbEditPL", ToolGlyph::Editor, QStringLiteral("Edit PL/SQL Script"),
                    QStringLiteral("Urejevalnik"), picker(m.tbEditPL, "fmEdit", openerOf("TfmEditPL")));
     opens(m.tbEditPL, {QStringLiteral("TfmEditPL")});
-    m.tbOpenProject = toolButton(m, "tbOpenProject", QStyle::SP_FileDialogInfoView, QStringLiteral("Version"),
+    m.tbOpenProject = toolButton(m, "tbOpenProject", ToolGlyph::Version, QStringLiteral("Version"),
                                  QStringLiteral("Verzije"), openerOf("TfmCheckVersion"));
     opens(m.tbOpenProject, {QStringLiteral("TfmCheckVersion")});
     m.tbExecScript =
-        toolButton(m, "tbExecScript", QStyle::SP_MediaPlay, QStringLiteral("Execute Script"),
+        toolButton(m, "tbExecScript", ToolGlyph::Execute, QStringLiteral("Execute Script"),
                    QStringLiteral("Skripte"), picker(m.tbExecScript, "fmScript", openerOf("TfmScript")));
     opens(m.tbExecScript, {QStringLiteral("TfmScript")});
-    m.tbErrors = toolButton(m, "tbErrors", QStyle::SP_MessageBoxWarning, QStringLiteral("Errors"),
+    m.tbErrors = toolButton(m, "tbErrors", ToolGlyph::Errors, QStringLiteral("Errors"),
                             QStringLiteral("Napake"), picker(m.tbErrors, "fmErrors", openerOf("TfmErrors")));
     opens(m.tbErrors, {QStringLiteral("TfmErrors")});
     m.tbStructures =
-        toolButton(m, "tbStructures", QStyle::SP_DirIcon, QStringLiteral("Table Structures"),
+        toolButton(m, "tbStructures", ToolGlyph::Structures, QStringLiteral("Table Structures"),
                    QStringLiteral("Tabele"), picker(m.tbStructures, "fmTableStru", openerOf("TfmTableStru")));
     opens(m.tbStructures, {QStringLiteral("TfmTableStru")});
-    m.tbPLBlocks = toolButton(m, "tbPLBlocks", QStyle::SP_DirOpenIcon, QStringLiteral("PL/SQL structures"),
+    m.tbPLBlocks = toolButton(m, "tbPLBlocks", ToolGlyph::PlsqlBlocks, QStringLiteral("PL/SQL structures"),
                               QStringLiteral("PL/SQL bloki"),
                               picker(m.tbPLBlocks, "fmplSQLStru", openerOf("TfmplSQLStru")));
     opens(m.tbPLBlocks, {QStringLiteral("TfmplSQLStru")});
     m.tbMain->addSeparator();
-    m.tbMin =
-        toolButton(m, "tbMin", QStyle::SP_TitleBarShadeButton, QStringLiteral("Minimize/Maximize Main Form"),
-                   QStringLiteral("Minimize/Maximize Main Form"), [&m] { m.minimizeMain(false); });
-    m.tbOkna = toolButton(m, "tbOkna", QStyle::SP_TitleBarNormalButton, QStringLiteral("Select Window"),
+    m.tbMin = toolButton(m, "tbMin", ToolGlyph::Reduce, QStringLiteral("Minimize/Maximize Main Form"),
+                         QStringLiteral("Minimize/Maximize Main Form"), [&m] { m.minimizeMain(false); });
+    m.tbOkna = toolButton(m, "tbOkna", ToolGlyph::Windows, QStringLiteral("Select Window"),
                           QStringLiteral("Select Window"), [&m] { m.tbOknaClick(); });
     m.ToolButton4 = toolButton(
-        m, "ToolButton4", QStyle::SP_ComputerIcon, QStringLiteral("Setup"), QStringLiteral("Nastavitve"),
-        [&m] {
+        m, "ToolButton4", ToolGlyph::Setup, QStringLiteral("Setup"), QStringLiteral("Nastavitve"), [&m] {
             m.openToolWindow(QStringLiteral("TFmSetup"), true, {{QStringLiteral("autoSave"), true}});
         });
     opens(m.ToolButton4, {QStringLiteral("TFmSetup")});
-    m.tbExit = toolButton(m, "tbExit", QStyle::SP_DialogCloseButton, QStringLiteral("Exit"),
-                          QStringLiteral("Konec"), [&m] { m.close(); });
+    m.tbExit = toolButton(m, "tbExit", ToolGlyph::Exit, QStringLiteral("Exit"), QStringLiteral("Konec"),
+                          [&m] { m.close(); });
 }
