@@ -7,6 +7,7 @@
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "ToolWindows.h"
+#include "UnattendedDialogs.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -120,7 +121,7 @@ void TfmGrantAll::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!firstShow_) return;
     firstShow_ = false;
-    if (pAuto) tiAuto->start();
+    if (pAuto) UnattendedDialogs::start(*tiAuto);
 }
 
 void TfmGrantAll::tiAutoTimer()

@@ -1,5 +1,6 @@
 #include "UnattendedDialogs.h"
 
+#include "FormWidgets.h"
 #include "RunLog.h"
 
 #include <QDialog>
@@ -123,7 +124,7 @@ void UnattendedDialogs::closeWhenIdle(QWidget& window)
     QObject::connect(closer, &QTimer::timeout, &window, [window = &window, closer] {
         closer->setInterval(100);
         if (window->isVisible())
-            window->close();
+            FormWidgets::closeToolWindow(*window);
         else
             closer->deleteLater();
     });
