@@ -3,6 +3,7 @@
 
 #include "DevTools.h"
 #include "IDialogs.h"
+#include "MaintenanceWindows.h"
 #include "driver/EmbeddedDriver.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     initMessageDialogDefaults();
     inst::registerEmbeddedDriver();
     registerDevTools();
+    registerMaintenanceWindows();
 
     TfmMain main(QCoreApplication::arguments().mid(1));
     main.show();

@@ -10,6 +10,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -85,6 +86,11 @@ std::string osUser()
 {
     QString u = qEnvironmentVariable("USER");
     if (u.isEmpty()) u = qEnvironmentVariable("USERNAME");
+#ifndef Q_OS_WIN
+    // Services and containers often run without USER: the account is known all the same.
+    if (u.isEmpty())
+        if (const passwd* account = getpwuid(geteuid())) u = QString::fromLocal8Bit(account->pw_name);
+#endif
     return u.toStdString();
 }
 
