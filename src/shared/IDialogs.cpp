@@ -37,7 +37,7 @@ QString dialogCaption()
 
 bool slovenianCaptions()
 {
-    return defaults().language && defaults().language() == MsgDlgLanguage::Slovenian;
+    return msgDlgLanguage() == MsgDlgLanguage::Slovenian;
 }
 
 // a * b / c rounded to the nearest whole number, as the platform's MulDiv.
@@ -85,6 +85,11 @@ QStyle::StandardPixmap iconOf(TMsgDlgType type)
 void setMsgDlgLanguageSource(std::function<MsgDlgLanguage()> source)
 {
     defaults().language = std::move(source);
+}
+
+MsgDlgLanguage msgDlgLanguage()
+{
+    return defaults().language ? defaults().language() : MsgDlgLanguage::English;
 }
 
 void initMessageDialogDefaults()

@@ -19,6 +19,8 @@ enum class MsgDlgLanguage
 // Where the button captions' language comes from; each program sets it once at start
 // (zorv_sql: its language setting, zorv_rfs: always Slovenian). English when unset.
 void setMsgDlgLanguageSource(std::function<MsgDlgLanguage()> source);
+// The language the source gives now.
+MsgDlgLanguage msgDlgLanguage();
 
 // Unit initialisation, run at program start: the dialogs' caption becomes the program's
 // title of this moment.

@@ -225,9 +225,29 @@ bool TOracleDataSet::ensureFetched(int index)
 
 // ---------------------------------------------------------------- navigation
 
+void TOracleDataSet::AddRecordUpdater(QObject* owner, std::function<void()> updater)
+{
+    RemoveRecordUpdater(owner);
+    updaters_.emplace_back(owner, std::move(updater));
+}
+
+void TOracleDataSet::RemoveRecordUpdater(QObject* owner)
+{
+    std::erase_if(updaters_, [owner](const auto& entry) { return !entry.first || entry.first == owner; });
+}
+
+void TOracleDataSet::updateRecord()
+{
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    const auto updaters = updaters_; // an updater may remove itself
+    for (const auto& [owner, updater] : updaters)
+        if (owner) updater();
+}
+
 void TOracleDataSet::checkBrowseMode()
 {
     if (state_ == dsEdit || state_ == dsInsert) {
+        updateRecord();
         if (modified_)
             Post();
         else
@@ -487,6 +507,7 @@ ora::Row TOracleDataSet::writeRecord(const Record& record, const ora::Row& value
 void TOracleDataSet::Post()
 {
     if (state_ != dsEdit && state_ != dsInsert) return;
+    updateRecord();
     if (BeforePost) {
         try {
             BeforePost(*this);

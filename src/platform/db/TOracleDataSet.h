@@ -128,6 +128,11 @@ public:
     void SetQBECriteria(int field, const QString& criteria);
 
     // --- controls
+    // Bound controls put what the user typed into their field before the record being
+    // edited is written or left; an updater may throw to keep the record in edit. The
+    // updater goes when its owner does, or with RemoveRecordUpdater.
+    void AddRecordUpdater(QObject* owner, std::function<void()> updater);
+    void RemoveRecordUpdater(QObject* owner);
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disabled_ > 0; }
@@ -177,6 +182,7 @@ private:
     void setCurrent(int index);
     void setState(TDataSetState state);
     void checkBrowseMode();
+    void updateRecord();
     void requireActive() const;
     void requireModify() const;
     void insertAt(int index);
@@ -217,6 +223,7 @@ private:
     QStringList qbeCriteria_;
     QString qbeBaseText_; // the text before query by example narrowed it
 
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> updaters_;
     int disabled_ = 0;
     bool suppressed_ = false; // data signals were held back while controls were disabled
     bool detailsPending_ = false;
