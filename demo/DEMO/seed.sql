@@ -26,6 +26,7 @@ PROMPT == Sample data
 @@zarn/data_forms.sql
 @@zarn/data_groups.sql
 @@zarn/data_other.sql
+@@zarn/pictures.sql
 CONNECT zorv_util/zorv_util
 @@zorv_util/data_scripts.sql
 @@zorv_util/data_workbench.sql

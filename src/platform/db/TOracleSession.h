@@ -75,6 +75,8 @@ public:
 
     // For the components: the session's call lock and its connection.
     std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(callMutex_); }
+    // The call lock when no other thread's call holds it; not owned otherwise.
+    std::unique_lock<std::recursive_mutex> TryLock() const { return std::unique_lock(callMutex_, std::try_to_lock); }
     // The live connection; throws when the session is not connected. Hold Lock().
     ora::Connection& Connection() const;
     // Components report the kind of each statement they ran; an ALTER SESSION may

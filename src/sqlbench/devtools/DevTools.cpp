@@ -6,6 +6,7 @@
 #include "EditPL.h"
 #include "GrantAll.h"
 #include "ObjectStatus.h"
+#include "fmWorkSheet.h"
 #include "plSQLStru.h"
 
 void registerDevTools()
@@ -15,6 +16,7 @@ void registerDevTools()
     registerGrantWindow();
     registerEditorWindow();
     registerBrowserWindow();
+    registerWorkSheetWindow();
     // A statement run with its Debug switch on shows its text and binds before it runs.
     ora::setDebugDisplay([](const QString& text) { Dialogs::showMessage(text); });
 }
