@@ -65,6 +65,10 @@ constexpr CodeMessage kMessages[] = {
     {kNumberTooLong, "UpdateFieldData : NUMBER TOO LONG   field # "},
     {kNoMemoFile, "UpdateMEMOData  : NO MEMO FILE   field # "},
     {60, "DBF FILE NOT EXISTING ; OPEN impossible "},
+    {kBadHeaderLength, "FillHeaderInfo  : BAD HEADER LENGTH   # "},
+    {kRecordsPastEnd, "FillHeaderInfo  : RECORDS PAST END OF FILE   # "},
+    {kBadMemoBlock, "GetMEMOData     : BAD MEMO BLOCK   # "},
+    {kBadNextMemoBlock, "UpdateMEMOData  : BAD NEXT FREE BLOCK   # "},
     {99, "COMPILING PROBLEM : SIZE OF Structures  "},
 };
 

@@ -50,6 +50,11 @@ enum ExtraErrorCode
     kBadRecordLength = 57,
     kNumberTooLong = 58,
     kNoMemoFile = 59,
+    // Files another program damaged: refused rather than read as garbage or written over.
+    kBadHeaderLength = 61,
+    kRecordsPastEnd = 62,
+    kBadMemoBlock = 63,
+    kBadNextMemoBlock = 64,
 };
 
 // "ERROR:<code> *", CR, the message of the code (followed by the number when it ends in

@@ -3,12 +3,18 @@
 #include "DbfErrors.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace dbf {
 
 namespace {
 
 const QByteArray kEndMark(2, kMemoEnd);
+
+qint64 blocksFor(qint64 bytes)
+{
+    return (bytes + kMemoBlockSize - 1) / kMemoBlockSize;
+}
 
 } // namespace
 
@@ -48,19 +54,30 @@ DbtMemoFile::Memo DbtMemoFile::read(quint32 block)
     return memo;
 }
 
-quint32 DbtMemoFile::append(const QByteArray& bytes)
+bool DbtMemoFile::holdsBlock(quint32 block) const
 {
-    // Block 0 is the header: a file whose header names no free block gets block 1.
-    const quint32 block = std::max<quint32>(DBTHeader.NextBlock, 1);
+    return block >= 1 && qint64(block) * kMemoBlockSize < file_->size();
+}
+
+std::optional<quint32> DbtMemoFile::freeBlock(qint64 size) const
+{
+    // Block 0 is the header, also in a file shorter than one block.
+    const qint64 end = std::max<qint64>(blocksFor(file_->size()), 1);
+    if (DBTHeader.NextBlock > end) return std::nullopt;
+    if (end + blocksFor(size + kEndMark.size()) > qint64(std::numeric_limits<quint32>::max())) return std::nullopt;
+    return quint32(end);
+}
+
+void DbtMemoFile::append(quint32 block, const QByteArray& bytes)
+{
     const QByteArray stored = bytes + kEndMark;
     if (!file_->writeAt(qint64(block) * kMemoBlockSize, stored))
         throw EFileError::writeFailed(file_->path(), file_->errorString());
-    DBTHeader.NextBlock = block + quint32((stored.size() + kMemoBlockSize - 1) / kMemoBlockSize);
+    DBTHeader.NextBlock = block + quint32(blocksFor(stored.size()));
     char next[4];
     writeU32(next, DBTHeader.NextBlock);
     if (!file_->writeAt(0, next, sizeof next))
         throw EFileError::writeFailed(file_->path(), file_->errorString());
-    return block;
 }
 
 } // namespace dbf

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <cctype>
 #include <cstring>
 
 using namespace dbf;
@@ -110,7 +111,11 @@ bool TXBase::ReadHeaderAndFields()
         return false;
     }
     Header = THeader::fromBytes(head);
-    const int count = std::max(0, (int(Header.HeaderLen) - kHeaderSize) / kDescriptorSize);
+    if (Header.HeaderLen < kHeaderSize) {
+        ReportError(kBadHeaderLength, Header.HeaderLen);
+        return false;
+    }
+    const int count = (int(Header.HeaderLen) - kHeaderSize) / kDescriptorSize;
     if (count > kMaxFields) {
         ReportError(kTooManyFields, count);
         return false;
@@ -136,6 +141,17 @@ bool TXBase::ReadHeaderAndFields()
         if (!FieldNumbers.contains(FieldNames.back())) FieldNumbers.insert(FieldNames.back(), i);
         FieldStruct.push_back(std::move(field));
     }
+    // A header length that stops short of the descriptors would hide fields and read
+    // descriptors as records.
+    if (HidesADescriptor(kHeaderSize + qint64(kDescriptorSize) * count)) {
+        ReportError(kBadHeaderLength, Header.HeaderLen);
+        return false;
+    }
+    // Records the header counts must be in the file, or appending would leave a gap.
+    if (qint64(Header.HeaderLen) + qint64(Header.RecordLen) * Header.NumRecords > DBFile->size()) {
+        ReportError(kRecordsPastEnd, Header.NumRecords);
+        return false;
+    }
     NumFields = count;
     // The record buffer is sized from the file: the fields must fit in the record.
     if (Header.RecordLen < position || Header.RecordLen > kMaxRecordLength) {
@@ -144,6 +160,16 @@ bool TXBase::ReadHeaderAndFields()
     }
     RecordBuffer = QByteArray(Header.RecordLen, kLiveFlag);
     return true;
+}
+
+bool TXBase::HidesADescriptor(qint64 offset) const
+{
+    // After the descriptors comes their terminator or, without one, the first record,
+    // whose first byte is its deletion flag; a descriptor starts with its name.
+    char bytes[kDescriptorSize] = {};
+    if (DBFile->readAt(offset, bytes, kDescriptorSize) != kDescriptorSize) return false;
+    const bool named = std::isalpha(static_cast<unsigned char>(bytes[0]));
+    return named && bytes[11] != '\0' && std::strchr("CNDLMF", bytes[11]) != nullptr;
 }
 
 void TXBase::Close()
@@ -312,6 +338,11 @@ QString TXBase::GetMemoData(quint32 Block)
         ReportError(16, Block);
         return {};
     }
+    // Block 0 is the header, and a block past the end holds nothing: no memo starts there.
+    if (!MemoFile->holdsBlock(Block)) {
+        ReportError(kBadMemoBlock, Block);
+        return {};
+    }
     const DbtMemoFile::Memo memo = MemoFile->read(Block);
     if (memo.readFailed) ReportError(16, Block);
     return FCodePage->decode(memo.bytes);
@@ -327,9 +358,15 @@ void TXBase::UpdateMemoData(int n, const QString& Text)
         ReportError(kNoMemoFile, n);
         return;
     }
+    const QByteArray bytes = FCodePage->encode(Text);
+    const std::optional<quint32> block = MemoFile->freeBlock(bytes.size());
+    if (!block) {
+        ReportError(kBadNextMemoBlock, MemoFile->header().NextBlock);
+        return;
+    }
     // The text is written first, so the field never names a block that holds no memo.
-    const quint32 block = MemoFile->append(FCodePage->encode(Text));
-    PutFieldByNumber(n, QString::number(block));
+    MemoFile->append(*block, bytes);
+    PutFieldByNumber(n, QString::number(*block));
 }
 
 // ---- text helpers

@@ -154,6 +154,7 @@ private:
 
     // False when the file's structure is refused (error reported).
     bool ReadHeaderAndFields();
+    bool HidesADescriptor(qint64 offset) const;
     qint64 RecordOffset(quint32 Recnum) const;
     void ReadARecord();
     void WriteARecord();

@@ -2,6 +2,7 @@
 #include "DbfTestSupport.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace dbftest;
@@ -97,11 +98,9 @@ TEST_F(FiveRecords, PackDropsDeletedRecords)
 
 TEST_F(FiveRecords, PackReportsAShortFile)
 {
-    table.Close();
-    QByteArray bytes = readBytes(path);
-    bytes.chop(2); // record 5 cut short
-    writeBytes(path, bytes);
-    table.Open();
+    // Record 5 cut short by another program while the table is open (a file cut
+    // before opening is refused).
+    ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() - 2));
     ErrorRecorder errors;
     table.SetDebugErr(true);
     EXPECT_EQ(table.DBFPack(), 4);
@@ -191,11 +190,10 @@ TEST(DbfRefused, ShortDescriptorAndMissingRecords)
     ErrorRecorder errors;
     table.SetDebugErr(true);
     table.Open();
-    EXPECT_TRUE(table.Active());
-    EXPECT_EQ(table.FieldCount(), 2);
-    ASSERT_EQ(errors.codes(), (QList<int>{2, 53}));
+    EXPECT_FALSE(table.Active()) << "records the file does not hold";
+    ASSERT_EQ(errors.codes(), (QList<int>{2, 62}));
     EXPECT_TRUE(errors.texts()[0].contains("SIZE   Read Field  # 2"));
 
     table.SetDebugErr(false);
-    EXPECT_THROW(table.GotoRecord(2), EXBaseException) << "error 53 is raised";
+    EXPECT_THROW(table.Open(), EXBaseException) << "error 62 is raised";
 }

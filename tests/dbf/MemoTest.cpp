@@ -78,7 +78,6 @@ TEST_F(MemoTable, ReadingRules)
     table.Open();
     EXPECT_EQ(table.GetMemoData(1), "a\r\nb") << "0x8D reads as a carriage return";
     EXPECT_EQ(table.GetMemoData(2), QString(700, u'z')) << "without end mark: up to the end of the file";
-    EXPECT_EQ(table.GetMemoData(40), "") << "past the end of the file";
 }
 
 TEST_F(MemoTable, HeaderWithoutFreeBlockDoesNotOverwriteItself)
