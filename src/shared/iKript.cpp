@@ -65,6 +65,7 @@ QString unescapeStored(const QString& stored)
 void writePassword(const QString& instanca, const QString& key, const QString& scrambled)
 {
     win::IniFile(monitorIniPath()).writeString(sectionOf(instanca.toUpper()), key, escapeStored(scrambled));
+    win::makeOwnerOnly(monitorIniPath());
 }
 
 // The 8 DES key bytes: the low byte of each character of the trimmed key.

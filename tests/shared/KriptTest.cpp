@@ -2,7 +2,10 @@
 #include "IniFile.h"
 #include "QtPrint.h"
 #include "SavedLogonKey.h"
+#include "TestHome.h"
 #include "iKript.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,14 @@ TEST(PasswordStore, StoresReadsAndDeletes)
     EXPECT_EQ(storedValue("BAZA_PROD", "ZARN"), "");
     EXPECT_EQ(TKript::vzemiGeslo("prod", "ZARN"), "");
     EXPECT_EQ(TKript::vzemiGeslo("NONE", "ZARN"), "");
+}
+
+TEST(PasswordStore, LeavesTheSettingsFileToItsOwnerAlone)
+{
+    win::IniFile(monitorIniPath()).writeString("MONITOR", "CURR_USER", "ZARN");
+    QFile::setPermissions(monitorIniPath(), QFile::permissions(monitorIniPath()) | QFileDevice::ReadOther);
+    TKript::shraniGeslo("PROD", "ZARN", "", "secret");
+    EXPECT_TRUE(testing_support::isOwnerOnly(monitorIniPath()));
 }
 
 TEST(PasswordStore, KeyFallsBackToTheCurrentUserThenToStars)
@@ -183,10 +194,17 @@ TEST(DesStrings, RejectTextThatIsNotTheirOutput)
     }
 }
 
-TEST(SavedLogonKey, IsASettingWithADefault)
+TEST(SavedLogonKey, IsMadeAtRandomKeptForItsOwnerAndASettingOverridesIt)
 {
-    EXPECT_EQ(savedLogonKey(), QString::fromUtf16(kDefaultSavedLogonKey));
-    EXPECT_EQ(savedLogonKey().size(), 8);
+    const QString made = savedLogonKey();
+    EXPECT_EQ(made.size(), 8);
+    EXPECT_EQ(made.trimmed(), made);
+    EXPECT_EQ(savedLogonKey(), made);
+    EXPECT_TRUE(testing_support::isOwnerOnly(savedLogonKeyFile()));
+    // No constant of the program: another user (here: a lost file) gets another key.
+    ASSERT_TRUE(QFile::remove(savedLogonKeyFile()));
+    EXPECT_NE(savedLogonKey(), made);
+
     win::IniFile(monitorIniPath()).writeString("PL/SQL", "CURR_LOGIN_KEY", "Other8ch");
     EXPECT_EQ(savedLogonKey(), "Other8ch");
 }

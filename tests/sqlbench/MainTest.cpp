@@ -10,6 +10,7 @@
 #include "QtPrint.h"
 #include "ShellTestSupport.h"
 #include "TOracleSession.h"
+#include "TestHome.h"
 #include "about.h"
 #include "iKript.h"
 
@@ -487,6 +488,7 @@ TEST(Workbench, ClosingClearsTheSavedLogonWhenTheListAskedForIt)
         main.SaveLoginData("ADMIN", "SECRET", "DEMO");
         main.close();
         EXPECT_FALSE(savedUser().isEmpty());
+        EXPECT_TRUE(testing_support::isOwnerOnly(QSettings("XRBZorvant", "Zorv_Sql").fileName()));
     }
     TfmMain main;
     main.bClearLoginData = true;

@@ -3,7 +3,9 @@
 #include "ConfiguredPasswords.h"
 #include "Main.h"
 #include "QtPrint.h"
+#include "IniFile.h"
 #include "SavedLogin.h"
+#include "TestHome.h"
 #include "iKript.h"
 
 #include <QDir>
@@ -64,7 +66,10 @@ TEST_F(StartLogon, TheProgramParametersCompleteTheFirstConnectOfACommandFile)
 
 TEST_F(StartLogon, TheLogonOnlyFormTakesASelectedPassword)
 {
+    win::IniFile(monitorIniPath()).writeString("PL/SQL", "CURR_LANGUAGE", "ENG");
+    QFile::setPermissions(monitorIniPath(), QFile::permissions(monitorIniPath()) | QFileDevice::ReadOther);
     ConfiguredPasswords::store(1, "install1");
+    EXPECT_TRUE(testing_support::isOwnerOnly(monitorIniPath()));
     ConfiguredPasswords::store(5, "audit5");
     TKript::shraniGeslo("PROD", "ZARN", "ZARN", "STOREDZARN");
     struct Case

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace testing_support {
 
@@ -19,6 +21,13 @@ QString binaryDir()
 QString fixturesDir()
 {
     return QStringLiteral(ZORV_FIXTURES_DIR);
+}
+
+bool isOwnerOnly(const QString& path)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return QFileInfo::exists(path) && !(QFile::permissions(path) & others);
 }
 
 } // namespace testing_support

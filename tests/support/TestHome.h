@@ -14,6 +14,9 @@ QString binaryDir();
 // The folder of the source tree's test fixtures.
 QString fixturesDir();
 
+// True when the file or folder exists and neither its group nor others may use it.
+bool isOwnerOnly(const QString& path);
+
 // A child widget or object of the given type and object name, searched recursively;
 // nullptr when there is none.
 template <typename T>

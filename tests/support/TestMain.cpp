@@ -1,6 +1,8 @@
 // Test entry: an offscreen application for widget tests and a fresh ZORV_HOME
-// folder for every test case, so that settings files never leak between cases.
+// folder for every test case, also holding the user's settings store, so that
+// settings files never leak between cases or into the user's own.
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ public:
     {
         home_ = std::make_unique<QTemporaryDir>();
         qputenv("ZORV_HOME", home_->path().toUtf8());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home_->path());
     }
     void OnTestEnd(const testing::TestInfo&) override
     {

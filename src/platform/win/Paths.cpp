@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -143,6 +144,11 @@ QString joinPath(const QString& folder, const QString& name)
     while (start < name.size() && isSeparator(name[start]))
         ++start;
     return head + QDir::separator() + name.mid(start);
+}
+
+bool makeOwnerOnly(const QString& file)
+{
+    return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace win

@@ -37,4 +37,8 @@ QString folderPart(const QString& path);
 // The folder and a name joined with exactly one platform separator between them.
 QString joinPath(const QString& folder, const QString& name);
 
+// Makes a file that holds passwords readable and writable by its owner only; false
+// when its permissions cannot be changed.
+bool makeOwnerOnly(const QString& file);
+
 } // namespace win

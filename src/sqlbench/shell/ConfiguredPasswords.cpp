@@ -1,6 +1,7 @@
 #include "ConfiguredPasswords.h"
 
 #include "IniFile.h"
+#include "Paths.h"
 #include "SavedLogonKey.h"
 #include "iKript.h"
 
@@ -30,6 +31,7 @@ void store(int number, const QString& password)
         ini.deleteKey(kSection, keyOf(number));
     else
         ini.writeString(kSection, keyOf(number), TKript::ADEncryptString(password, savedLogonKey()));
+    win::makeOwnerOnly(ini.path());
 }
 
 } // namespace ConfiguredPasswords

@@ -1,6 +1,7 @@
 #include "SavedLogin.h"
 
 #include "Errors.h"
+#include "Paths.h"
 #include "SavedLogonKey.h"
 #include "iKript.h"
 
@@ -21,7 +22,7 @@ void write(const QString& user, const QString& password, const QString& alias)
     store.setValue(QStringLiteral("Alias"), alias);
     store.endGroup();
     store.sync();
-    if (store.status() != QSettings::NoError)
+    if (store.status() != QSettings::NoError || !win::makeOwnerOnly(store.fileName()))
         throw EZorvError(QStringLiteral("The saved logon cannot be written to %1").arg(store.fileName()));
 }
 
