@@ -1,5 +1,10 @@
 // Users, roles and privileges: logon checks and access as the server answers.
 #include "InstanceFixture.h"
+#include "TestHome.h"
+#include "storage/InstanceRoot.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace testing_support;
 
@@ -48,6 +53,49 @@ TEST_F(Security, LogonChecks)
     run("alter user app account unlock identified by newpw");
     EXPECT_EQ(logonError("app", "newpw"), 0);
     EXPECT_EQ(logonError("SYSTEM", "manager", true), 1031);
+    EXPECT_EQ(logonError("SYS", "sys"), 28009);
+    EXPECT_EQ(logonError("sys", "wrong"), 1017);
+    EXPECT_EQ(logonError("SYS", "sys", true), 0);
+}
+
+TEST_F(Security, PasswordsStayOutOfTheSharedSqlAreaTheTraceAndTheFiles)
+{
+    auto s = logon("SYSTEM", "manager");
+    run(*s, "alter session set sql_trace = true");
+    script(*s, "create user pwuser identified by Clear1pw\n/\n"
+               "alter user pwuser identified by \"Clear 2pw\" account unlock\n/\n"
+               "create database link pwlink connect to app identified by Clear3pw using 'TEST'\n/\n"
+               "begin execute immediate 'alter user pwuser identified by Clear4pw'; end;");
+    const QStringList secrets{"CLEAR1PW", "CLEAR 2PW", "CLEAR3PW", "CLEAR4PW"};
+    QString shared;
+    for (const char* view : {"v$sql", "v$sqlarea", "v$sqltext", "v$open_cursor"})
+        for (const ora::Row& r : run(QString("select sql_text from %1 where upper(sql_text) like '%%IDENTIFIED%%'").arg(view)))
+            shared += text(r[0]).toUpper() + "\n";
+    EXPECT_TRUE(shared.contains("CREATE USER PWUSER IDENTIFIED BY *")) << shared.toStdString();
+    EXPECT_TRUE(shared.contains("CONNECT TO APP IDENTIFIED BY * USING")) << shared.toStdString();
+    const QString traceFolder = scalar("select value from v$parameter where name = 'user_dump_dest'");
+    QString traced;
+    for (const QFileInfo& f : QDir(traceFolder).entryInfoList({"*.trc"}, QDir::Files)) {
+        QFile file(f.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        traced += QString::fromUtf8(file.readAll()).toUpper();
+        EXPECT_TRUE(isOwnerOnly(f.filePath()));
+    }
+    EXPECT_TRUE(traced.contains("IDENTIFIED BY *")) << traced.toStdString();
+    QByteArray stored;
+    for (const QString& name : {"data.db", "data.db-wal"}) {
+        QFile file(QDir(inst::instanceFolder(alias())).filePath(name));
+        if (file.open(QIODevice::ReadOnly)) stored += file.readAll().toUpper();
+    }
+    for (const QString& secret : secrets) {
+        EXPECT_FALSE(shared.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(traced.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(stored.contains(secret.toUtf8())) << secret.toStdString();
+    }
+    // The instance's files are its owner's alone.
+    EXPECT_TRUE(isOwnerOnly(inst::instanceFolder(alias())));
+    EXPECT_TRUE(isOwnerOnly(inst::databaseFile(alias())));
+    EXPECT_TRUE(isOwnerOnly(inst::parameterFile(alias())));
 }
 
 TEST_F(Security, RestrictedSessionRefusesNewLogonsWithoutThePrivilege)

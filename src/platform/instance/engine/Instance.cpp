@@ -29,6 +29,7 @@ std::shared_ptr<Instance> Instance::open(const QString& alias)
     std::lock_guard lock(registryMutex);
     if (auto existing = registry[key].lock()) return existing;
     auto inst = std::make_shared<Instance>(alias);
+    protectInstanceFiles(alias);
     registry[key] = inst;
     return inst;
 }

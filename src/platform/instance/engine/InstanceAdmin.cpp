@@ -89,6 +89,7 @@ void createInstance(const QString& aliasIn, const CreateOptions& options)
     QDir dir;
     if (!dir.mkpath(folder) || !dir.mkpath(folder + "/trace") || !dir.mkpath(folder + "/utl"))
         throw createFailed("cannot create " + folder.toStdString());
+    protectInstanceFiles(alias);
 
     Parameters::writeInitial(parameterFile(alias),
                              {{"compatible", compatible(options.version)},
@@ -168,6 +169,7 @@ void cloneInstance(const QString& sourceFolder, const QString& aliasIn)
     }
     QDir().mkpath(target + "/trace");
     QDir().mkpath(target + "/utl");
+    protectInstanceFiles(alias);
     // The copy's own names: parameters and data file paths point into its folder.
     Parameters params(parameterFile(alias));
     params.set("db_name", alias.toLower().toStdString());

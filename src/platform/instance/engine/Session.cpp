@@ -106,6 +106,7 @@ std::unique_ptr<Session> Session::logon(std::shared_ptr<Instance> instance, cons
     if (!u || u->isRole || (!s->background_ && !passwordMatches(*u, request.password, caseSensitive)))
         throw oraError(1017);
     if (u->locked()) throw OraError(28000, "ORA-28000: the account is locked");
+    if (u->id == kSysUserId && !request.sysdba && !s->background_) throw oraError(28009);
     if (request.sysdba) {
         bool granted = false;
         auto it = cat.sysGrants.find(u->id);

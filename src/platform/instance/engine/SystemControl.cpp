@@ -78,6 +78,7 @@ void appendTraceFile(Session& session, const std::string& spid, std::int64_t pid
     QFile file(QDir(folder).filePath(name));
     const bool fresh = !file.exists();
     if (!file.open(QIODevice::Append | QIODevice::Text)) throw oraError(29283);
+    if (fresh) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray out;
     if (fresh)
         out += QStringLiteral(

@@ -10,6 +10,7 @@
 #include "engine/Compiled.h"
 #include "engine/Session.h"
 #include "engine/SystemControl.h"
+#include "security/StatementText.h"
 
 #include <algorithm>
 #include <mutex>
@@ -239,7 +240,9 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     st->inWrite = false;
     st->lockedRows.clear();
     st->callMark = st->tick;
-    st->callHash = sqlHash(text);
+    // What is shared and traced never shows a password.
+    st->callText = shownStatementText(text);
+    st->callHash = sqlHash(st->callText);
     const ConnectionWork w = connectionWork(st->db());
     st->callStartedGets = w.cacheHits + w.cacheMisses;
     st->callStartedReads = w.cacheMisses;
@@ -256,7 +259,7 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     ++p.stats[SqlNetRoundtrips];
     p.stats[BytesReceivedFromClient] += std::int64_t(text.size()) + 120;
     st->dirty = true;
-    if (p.sqlTrace) traceStatement(*st, text);
+    if (p.sqlTrace) traceStatement(*st, st->callText);
 }
 
 void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t rows, bool failed)
@@ -283,9 +286,9 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     const double now = julianNow(true);
     bool loaded = false;
     if (c && !c->text.empty()) {
-        loaded = noteCursor(*st, st->callHash, c->text, 0);
+        loaded = noteCursor(*st, st->callHash, st->callText, 0);
         SqlWork work;
-        work.text = c->text;
+        work.text = st->callText;
         work.command = commandOf(c);
         work.parsingUser = session.userId();
         work.parsingSchema = session.schemaId();
@@ -324,13 +327,13 @@ void StateLayer::cursorClosed(Session& session, const Compiled& c, std::int64_t 
     SessionState* st = stateOf(session);
     if (!st || st->ended) return;
     SqlWork work;
-    work.text = c.text;
+    work.text = shownStatementText(c.text);
     work.command = commandOf(&c);
     work.parsingUser = session.userId();
     work.parsingSchema = session.schemaId();
     work.firstSeen = julianNow(true);
     work.rows = rows;
-    st->store->publisher().addSqlWork(sqlHash(c.text), work);
+    st->store->publisher().addSqlWork(sqlHash(work.text), work);
     std::lock_guard lock(st->mutex);
     st->published.stats[RowsFetched] += rows;
     st->published.stats[BytesSentToClient] += rows * 64;

@@ -113,6 +113,7 @@ public:
     std::int64_t callStartedGets = 0, callStartedReads = 0;
     double callStartedAt = 0;
     std::uint32_t callHash = 0;
+    std::string callText; // the running call's statement as the instance shows it
     // The DBMS_PIPE message buffers of the session.
     std::shared_ptr<void> pipeBuffers;
     // ALTER SESSION settings the engine leaves to the layer (SQL_TRACE, ...).

@@ -1,6 +1,7 @@
 #include "InstanceRoot.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -38,6 +39,14 @@ QString parameterFile(const QString& alias)
 bool instanceExists(const QString& alias)
 {
     return !normalizeAlias(alias).isEmpty() && QFileInfo::exists(databaseFile(alias));
+}
+
+void protectInstanceFiles(const QString& alias)
+{
+    const QString folder = instanceFolder(alias);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString& file : {databaseFile(alias), parameterFile(alias)})
+        if (QFileInfo::exists(file)) QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QStringList instanceAliases()

@@ -17,5 +17,8 @@ bool instanceExists(const QString& alias);
 // The instances of the root, sorted, upper case.
 QStringList instanceAliases();
 QString parameterFile(const QString& alias);
+// The instance holds password hashes and the statements of its users: its folder is
+// the owner's alone (0700), and so are its database and parameter files (0600).
+void protectInstanceFiles(const QString& alias);
 
 } // namespace inst

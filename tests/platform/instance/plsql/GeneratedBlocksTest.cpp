@@ -28,6 +28,7 @@ TEST_F(PlsqlTest, TableRefreshBlockOverALink)
         inst::LogonRequest r;
         r.user = "SYS";
         r.password = "change_on_install";
+        r.sysdba = true;
         return inst::Session::logon(inst::Instance::open("PROD"), r);
     }();
     ora::BindSet none;

@@ -26,6 +26,7 @@ std::unique_ptr<Session> PlsqlTest::logon(const std::string& user, const std::st
     LogonRequest r;
     r.user = user;
     r.password = password;
+    r.sysdba = user == "SYS"; // as on the server, SYS logs on only AS SYSDBA
     r.program = "plsql-tests";
     return Session::logon(Instance::open("T"), r);
 }
