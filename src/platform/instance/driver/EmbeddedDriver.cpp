@@ -38,6 +38,13 @@ auto guarded(const std::string& text, F&& f) -> decltype(f())
         return f();
     } catch (const OraError& e) {
         throw toClientError(e, text);
+    } catch (const EOracleError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw toClientError(oraError(4030, {"?", "bad_alloc"}), text);
+    } catch (const std::exception& e) {
+        // A fault of the engine ends the call, never the process.
+        throw toClientError(oraError(600, {e.what()}), text);
     }
 }
 

@@ -200,7 +200,7 @@ ExecResult runQueryOnce(Session& session, const std::shared_ptr<Compiled>& plain
         const std::shared_ptr<Compiled> c = model.readConsistent(session, plain, snapshot);
         std::vector<ora::Row> rows = readAll(session, c, binds);
         snapshot.reset();
-        if (c->tr.forUpdate) model.forUpdate(session, c->tr.sql, c->tr.nowait);
+        if (c->tr.forUpdate) model.forUpdate(session, c->tr.sql, c->tr.lockWait);
         tx.commit();
         r.cursor = std::make_unique<Cursor>(c, std::move(rows));
     } else {

@@ -2,6 +2,7 @@
 
 #include "OraError.h"
 #include "catalog/Catalog.h"
+#include "sql/LockWait.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,10 +49,13 @@ public:
     virtual void beforeWrite(Session&, const WriteInfo&) {}
     virtual void afterWrite(Session&, const WriteInfo&, std::int64_t rows) { (void)rows; }
     // SELECT ... FOR UPDATE read these tables (the rows are to be locked).
-    virtual void forUpdate(Session&, const std::string& querySql, bool nowait) { (void)querySql, (void)nowait; }
-    virtual void lockTable(Session&, const CatObject&, const std::string& mode, bool nowait)
+    virtual void forUpdate(Session&, const std::string& querySql, const sql::LockWait& wait)
     {
-        (void)mode, (void)nowait;
+        (void)querySql, (void)wait;
+    }
+    virtual void lockTable(Session&, const CatObject&, const std::string& mode, const sql::LockWait& wait)
+    {
+        (void)mode, (void)wait;
     }
 
     virtual void commit(Session&) {}

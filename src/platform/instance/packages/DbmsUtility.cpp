@@ -35,7 +35,7 @@ Value compileSchema(Runtime& rt, std::vector<Value>& a)
     }
     std::sort(units.begin(), units.end());
     for (ObjId id : units)
-        if (const CatObject* obj = rt.session().catalog().object(id)) compileUnitDdl(rt, *obj);
+        if (rt.session().catalog().object(id)) compileUnitDdl(rt, id);
     return {};
 }
 

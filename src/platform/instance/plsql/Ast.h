@@ -144,7 +144,7 @@ struct ExceptionDecl : Decl
 struct ExceptionInitDecl : Decl
 {
     ExceptionInitDecl() : Decl(ExceptionInit) {}
-    int code = 0; // the ORA code as written (negative), e.g. -942
+    std::string code; // the ORA code as written (negative), e.g. "-942"
     int codePos = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "Calls.h"
 
 #include "Runtime.h"
+#include "StackDepth.h"
 #include "UnitCache.h"
 
 namespace inst::plsql {
@@ -47,9 +48,12 @@ Flow runBody(const CodeBody& code, Frame& frame)
 Value invokeRoutine(const Routine& called, std::vector<Value>& params, Frame& caller)
 {
     Runtime& rt = caller.rt;
+    // Deep recursion ends as on the server, before it can overflow the stack.
+    if (stackRunningLow()) throw oraError(6500);
     if (called.native) return called.native(rt, params, caller);
     const Routine& r = rt.units().current(called);
     std::shared_ptr<CodeBody> code = r.code;
+    if (!code) throw oraError(6508);
     Frame callee(rt, code->frameSize);
     callee.level = code->level;
     callee.up = code->level > 0 ? caller.atLevel(code->level - 1) : nullptr;

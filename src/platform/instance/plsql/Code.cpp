@@ -2,6 +2,8 @@
 
 #include "Runtime.h"
 
+#include <algorithm>
+
 namespace inst::plsql {
 
 int PlException::sqlcode() const
@@ -33,6 +35,29 @@ Flow runList(const ExList& list, Frame& f)
         if (flow.kind != FlowKind::Normal) return flow;
     }
     return {};
+}
+
+RoutineBodies& RoutineBodies::operator=(RoutineBodies&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        entries_ = std::move(other.entries_);
+        other.entries_.clear();
+    }
+    return *this;
+}
+
+bool RoutineBodies::holds(const Routine& routine) const
+{
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first.get() == &routine; });
+}
+
+void RoutineBodies::release() noexcept
+{
+    // A later compile (a package body compiled again) may have given the routine a new body.
+    for (auto& [routine, body] : entries_)
+        if (routine->code.get() == body) routine->code.reset();
+    entries_.clear();
 }
 
 } // namespace inst::plsql

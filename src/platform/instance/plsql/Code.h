@@ -155,6 +155,27 @@ struct Routine
 };
 using RoutinePtr = std::shared_ptr<Routine>;
 
+// The routines whose bodies one compile made. A body that calls its own routine (or
+// a sibling that calls back) refers to it, a cycle of shared pointers; the compiled
+// unit that owns this list takes such bodies back from their routines when it goes.
+class RoutineBodies
+{
+public:
+    RoutineBodies() = default;
+    RoutineBodies(RoutineBodies&& other) noexcept : entries_(std::move(other.entries_)) { other.entries_.clear(); }
+    RoutineBodies& operator=(RoutineBodies&& other) noexcept;
+    RoutineBodies(const RoutineBodies&) = delete;
+    RoutineBodies& operator=(const RoutineBodies&) = delete;
+    ~RoutineBodies() { release(); }
+
+    void add(RoutinePtr routine) { entries_.emplace_back(routine, routine->code.get()); }
+    bool holds(const Routine& routine) const;
+
+private:
+    void release() noexcept;
+    std::vector<std::pair<RoutinePtr, const CodeBody*>> entries_;
+};
+
 // ------------------------------------------------------------------ frames
 
 struct TriggerRow;

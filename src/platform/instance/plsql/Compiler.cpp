@@ -1,5 +1,7 @@
 #include "Compiler.h"
 
+#include "IntegerText.h"
+
 #include "CompileExpr.h"
 #include "Cursor.h"
 #include "ExprNodes.h"
@@ -510,12 +512,13 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 auto& ei = static_cast<ExceptionInitDecl&>(d);
                 Symbol* s = scope.find(ei.name);
                 if (!s || s->kind != Symbol::Exception) semanticError(ei.pos, plsMessage(201, {ei.name}));
-                if (ei.code == 100)
+                const std::optional<std::int64_t> code = integerOfText(ei.code);
+                if (code == 100)
                     s->exception->code = 1403;
-                else if (ei.code < 0 && ei.code > -1000000)
-                    s->exception->code = -ei.code;
+                else if (code && *code < 0 && *code > -1000000)
+                    s->exception->code = int(-*code);
                 else
-                    semanticError(ei.codePos, plsMessage(701, {std::to_string(ei.code)}));
+                    semanticError(ei.codePos, plsMessage(701, {ei.code}));
                 break;
             }
             case Decl::Pragma:
@@ -545,15 +548,19 @@ void Compiler::declareRoutine(SubprogramDecl& d, Scope& scope)
 
     // A body for an earlier declaration (forward or in the package specification).
     RoutinePtr target;
-    auto findDeclared = [&](Symbol* sym) {
+    // A routine of the specification takes the body of this compile also when an earlier
+    // compile of the body gave it one.
+    auto findDeclared = [&](Symbol* sym, bool ofSpecification) {
         if (!sym || sym->kind != Symbol::Routines) return;
-        for (const RoutinePtr& existing : sym->routines)
-            if (!existing->code && sameSignature(*existing, r->params, r->isFunction)) target = existing;
+        for (const RoutinePtr& existing : sym->routines) {
+            const bool open = !existing->code || (ofSpecification && !out_.bodies.holds(*existing));
+            if (open && sameSignature(*existing, r->params, r->isFunction)) target = existing;
+        }
     };
     Symbol* local = scope.find(s.name);
     if (local && local->kind != Symbol::Routines) semanticError(s.namePos, plsMessage(371, {s.name}));
-    findDeclared(local);
-    if (!target && spec_ && atPackageLevel) findDeclared(spec_->scope->find(s.name));
+    findDeclared(local, false);
+    if (!target && spec_ && atPackageLevel) findDeclared(spec_->scope->find(s.name), true);
     if (!target) {
         target = r;
         if (local) {
@@ -575,6 +582,7 @@ void Compiler::declareRoutine(SubprogramDecl& d, Scope& scope)
         return;
     }
     target->code = compileRoutineBody(*target, s, scope);
+    out_.bodies.add(target);
 }
 
 std::vector<ParamInfo> Compiler::compileParams(std::vector<Param>& params, Scope& scope)

@@ -53,6 +53,7 @@ struct CompiledUnit
     int stateSlots = 0;                    // package: variables of spec and body together
     std::shared_ptr<Ev> when;              // trigger: the WHEN condition
     std::vector<std::string> rowColumns;   // trigger: the table's columns, :NEW / :OLD order
+    RoutineBodies bodies;                  // last, so it goes first: the bodies refer into the rest
 };
 
 struct LoopLabel

@@ -208,6 +208,7 @@ Flow FetchEx::run(Frame& f) const
                 element = convertTo(row[i], *coll.type->element, f.rt.nls());
             }
             coll.byInt[n] = std::move(element);
+            coll.account(f.rt.memory());
         }
     }
     if (n < max) c.found = false;

@@ -1,5 +1,8 @@
 #include "ExpectedSymbols.h"
+#include "IntegerText.h"
 #include "Parser.h"
+
+#include <limits>
 
 namespace inst::plsql {
 
@@ -171,8 +174,11 @@ DeclPtr PlParser::parseTypeDecl()
         d->name = std::move(name);
         if (ts_.acceptWord("VARRAY") || ts_.acceptWords({"VARYING", "ARRAY"})) {
             expectOp("(");
-            if (ts_.peek().kind != Tok::Number) error("<a number>");
-            d->varrayLimit = std::stoi(ts_.next().text);
+            const std::optional<std::int64_t> limit =
+                ts_.peek().kind == Tok::Number ? integerOfText(ts_.peek().text) : std::nullopt;
+            if (!limit || *limit < 1 || *limit > std::numeric_limits<int>::max()) error("<an integer>");
+            d->varrayLimit = int(*limit);
+            ts_.next();
             expectOp(")");
         }
         expectWord("OF");
@@ -230,7 +236,7 @@ DeclPtr PlParser::parsePragma()
         const bool negative = ts_.acceptOp("-");
         if (!negative) ts_.acceptOp("+");
         if (ts_.peek().kind != Tok::Number) error("<a number>");
-        d->code = std::stoi(ts_.next().text) * (negative ? -1 : 1);
+        d->code = (negative ? "-" : "") + ts_.next().text;
         expectOp(")");
         semicolon();
         return d;

@@ -120,14 +120,20 @@ Value& ElementTarget::ref(Frame& f) const
     const TypeRef& element = c.type->element;
     if (c.type->indexByText) {
         auto [it, fresh] = c.byText.try_emplace(textOf(k, f.rt.nls()));
-        if (fresh) it->second = initialValue(element);
+        if (fresh) {
+            it->second = initialValue(element);
+            c.account(f.rt.memory());
+        }
         return it->second;
     }
     const std::int64_t i = std::llround(numberOf(k).asDouble());
     if (!c.type->indexed && c.byInt.find(i) == c.byInt.end())
         throw PlException(6533, "ORA-06533: Subscript beyond count");
     auto [it, fresh] = c.byInt.try_emplace(i);
-    if (fresh) it->second = initialValue(element);
+    if (fresh) {
+        it->second = initialValue(element);
+        c.account(f.rt.memory());
+    }
     return it->second;
 }
 
@@ -168,10 +174,12 @@ Value CollectionMethod::eval(Frame& f) const
     if (m == "DELETE" && !arg) {
         c.byInt.clear();
         c.byText.clear();
+        c.account(f.rt.memory());
         return {};
     }
     if (m == "EXTEND") {
         const std::int64_t n = arg ? std::llround(numberOf(arg->eval(f)).asDouble()) : 1;
+        c.account(f.rt.memory(), n);
         std::int64_t next = c.byInt.empty() ? 1 : c.byInt.rbegin()->first + 1;
         for (std::int64_t i = 0; i < n; ++i)
             c.byInt[next++] = initialValue(c.type->element);
@@ -181,6 +189,7 @@ Value CollectionMethod::eval(Frame& f) const
         const std::int64_t n = arg ? std::llround(numberOf(arg->eval(f)).asDouble()) : 1;
         for (std::int64_t i = 0; i < n && !c.byInt.empty(); ++i)
             c.byInt.erase(std::prev(c.byInt.end()));
+        c.account(f.rt.memory());
         return {};
     }
     const Value k = arg ? arg->eval(f) : Value();

@@ -2,6 +2,7 @@
 
 #include "ExpectedSymbols.h"
 #include "OraError.h"
+#include "StackDepth.h"
 #include "Tokens.h"
 
 #include <algorithm>
@@ -97,9 +98,18 @@ void PlParser::error(std::string_view expected) const
     errorAt(ts_.position(), expected);
 }
 
+PlParser::Nesting::Nesting(PlParser& p) : p_(p)
+{
+    if (++p_.nesting_ > kMaxNesting || stackRunningLow()) {
+        --p_.nesting_;
+        throw SyntaxError{p_.ts_.peek().offset, kTooDeep};
+    }
+}
+
 void PlParser::sqlFailure(const OraError& e) const
 {
     const int offset = e.offset() >= 0 ? e.offset() : ts_.peek().offset;
+    if (e.code() == 3095 || e.code() == 1778) throw SyntaxError{offset, kTooDeep};
     errorAt(tokenAt(offset), expectedForSqlError(e.code()));
 }
 
@@ -358,6 +368,7 @@ void PlParser::parseReferencing(TriggerHeader& h)
 
 std::unique_ptr<Block> PlParser::parseBlock(bool declareKeyword)
 {
+    const Nesting nesting(*this);
     auto b = std::make_unique<Block>();
     b->pos = ts_.peek().offset;
     if (declareKeyword) {

@@ -109,10 +109,27 @@ private:
     [[noreturn]] void sqlFailure(const OraError& e) const;
     size_t tokenAt(int offset) const;
 
+    // Blocks and statements nest at most kMaxNesting deep (PLS-00102), and no
+    // deeper than the stack allows.
+    static constexpr int kMaxNesting = 255;
+    static constexpr const char* kTooDeep = "PLS-00102: parser stack overflow because nesting is too deep";
+    class Nesting
+    {
+    public:
+        explicit Nesting(PlParser& p);
+        ~Nesting() { --p_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        PlParser& p_;
+    };
+
     std::string text_;
     bool trigger_;
     sql::TokenStream ts_;
     sql::SqlParser sp_;
+    int nesting_ = 0;
 };
 
 } // namespace inst::plsql

@@ -3,13 +3,17 @@
 #include "Triggers.h"
 #include "UnitCache.h"
 #include "UnitStore.h"
+#include "engine/Instance.h"
 #include "engine/Session.h"
 #include "security/PrivilegeSet.h"
 
 namespace inst::plsql {
 
 Runtime::Runtime(Session& session)
-    : session_(session), units_(std::make_unique<UnitCache>(*this)), triggers_(std::make_unique<TriggerSet>())
+    : session_(session),
+      memory_(std::make_shared<SessionMemory>(
+          session.instance().parameters().integer("pga_aggregate_limit").value_or(std::int64_t(1) << 31))),
+      units_(std::make_unique<UnitCache>(*this)), triggers_(std::make_unique<TriggerSet>())
 {
 }
 

@@ -71,6 +71,8 @@ public:
     sql::DbContext& dbContext(std::int64_t ownerId);
 
     std::vector<Value>& binds() { return binds_; }
+    // What the session's collections hold, against its memory limit.
+    const std::shared_ptr<SessionMemory>& memory() const { return memory_; }
     ImplicitCursor& sqlCursor() { return sqlCursor_; }
     // A package's state in this session, made (and its initialisation run) on first use.
     PackageState& package(std::int64_t id);
@@ -100,6 +102,7 @@ public:
 private:
     friend class SessionPackages;
     Session& session_;
+    std::shared_ptr<SessionMemory> memory_;
     std::vector<Value> binds_;
     ImplicitCursor sqlCursor_;
     std::unique_ptr<UnitCache> units_;

@@ -90,7 +90,7 @@ QueryRows queryRows(Session& s, const std::shared_ptr<inst::Compiled>& plain, co
             }
         }
         snapshot.reset();
-        if (c->tr.forUpdate) model.forUpdate(s, c->tr.sql, c->tr.nowait);
+        if (c->tr.forUpdate) model.forUpdate(s, c->tr.sql, c->tr.lockWait);
         if (tx) tx->commit();
     });
     if (plain->tr.forUpdate) s.setInTransaction(true);

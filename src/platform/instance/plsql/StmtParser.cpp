@@ -36,6 +36,7 @@ StmtList PlParser::parseStatements()
 
 StmtPtr PlParser::parseStatement()
 {
+    const Nesting nesting(*this);
     std::string label;
     while (ts_.acceptOp("<<")) {
         label = identifier(kExpectIdentifier);

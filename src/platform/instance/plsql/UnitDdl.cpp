@@ -164,10 +164,13 @@ bool createUnit(Runtime& rt, const sql::PlsqlStmt& st)
     return ok;
 }
 
-bool compileUnitDdl(Runtime& rt, const CatObject& obj)
+bool compileUnitDdl(Runtime& rt, ObjId id)
 {
-    const std::string source = storedSource(rt, obj.id);
+    const std::string source = storedSource(rt, id);
     DdlTransaction tx(rt.session());
+    const CatObject* unit = tx.before().object(id);
+    if (!unit) throw oraError(4043, {std::to_string(id)});
+    const CatObject& obj = *unit;
     tx.writer().touch(obj.id);
     const CatObject* table = nullptr;
     if (obj.type == kTrigger)
@@ -224,18 +227,19 @@ bool alterUnit(Runtime& rt, const sql::PlsqlStmt& st)
             return true;
         }
         if (action != "COMPILE") throw oraError(922);
-        return compileUnitDdl(rt, t);
+        return compileUnitDdl(rt, t.id);
     }
     if (type != kProcedure && type != kFunction && type != kPackage) throw oraError(900);
     if (action != "COMPILE") throw oraError(922);
     const std::string part = options.size() > 1 ? options[1] : std::string();
-    const CatObject& obj = ddlObject(s, s.catalog(), st.name, type, 4043);
+    // A compile commits and replaces the session's catalog: keep no reference into it.
+    const CatObject obj = ddlObject(s, s.catalog(), st.name, type, 4043);
     requireUnitPrivilege(s, obj.ownerId, type, "ALTER");
     bool ok = true;
-    if (part != "BODY") ok = compileUnitDdl(rt, obj);
+    if (part != "BODY") ok = compileUnitDdl(rt, obj.id);
     if (type == kPackage && (part.empty() || part == "PACKAGE" || part == "BODY" || part == "DEBUG")) {
         const CatObject* body = s.catalog().find(obj.ownerId, obj.name, namespaceOf(kPackageBody));
-        if (body) ok = compileUnitDdl(rt, *body) && ok;
+        if (body) ok = compileUnitDdl(rt, body->id) && ok;
         else if (part == "BODY") throw oraError(4043, {obj.name});
     }
     return ok;

@@ -21,7 +21,7 @@ void dropUnit(Runtime& rt, const sql::PlsqlStmt& st);
 
 // ALTER ... COMPILE: compiles a stored unit again from its source and records its
 // errors, status and LAST_DDL_TIME; true when it is VALID.
-bool compileUnitDdl(Runtime& rt, const CatObject& obj);
+bool compileUnitDdl(Runtime& rt, ObjId id);
 // An INVALID unit about to be used: compiled again and its errors and status
 // recorded, without ending the session's transaction.
 std::shared_ptr<CompiledUnit> recompileUnit(Runtime& rt, const CatObject& obj);

@@ -10,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace inst::plsql {
 
@@ -25,6 +27,40 @@ Value Value::real(double v)
     if (std::isnan(v) || std::isinf(v)) valueError();
     if (v == std::floor(v) && std::fabs(v) < 9.2e18) return integer(std::int64_t(v));
     return Value(Storage(v));
+}
+
+namespace {
+
+// A rough size of one element: its map node, key and value.
+constexpr std::int64_t kElementBytes = 96;
+
+} // namespace
+
+void SessionMemory::charge(std::int64_t bytes)
+{
+    if (bytes > 0 && bytes > limit_ - used_.load()) throw oraError(4030, {std::to_string(bytes), "pga heap,collection"});
+    used_ += bytes;
+}
+
+Collection::Collection(const Collection& other)
+    : type(other.type), byInt(other.byInt), byText(other.byText), memory_(other.memory_)
+{
+    if (memory_) account(memory_);
+}
+
+Collection::~Collection()
+{
+    if (memory_) memory_->release(charged_);
+}
+
+void Collection::account(const std::shared_ptr<SessionMemory>& memory, std::int64_t adding)
+{
+    if (!memory_) memory_ = memory;
+    constexpr std::int64_t kMaxElements = std::numeric_limits<std::int64_t>::max() / kElementBytes;
+    const std::int64_t elements = std::int64_t(count()) + std::clamp<std::int64_t>(adding, 0, kMaxElements);
+    const std::int64_t wanted = std::min(elements, kMaxElements) * kElementBytes;
+    memory_->charge(wanted - charged_);
+    charged_ = wanted;
 }
 
 Value initialValue(const TypeRef& type)

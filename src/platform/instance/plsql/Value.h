@@ -5,6 +5,7 @@
 #include "OracleFunctions.h"
 #include "Types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -88,14 +89,42 @@ struct Record
     std::vector<Value> fields;
 };
 
+// The memory the collections of one session hold, against the session's limit
+// (the parameter pga_aggregate_limit): past it, growing one fails with ORA-04030.
+class SessionMemory
+{
+public:
+    explicit SessionMemory(std::int64_t limit) : limit_(limit) {}
+    void charge(std::int64_t bytes);
+    void release(std::int64_t bytes) { used_ -= bytes; }
+
+private:
+    std::atomic<std::int64_t> used_{0};
+    const std::int64_t limit_;
+};
+
 // An index-by table (integer or text keys) or a nested table / varray (dense
 // integer keys from 1).
 struct Collection
 {
+    Collection() = default;
+    // A copy counts against the same session as the original.
+    Collection(const Collection& other);
+    Collection& operator=(const Collection&) = delete;
+    ~Collection();
+
     TypeRef type;
     std::map<std::int64_t, Value> byInt;
     std::map<std::string, Value> byText;
     size_t count() const { return type && type->indexByText ? byText.size() : byInt.size(); }
+
+    // Brings the session's account up to the elements held now and `adding` more
+    // (before a growth that allocates them); ORA-04030 when that passes the limit.
+    void account(const std::shared_ptr<SessionMemory>& memory, std::int64_t adding = 0);
+
+private:
+    std::shared_ptr<SessionMemory> memory_;
+    std::int64_t charged_ = 0;
 };
 
 // The initial value of a variable of the type: NULL, an empty record of NULL

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LockWait.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,8 +173,7 @@ struct CommonTable
 struct ForUpdate
 {
     std::vector<ExprPtr> of;
-    bool nowait = false;
-    int wait = -1;
+    LockWait wait;
     bool skipLocked = false;
 };
 

@@ -39,20 +39,27 @@ void DdlParser::skipBalanced()
 long long DdlParser::parseSize()
 {
     if (ts_.peek().kind != Tok::Number) ts_.fail(922);
-    long double v = std::stold(ts_.next().text);
+    long double v = numberLiteral();
     const Token& unit = ts_.peek();
-    if (unit.kind == Tok::Ident && !unit.spaceBefore) {
-        if (unit.text == "K") v *= 1024.0L;
-        else if (unit.text == "M") v *= 1024.0L * 1024;
-        else if (unit.text == "G") v *= 1024.0L * 1024 * 1024;
-        else if (unit.text == "T") v *= 1024.0L * 1024 * 1024 * 1024;
-        else return (long long)v;
-        ts_.next();
-    } else if (unit.kind == Tok::Ident && (unit.text == "K" || unit.text == "M" || unit.text == "G")) {
-        v *= unit.text == "K" ? 1024.0L : unit.text == "M" ? 1024.0L * 1024 : 1024.0L * 1024 * 1024;
+    const bool attached = unit.kind == Tok::Ident && !unit.spaceBefore;
+    if (unit.kind == Tok::Ident && (unit.text == "K" || unit.text == "M" || unit.text == "G" ||
+                                    (attached && unit.text == "T"))) {
+        const int shift = unit.text == "K" ? 10 : unit.text == "M" ? 20 : unit.text == "G" ? 30 : 40;
+        v = std::ldexp(v, shift);
         ts_.next();
     }
+    // Sizes are byte counts of 64 bits.
+    if (double(v) >= 0x1p63) ts_.fail(1426);
     return (long long)std::llround(double(v));
+}
+
+long double DdlParser::numberLiteral()
+{
+    const std::string& text = ts_.peek().text;
+    const long double v = std::strtold(text.c_str(), nullptr);
+    if (!std::isfinite(v)) ts_.fail(1426);
+    ts_.next();
+    return v;
 }
 
 void DdlParser::parseStorage(std::vector<std::pair<std::string, long long>>& out)
@@ -464,7 +471,7 @@ StatementPtr DdlParser::parseSequence(int pos, StmtKind kind)
         const bool negative = ts_.acceptOp("-");
         ts_.acceptOp("+");
         if (ts_.peek().kind != Tok::Number) ts_.fail(936);
-        const long double v = std::stold(ts_.next().text);
+        const long double v = numberLiteral();
         return negative ? -v : v;
     };
     SequenceOptions& o = s->options;

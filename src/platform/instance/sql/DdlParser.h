@@ -47,6 +47,8 @@ private:
     std::vector<std::string> parseColumnList();
     std::string parsePassword();
     long long parseSize();
+    // A number literal; ORA-01426 when it is beyond every number.
+    long double numberLiteral();
     // Skips physical attributes (TABLESPACE, STORAGE (...), PCTFREE n, LOGGING, ...);
     // a tablespace name found is returned through the pointer.
     void skipPhysical(std::string* tablespace = nullptr, bool* organizationIndex = nullptr);

@@ -232,10 +232,9 @@ StatementPtr SqlParser::parseLockTable()
         ts_.fail(905);
     s->mode = mode;
     if (ts_.acceptWord("NOWAIT")) {
-        s->nowait = true;
+        s->wait.nowait = true;
     } else if (ts_.acceptWord("WAIT")) {
-        if (ts_.peek().kind != Tok::Number) ts_.fail(936);
-        s->wait = std::stoi(ts_.next().text);
+        s->wait.seconds = parseWaitSeconds();
     }
     return s;
 }

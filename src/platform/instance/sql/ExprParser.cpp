@@ -1,5 +1,9 @@
+#include "IntegerText.h"
 #include "OraError.h"
 #include "Parser.h"
+#include "StackDepth.h"
+
+#include <limits>
 
 namespace inst::sql {
 
@@ -40,6 +44,14 @@ ExprPtr flatten(ExprKind kind, ExprPtr a, ExprPtr b)
     return a;
 }
 
+// A length, precision or scale as written. Text that is no whole number within range
+// becomes a value no type accepts, so that the type's own check refuses it.
+int typeSpecifier(const Token& t)
+{
+    const std::optional<std::int64_t> v = integerOfText(t.text);
+    return v && *v <= std::numeric_limits<int>::max() ? int(*v) : std::numeric_limits<int>::max();
+}
+
 bool isPseudoColumn(std::string_view w)
 {
     return w == "LEVEL" || w == "ROWID" || w == "ROWNUM" || w == "SYSDATE" || w == "UID" || w == "USER";
@@ -54,8 +66,15 @@ ExprPtr SqlParser::finish(ExprPtr e, int pos)
     return e;
 }
 
+void SqlParser::Nesting::deeper()
+{
+    if (++p_.depth_ > kMaxNesting || stackRunningLow()) p_.ts_.fail(3095, {std::to_string(kMaxNesting)});
+}
+
 ExprPtr SqlParser::parseExpression()
 {
+    Nesting nesting(*this);
+    nesting.deeper();
     return parseOr();
 }
 
@@ -79,6 +98,8 @@ ExprPtr SqlParser::parseNot()
 {
     const int pos = ts_.peek().offset;
     if (ts_.acceptWord("NOT")) {
+        Nesting nesting(*this);
+        nesting.deeper();
         auto e = makeExpr(ExprKind::Not, pos);
         e->args.push_back(parseNot());
         return finish(std::move(e), pos);
@@ -98,6 +119,7 @@ ExprPtr SqlParser::parseComparison()
         return finish(std::move(e), pos);
     }
     ExprPtr left = parseAdditive();
+    Nesting nesting(*this);
     while (true) {
         const Token& t = ts_.peek();
         if (t.kind == Tok::Op && (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" ||
@@ -106,6 +128,7 @@ ExprPtr SqlParser::parseComparison()
             std::string op = t.text;
             if (op == "!=" || op == "^=" || op == "~=") op = "<>";
             ts_.next();
+            nesting.deeper();
             std::string quantifier;
             if (ts_.acceptWord("ANY") || ts_.acceptWord("SOME"))
                 quantifier = "ANY";
@@ -194,9 +217,12 @@ ExprPtr SqlParser::parseComparison()
 ExprPtr SqlParser::parseAdditive()
 {
     ExprPtr left = parseMultiplicative();
+    // Each operator of a chain nests the chain so far one level deeper.
+    Nesting nesting(*this);
     while (true) {
         if (ts_.isOp("+") || ts_.isOp("-")) {
             const std::string op = ts_.next().text;
+            nesting.deeper();
             left = binary(ExprKind::Arith, op, std::move(left), parseMultiplicative());
         } else if (ts_.acceptOp("||")) {
             left = flatten(ExprKind::Concat, std::move(left), parseMultiplicative());
@@ -209,8 +235,10 @@ ExprPtr SqlParser::parseAdditive()
 ExprPtr SqlParser::parseMultiplicative()
 {
     ExprPtr left = parseUnary();
+    Nesting nesting(*this);
     while (ts_.isOp("*") || ts_.isOp("/")) {
         const std::string op = ts_.next().text;
+        nesting.deeper();
         left = binary(ExprKind::Arith, op, std::move(left), parseUnary());
     }
     return left;
@@ -219,6 +247,8 @@ ExprPtr SqlParser::parseMultiplicative()
 ExprPtr SqlParser::parseUnary()
 {
     const int pos = ts_.peek().offset;
+    Nesting nesting(*this);
+    if (ts_.isOp("-") || ts_.isOp("+") || ts_.isWord("PRIOR")) nesting.deeper();
     if (ts_.acceptOp("-")) {
         auto e = makeExpr(ExprKind::Negate, pos);
         e->args.push_back(parseUnary());
@@ -556,12 +586,12 @@ TypeName SqlParser::parseTypeName()
         } else {
             const Token& n = ts_.peek();
             if (n.kind != Tok::Number) ts_.fail(910);
-            t.length = t.precision = std::stoi(ts_.next().text);
+            t.length = t.precision = typeSpecifier(ts_.next());
         }
         if (ts_.acceptOp(",")) {
             bool negative = ts_.acceptOp("-");
             if (ts_.peek().kind != Tok::Number) ts_.fail(910);
-            t.scale = std::stoi(ts_.next().text) * (negative ? -1 : 1);
+            t.scale = typeSpecifier(ts_.next()) * (negative ? -1 : 1);
         }
         if (ts_.acceptWord("CHAR"))
             t.charUnits = true;

@@ -73,6 +73,13 @@ public:
     ObjectName parseObjectName(bool allowLink = true);
     // An identifier (plain or quoted); fails with ORA-00904 on a reserved word.
     std::string parseIdentifier(int code = 904);
+    // How deeply the text being parsed nests expressions, operator chains and set
+    // operations (ORA-03095 past kMaxNesting, or when the stack runs low) and
+    // subqueries (ORA-01778 past kMaxSubqueries): the parser, the translator and
+    // SQLite all recurse over that depth.
+    static constexpr int kMaxNesting = 1000;
+    static constexpr int kMaxSubqueries = 255;
+
     // PL/SQL hooks: SELECT ... INTO targets are allowed when set.
     void setAllowInto(bool on) { allowInto_ = on; }
 
@@ -106,6 +113,7 @@ private:
     std::string parseOptionalAlias(bool tableAlias);
     void parseWith(Query& q);
     void parseForUpdate(Query& q);
+    int parseWaitSeconds(); // WAIT n of FOR UPDATE and LOCK TABLE
 
     // DML
     StatementPtr parseInsert();
@@ -120,8 +128,24 @@ private:
     StatementPtr parseTransaction();
     StatementPtr parseLockTable();
 
+    class Nesting
+    {
+    public:
+        explicit Nesting(SqlParser& p) : p_(p), mark_(p.depth_) {}
+        ~Nesting() { p_.depth_ = mark_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        void deeper();
+
+    private:
+        SqlParser& p_;
+        int mark_;
+    };
+
     TokenStream& ts_;
     bool allowInto_ = false;
+    int depth_ = 0;
+    int subqueries_ = 0;
 };
 
 } // namespace inst::sql

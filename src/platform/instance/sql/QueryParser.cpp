@@ -1,5 +1,8 @@
+#include "IntegerText.h"
 #include "OraError.h"
 #include "Parser.h"
+
+#include <limits>
 
 namespace inst::sql {
 
@@ -47,6 +50,14 @@ std::string headingOf(const TokenStream& ts, size_t from, size_t to)
 QueryPtr SqlParser::parseQuery()
 {
     const int pos = ts_.peek().offset;
+    if (subqueries_ >= kMaxSubqueries) ts_.fail(1778);
+    struct Count
+    {
+        int& n;
+        ~Count() { --n; }
+    } count{++subqueries_};
+    Nesting nesting(*this);
+    nesting.deeper();
     std::vector<CommonTable> with;
     if (ts_.isWord("WITH")) {
         auto holder = std::make_unique<Query>();
@@ -123,18 +134,27 @@ void SqlParser::parseForUpdate(Query& q)
         } while (ts_.acceptOp(","));
     }
     if (ts_.acceptWord("NOWAIT")) {
-        q.forUpdate->nowait = true;
+        q.forUpdate->wait.nowait = true;
     } else if (ts_.acceptWord("WAIT")) {
-        if (ts_.peek().kind != Tok::Number) ts_.fail(936);
-        q.forUpdate->wait = std::stoi(ts_.next().text);
+        q.forUpdate->wait.seconds = parseWaitSeconds();
     } else if (ts_.acceptWords({"SKIP", "LOCKED"})) {
         q.forUpdate->skipLocked = true;
     }
 }
 
+int SqlParser::parseWaitSeconds()
+{
+    const Token& t = ts_.peek();
+    const std::optional<std::int64_t> seconds = t.kind == Tok::Number ? integerOfText(t.text) : std::nullopt;
+    if (!seconds || *seconds > std::numeric_limits<int>::max()) ts_.fail(30005);
+    ts_.next();
+    return int(*seconds);
+}
+
 QueryPtr SqlParser::parseQueryExpression()
 {
     QueryPtr left = parseQueryTerm();
+    Nesting nesting(*this);
     while (true) {
         SetOp op;
         if (ts_.isWord("UNION")) {
@@ -152,6 +172,7 @@ QueryPtr SqlParser::parseQueryExpression()
         c->op = op;
         c->pos = left->pos;
         c->left = std::move(left);
+        nesting.deeper();
         c->right = parseQueryTerm();
         c->endPos = ts_.lastEnd();
         left = std::move(c);

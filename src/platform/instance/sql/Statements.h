@@ -134,8 +134,7 @@ struct LockTableStmt : Statement
     LockTableStmt() : Statement(StmtKind::LockTable) {}
     std::vector<ObjectName> tables;
     std::string mode; // EXCLUSIVE, SHARE, ROW EXCLUSIVE, ...
-    bool nowait = false;
-    int wait = -1;
+    LockWait wait;
 };
 
 struct TransactionStmt : Statement

@@ -1,5 +1,7 @@
 #include "OraError.h"
 #include "OracleFunctions.h"
+#include "Parser.h"
+#include "StackDepth.h"
 #include "Translator.h"
 #include "security/PrivilegeSet.h"
 #include "storage/Sqlite.h"
@@ -159,6 +161,22 @@ TExpr Translator::starColumn(Scope& scope, Source& src, const SourceColumn& col,
     return r;
 }
 
+namespace {
+
+std::string balancedRange(const std::vector<std::string>& terms, size_t from, size_t to, const char* op)
+{
+    if (to - from == 1) return terms[from];
+    const size_t middle = from + (to - from) / 2;
+    return "(" + balancedRange(terms, from, middle, op) + op + balancedRange(terms, middle, to, op) + ")";
+}
+
+} // namespace
+
+std::string balancedChain(const std::vector<std::string>& terms, const char* op)
+{
+    return terms.empty() ? std::string() : balancedRange(terms, 0, terms.size(), op);
+}
+
 TExpr Translator::expr(const Expr& e, Scope& scope)
 {
     ExprTranslator x{*this, scope};
@@ -215,6 +233,8 @@ TExpr ExprTranslator::rowidRef(Scope& owner, Source& src, int pos)
 // whatever columns it reads.
 TExpr ExprTranslator::run(const Expr& e)
 {
+    // The parser limits nesting; this holds where frames are larger than it counts on.
+    if (stackRunningLow()) throw oraError(3095, {std::to_string(SqlParser::kMaxNesting)}, e.pos);
     TExpr r = node(e);
     if (r.ungroupedPos >= 0 && scope.grouped && scope.aggregateDepth == 0) {
         for (const std::string& g : scope.groupSql)
@@ -295,14 +315,13 @@ TExpr ExprTranslator::node(const Expr& e)
         return compare(e);
     case ExprKind::And:
     case ExprKind::Or: {
-        const char* op = e.kind == ExprKind::And ? " AND " : " OR ";
-        r.sql = "(";
-        for (size_t i = 0; i < e.args.size(); ++i) {
-            TExpr a = run(*e.args[i]);
-            r.sql += (i ? op : "") + a.sql;
+        std::vector<std::string> terms;
+        for (const ExprPtr& arg : e.args) {
+            TExpr a = run(*arg);
+            terms.push_back(std::move(a.sql));
             mergeFlags(r, a);
         }
-        r.sql += ")";
+        r.sql = "(" + balancedChain(terms, e.kind == ExprKind::And ? " AND " : " OR ") + ")";
         r.type = SqlType::Number;
         return r;
     }
@@ -1021,37 +1040,44 @@ TExpr ExprTranslator::scalarSubquery(const Expr& e)
 TExpr ExprTranslator::caseExpr(const Expr& e)
 {
     TExpr r;
-    size_t i = 0;
     r.sql = "CASE";
-    TExpr operand;
-    if (e.hasOperand) {
-        operand = run(*e.args[0]);
-        mergeFlags(r, operand);
-        ++i;
-    }
-    const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
     std::vector<TExpr> results;
     std::vector<std::string> whens;
     SqlType type = SqlType::Unknown;
-    for (; i + 1 < end; i += 2) {
-        TExpr w = run(*e.args[i]);
-        mergeFlags(r, w);
-        if (e.hasOperand) {
-            TExpr oc = operand;
-            auto [ls, rs] = comparable(oc, w);
-            whens.push_back(ls + " = " + rs);
-        } else {
-            whens.push_back(w.sql);
+    // A CASE in the ELSE of a CASE goes on with its WHENs in the same CASE: SQLite's
+    // parser takes only some thirty nested ones.
+    const Expr* c = &e;
+    for (;;) {
+        size_t i = 0;
+        TExpr operand;
+        if (c->hasOperand) {
+            operand = run(*c->args[0]);
+            mergeFlags(r, operand);
+            ++i;
         }
-        results.push_back(run(*e.args[i + 1]));
-        if (type == SqlType::Unknown && !results.back().isNull) type = results.back().type;
+        const size_t end = c->args.size() - (c->hasElse ? 1 : 0);
+        for (; i + 1 < end; i += 2) {
+            TExpr w = run(*c->args[i]);
+            mergeFlags(r, w);
+            if (c->hasOperand) {
+                TExpr oc = operand;
+                auto [ls, rs] = comparable(oc, w);
+                whens.push_back(ls + " = " + rs);
+            } else {
+                whens.push_back(w.sql);
+            }
+            results.push_back(run(*c->args[i + 1]));
+            if (type == SqlType::Unknown && !results.back().isNull) type = results.back().type;
+        }
+        if (!c->hasElse || c->args.back()->kind != ExprKind::Case) break;
+        c = c->args.back().get();
     }
     for (size_t k = 0; k < whens.size(); ++k) {
         r.sql += " WHEN " + whens[k] + " THEN " + t.convert(results[k], type);
         mergeFlags(r, results[k]);
     }
-    if (e.hasElse) {
-        TExpr el = run(*e.args.back());
+    if (c->hasElse) {
+        TExpr el = run(*c->args.back());
         mergeFlags(r, el);
         if (type == SqlType::Unknown) type = el.type;
         r.sql += " ELSE " + t.convert(el, type);

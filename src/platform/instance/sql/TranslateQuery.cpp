@@ -1,3 +1,4 @@
+#include "IntegerText.h"
 #include "OraError.h"
 #include "Translator.h"
 #include "storage/Sqlite.h"
@@ -211,14 +212,18 @@ std::string BlockTranslator::fromItem(const TableRef& ref, std::vector<size_t>& 
         QueryResult r = t.translateQuery(*ref.query, nullptr);
         s = derivedSource(r, ref.alias);
     } else if (const CommonTable* cte = ref.names.size() == 1 && ref.link.empty() ? t.findCte(ref.names[0]) : nullptr) {
-        QueryResult r = t.translateQuery(*cte->query, nullptr);
-        if (!cte->columns.empty()) {
-            if (cte->columns.size() != r.columns.size())
-                throw OraError(32038, "ORA-32038: number of WITH clause column names does not match number of elements in select list", ref.pos);
-            for (size_t i = 0; i < r.columns.size(); ++i)
-                r.columns[i].name = cte->columns[i];
+        const std::string alias = ref.alias.empty() ? cte->name : ref.alias;
+        if (Translator::RecursiveCte* self = t.recursiveCte(cte)) {
+            if (!self->ready) throw oraError(32043, {}, ref.pos);
+            self->used = true;
+            // SQLite reads the recursive table only directly in FROM, never in a subquery.
+            QueryResult r;
+            r.columns = self->columns;
+            s = derivedSource(r, alias);
+            s.fromSql = sqlIdent(self->sqlName);
+        } else {
+            s = derivedSource(t.translateCte(*cte), alias);
         }
-        s = derivedSource(r, ref.alias.empty() ? cte->name : ref.alias);
     } else {
         Translator::ResolvedTable rt = t.resolveTable(ref.names, ref.link, ref.pos, "SELECT");
         s = t.makeSource(rt, ref.alias, ref.names.back(), ref.pos);
@@ -435,11 +440,8 @@ QueryResult BlockTranslator::run()
     }
 
     // WHERE of the inner relation (before numbering / hierarchy) or of the block.
-    std::string innerWhere;
-    auto addWhere = [&](std::string& into, const Expr* c) {
-        TExpr x = t.expr(*c, scope);
-        into += (into.empty() ? "" : " AND ") + x.sql;
-    };
+    std::vector<std::string> innerTerms;
+    auto addWhere = [&](std::vector<std::string>& into, const Expr* c) { into.push_back(t.expr(*c, scope).sql); };
     std::string limitSql;
     for (const auto& [op, value] : rownumLimits) {
         TExpr v = t.expr(*value, scope);
@@ -452,7 +454,7 @@ QueryResult BlockTranslator::run()
     const std::string n = std::to_string(blockNo);
     if (hierarchical) {
         for (const Expr* c : joinConjuncts)
-            addWhere(innerWhere, c);
+            addWhere(innerTerms, c);
         wrap.hierarchical = true;
         scope.wrap = &wrap;
         scope.hierarchical = true;
@@ -463,11 +465,18 @@ QueryResult BlockTranslator::run()
         connectHasPrior = anyNode(*b.connectBy, [](const Expr& x) { return x.kind == ExprKind::Prior; });
         wrap.priorAlias = "p" + n;
         connectSql = t.expr(*b.connectBy, scope).sql;
+        // Without PRIOR, LEVEL or ROWNUM a row that connects once connects again at every
+        // level: the endless loop the server reports.
+        const bool counted = anyNode(*b.connectBy, [](const Expr& x) {
+            return x.kind == ExprKind::Name && x.names.size() == 1 && (x.names[0] == "LEVEL" || x.names[0] == "ROWNUM");
+        });
+        if (!connectHasPrior && !counted)
+            connectSql = b.nocycle ? "0" : "CASE WHEN " + connectSql + " THEN eng_raise(1436) ELSE 0 END";
         wrap.alias = "h" + n;
         scope.levelSql = "h" + n + ".\"$lvl\"";
     } else if (wrapRownum) {
         for (const Expr* c : whereRest)
-            addWhere(innerWhere, c);
+            addWhere(innerTerms, c);
         whereRest.clear();
         wrap.rownum = true;
         scope.wrap = &wrap;
@@ -478,11 +487,13 @@ QueryResult BlockTranslator::run()
     }
     if (hierarchical) scope.rownumSql = "row_number() OVER ()";
 
-    std::string whereSql;
+    std::vector<std::string> whereTerms;
     for (const Expr* c : whereRest)
-        addWhere(whereSql, c);
+        addWhere(whereTerms, c);
     for (const Expr* c : rownumComplex)
-        addWhere(whereSql, c);
+        addWhere(whereTerms, c);
+    const std::string innerWhere = balancedChain(innerTerms, " AND ");
+    const std::string whereSql = balancedChain(whereTerms, " AND ");
 
     // GROUP BY
     std::string groupSql;
@@ -555,7 +566,7 @@ QueryResult BlockTranslator::run()
         bool notNull = false;
         const Expr& e = *o.expr;
         if (e.kind == ExprKind::Number && e.text.find_first_not_of("0123456789") == std::string::npos) {
-            const size_t pos = std::stoul(e.text);
+            const size_t pos = size_t(integerOfText(e.text).value_or(0));
             if (pos < 1 || pos > result.columns.size())
                 throw OraError(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression", e.pos);
             key = std::to_string(pos);
@@ -665,6 +676,66 @@ const CommonTable* Translator::findCte(const std::string& name) const
     return nullptr;
 }
 
+Translator::RecursiveCte* Translator::recursiveCte(const CommonTable* cte)
+{
+    for (RecursiveCte* r : recursing_)
+        if (r->cte == cte) return r;
+    return nullptr;
+}
+
+QueryResult Translator::translateCte(const CommonTable& cte)
+{
+    const Query& q = *cte.query;
+    auto named = [&](QueryResult r) {
+        if (!cte.columns.empty()) {
+            if (cte.columns.size() != r.columns.size())
+                throw OraError(32038, "ORA-32038: number of WITH clause column names does not match number of elements in select list", q.pos);
+            for (size_t i = 0; i < r.columns.size(); ++i)
+                r.columns[i].name = cte.columns[i];
+        }
+        return r;
+    };
+    RecursiveCte self;
+    self.cte = &cte;
+    self.sqlName = "$with" + std::to_string(++blockCounter_);
+    recursing_.push_back(&self);
+    struct Pop
+    {
+        std::vector<RecursiveCte*>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{recursing_};
+
+    if (q.kind != Query::Compound || q.op != SetOp::UnionAll || !q.orderBy.empty() || q.fetchFirst || q.offset) {
+        QueryResult r = named(translateQuery(q, nullptr));
+        if (self.used) throw oraError(32040, {}, q.pos);
+        return r;
+    }
+    QueryResult anchor = named(translateQuery(*q.left, nullptr));
+    self.columns = anchor.columns;
+    self.ready = true;
+    QueryResult step = translateQuery(*q.right, nullptr);
+    if (!self.used) {
+        self.ready = false;
+        return named(translateQuery(q, nullptr));
+    }
+    if (cte.columns.empty()) throw oraError(32039, {}, q.pos);
+    if (step.columns.size() != anchor.columns.size()) throw oraError(1789, {}, q.right->pos);
+    std::string names;
+    for (size_t i = 0; i < anchor.columns.size(); ++i) {
+        if (!compatible(anchor.columns[i].type, step.columns[i].type)) throw oraError(1790, {}, q.right->pos);
+        anchor.columns[i].nullable = anchor.columns[i].nullable || step.columns[i].nullable;
+        anchor.columns[i].baseTable = nullptr;
+        anchor.columns[i].baseColumn.clear();
+        names += (i ? "," : "") + sqlIdent("c" + std::to_string(i + 1));
+    }
+    auto member = [](const QueryResult& r) { return r.compoundSafe ? r.sql : "SELECT * FROM (" + r.sql + ")"; };
+    anchor.sql = "WITH RECURSIVE " + sqlIdent(self.sqlName) + "(" + names + ") AS (" + member(anchor) +
+                 " UNION ALL " + step.sql + ") SELECT * FROM " + sqlIdent(self.sqlName);
+    anchor.compoundSafe = false;
+    anchor.atMostOneRow = false;
+    return anchor;
+}
+
 QueryResult Translator::translateQuery(const Query& q, Scope* parent, const Expr* where)
 {
     BlockTranslator bt(*this, q, parent, ++blockCounter_, where);
@@ -688,33 +759,64 @@ QueryResult Translator::translateQuery(const Query& q, Scope* parent)
         return bt.run();
     }
 
-    QueryResult left = translateQuery(*q.left, parent);
-    QueryResult right = translateQuery(*q.right, parent);
-    if (left.columns.size() != right.columns.size()) throw oraError(1789, {}, q.right->pos);
-    for (size_t i = 0; i < left.columns.size(); ++i) {
-        if (!compatible(left.columns[i].type, right.columns[i].type)) throw oraError(1790, {}, q.right->pos);
-        if (left.columns[i].type == SqlType::Unknown) {
-            left.columns[i].type = right.columns[i].type;
-            left.columns[i].ora = right.columns[i].ora;
-        }
-        left.columns[i].nullable = left.columns[i].nullable || right.columns[i].nullable;
-        left.columns[i].baseTable = nullptr;
-        left.columns[i].baseColumn.clear();
+    // Set operators of equal rank read left to right, as in SQLite without parentheses:
+    // the chain of them is one flat compound, not one nested query per operator.
+    std::vector<const Query*> members;
+    std::vector<SetOp> ops;
+    const Query* node = &q;
+    for (; node->kind == Query::Compound; node = node->left.get()) {
+        if (node != &q && (!node->orderBy.empty() || node->fetchFirst || node->offset || !node->with.empty())) break;
+        members.push_back(node->right.get());
+        ops.push_back(node->op);
     }
-    auto member = [](const QueryResult& r) {
-        return r.compoundSafe ? r.sql : "SELECT * FROM (" + r.sql + ")";
-    };
-    const char* op = q.op == SetOp::Union ? " UNION " : q.op == SetOp::UnionAll ? " UNION ALL " :
-                     q.op == SetOp::Minus ? " EXCEPT " : " INTERSECT ";
+    members.push_back(node);
+    std::reverse(members.begin(), members.end());
+    std::reverse(ops.begin(), ops.end());
+
     QueryResult r;
-    r.columns = std::move(left.columns);
-    r.sql = member(left) + op + member(right);
+    // SQLite takes at most 500 members in one compound: a longer chain reads its
+    // first part as a query of its own, which keeps the order of evaluation.
+    constexpr size_t kMembersPerCompound = 400;
+    for (size_t m = 0; m < members.size(); ++m) {
+        const Query& member = *members[m];
+        QueryResult part = translateQuery(member, parent);
+        if (m == 0) {
+            r.columns = std::move(part.columns);
+            for (ResultColumn& c : r.columns) {
+                c.baseTable = nullptr;
+                c.baseColumn.clear();
+            }
+        } else {
+            if (part.columns.size() != r.columns.size()) throw oraError(1789, {}, member.pos);
+            for (size_t i = 0; i < r.columns.size(); ++i) {
+                if (!compatible(r.columns[i].type, part.columns[i].type)) throw oraError(1790, {}, member.pos);
+                if (r.columns[i].type == SqlType::Unknown) {
+                    r.columns[i].type = part.columns[i].type;
+                    r.columns[i].ora = part.columns[i].ora;
+                }
+                r.columns[i].nullable = r.columns[i].nullable || part.columns[i].nullable;
+            }
+        }
+        // A member that is a compound of its own keeps its parentheses.
+        const bool wrap = !part.compoundSafe || member.kind == Query::Compound;
+        const std::string sql = wrap ? "SELECT * FROM (" + part.sql + ")" : part.sql;
+        if (m == 0) {
+            r.sql = sql;
+            continue;
+        }
+        if (m % kMembersPerCompound == 0) r.sql = "SELECT * FROM (" + r.sql + ")";
+        const SetOp op = ops[m - 1];
+        r.sql += op == SetOp::Union ? " UNION " : op == SetOp::UnionAll ? " UNION ALL " :
+                 op == SetOp::Minus ? " EXCEPT " : " INTERSECT ";
+        r.sql += sql;
+    }
+    r.compoundSafe = true;
     std::string orderSql;
     for (const OrderItem& o : q.orderBy) {
         const Expr& e = *o.expr;
         size_t pos = 0;
-        if (e.kind == ExprKind::Number && e.text.find_first_not_of("0123456789") == std::string::npos) {
-            pos = std::stoul(e.text);
+        if (e.kind == ExprKind::Number) {
+            pos = size_t(std::max<std::int64_t>(integerOfText(e.text).value_or(0), 0));
         } else if (e.kind == ExprKind::Name) {
             for (size_t i = 0; i < r.columns.size(); ++i)
                 if (r.columns[i].name == e.names.back()) {
@@ -752,7 +854,7 @@ Translated Translator::translateSelect(const Query& q)
     out_.binds = binds_;
     if (q.forUpdate) {
         out_.forUpdate = true;
-        out_.nowait = q.forUpdate->nowait;
+        out_.lockWait = q.forUpdate->wait;
     }
     return out_;
 }

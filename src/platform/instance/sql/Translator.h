@@ -137,7 +137,7 @@ struct Translated
     std::vector<std::string> binds; // parameter i+1 is binds[i]
     bool usesSequence = false;
     bool forUpdate = false;
-    bool nowait = false;
+    LockWait lockWait;
     std::set<ObjId> tables;         // base tables read or written
     std::set<ObjId> referenced;     // every local object named: tables, views, synonyms, sequences
     std::map<std::string, ObjId> aliases; // SQLite alias -> base table (EXPLAIN PLAN)
@@ -209,6 +209,20 @@ public:
     Translated& result() { return out_; }
     std::string newAlias();
     const CommonTable* findCte(const std::string& name) const;
+    // A query of the WITH clause as a source: a recursive one (its second UNION ALL
+    // branch reads its own name) becomes SQLite's recursive common table expression.
+    QueryResult translateCte(const CommonTable& cte);
+    // The common table expression being translated that a reference inside its own
+    // definition reads, or nullptr when the name is no such one.
+    struct RecursiveCte
+    {
+        const CommonTable* cte = nullptr;
+        std::string sqlName;
+        std::vector<ResultColumn> columns; // known once the first branch is translated
+        bool ready = false;
+        bool used = false;
+    };
+    RecursiveCte* recursiveCte(const CommonTable* cte);
     TExpr starColumn(Scope& scope, Source& src, const SourceColumn& col, int pos);
     DbContext& currentDb() { return *db_; }
     void setCurrentDb(DbContext* db) { db_ = db; }
@@ -227,7 +241,13 @@ private:
     int blockCounter_ = 0;
     int viewDepth_ = 0;
     std::vector<const CommonTable*> ctes_;
+    std::vector<RecursiveCte*> recursing_;
 };
+
+// Terms joined by AND or OR as a balanced tree: SQLite limits how deep an expression
+// nests, and a flat chain of n terms nests n deep. The terms keep their order; no
+// terms give an empty text.
+std::string balancedChain(const std::vector<std::string>& terms, const char* op);
 
 bool isAggregateName(const std::string& name);
 bool containsAggregate(const Expr& e);

@@ -129,9 +129,9 @@ private:
 
     void startDueJobs(sqlite3* db)
     {
-        const long limit = std::stol("0" + instance_->parameters().value("job_queue_processes"));
+        const std::int64_t limit = instance_->parameters().integer("job_queue_processes").value_or(0);
         for (std::int64_t job : dueJobs(db)) {
-            if (long(workers_.size()) >= limit) return;
+            if (std::int64_t(workers_.size()) >= limit) return;
             if (running(job)) continue;
             Worker& w = workers_.emplace_back();
             w.job = job;

@@ -107,8 +107,8 @@ void enterSession(SessionState& st)
     count.step();
     const std::int64_t sessions = count.i64(0);
     count.reset();
-    const std::string limit = s.instance().parameters().value("sessions");
-    if (!limit.empty() && sessions >= std::stoll(limit)) throw oraError(18);
+    const std::optional<std::int64_t> limit = s.instance().parameters().integer("sessions");
+    if (limit && sessions >= *limit) throw oraError(18);
 
     const int sid = lowestFreeSid(st.sql);
     SqliteStmt& serial = st.sql("INSERT INTO \"x$serial\"(sid,serial) VALUES (?1,1) "

@@ -4,6 +4,7 @@
 #include "Statistics.h"
 #include "StmtCache.h"
 #include "catalog/Catalog.h"
+#include "sql/LockWait.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +31,9 @@ struct Conflict
     std::int64_t obj = 0;
     std::int64_t rid = 0; // the row waited for (0: none)
     int mode = 6;         // the mode requested
-    bool nowait = false;  // FOR UPDATE NOWAIT, LOCK TABLE ... NOWAIT
+    sql::LockWait wait;   // FOR UPDATE and LOCK TABLE: NOWAIT, WAIT n
+    // WAIT n: when the statement gives up (ORA-30006).
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // What V$SESSION and its neighbours show of a session besides its registry
@@ -93,6 +96,8 @@ public:
     std::int64_t callMark = 0;
     int retryDepth = 0;
     std::optional<Conflict> conflict;
+    // WAIT n of the running statement: the end of its waits, over all its retries.
+    std::optional<std::chrono::steady_clock::time_point> lockDeadline;
     std::vector<std::int64_t> lockedRows; // FOR UPDATE: object, row key, ...
 
     // Read consistency: the tables a translation reads through before-images.

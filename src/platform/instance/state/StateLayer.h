@@ -19,8 +19,8 @@ public:
     // TransactionModel
     void beforeWrite(Session&, const WriteInfo&) override;
     void afterWrite(Session&, const WriteInfo&, std::int64_t rows) override;
-    void forUpdate(Session&, const std::string& querySql, bool nowait) override;
-    void lockTable(Session&, const CatObject&, const std::string& mode, bool nowait) override;
+    void forUpdate(Session&, const std::string& querySql, const sql::LockWait& wait) override;
+    void lockTable(Session&, const CatObject&, const std::string& mode, const sql::LockWait& wait) override;
     void commit(Session&) override;
     void rollback(Session&) override;
     void savepoint(Session&, const std::string&) override;

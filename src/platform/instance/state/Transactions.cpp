@@ -15,6 +15,14 @@ namespace inst::state {
 
 namespace {
 
+// The end of the statement's WAIT n, counted from its first wait.
+std::optional<std::chrono::steady_clock::time_point> lockDeadline(SessionState& st, const sql::LockWait& wait)
+{
+    if (wait.seconds < 0) return std::nullopt;
+    if (!st.lockDeadline) st.lockDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait.seconds);
+    return st.lockDeadline;
+}
+
 // The rollback segment of a new transaction: the one SET TRANSACTION named,
 // else the online segments in turn (SYSTEM only when it is the only one).
 int chooseSegment(SessionState& st)
@@ -159,10 +167,11 @@ void StateLayer::afterWrite(Session& session, const WriteInfo&, std::int64_t)
     if (SessionState* st = stateOf(session)) st->inWrite = false;
 }
 
-void StateLayer::forUpdate(Session& session, const std::string&, bool nowait)
+void StateLayer::forUpdate(Session& session, const std::string&, const sql::LockWait& wait)
 {
     SessionState* st = stateOf(session);
     if (!st) return;
+    if (st->retryDepth == 0) st->lockDeadline.reset();
     const std::vector<std::int64_t> rows = std::move(st->lockedRows);
     st->lockedRows.clear();
     const Catalog& cat = session.catalog();
@@ -190,7 +199,7 @@ void StateLayer::forUpdate(Session& session, const std::string&, bool nowait)
                     c.holder = holder;
                     c.obj = rows[i];
                     c.rid = rows[i + 1];
-                    c.nowait = nowait;
+                    c.wait = wait;
                     raiseConflict(*st, c);
                 }
                 take.bind(1, rows[i]).bind(2, rows[i + 1]).bind(3, st->xid).bind(4, ++st->tick).run();
@@ -199,22 +208,25 @@ void StateLayer::forUpdate(Session& session, const std::string&, bool nowait)
             return;
         } catch (const OraError& e) {
             if (!st->conflict || e.code() != 54) throw;
-            st->conflict->nowait = nowait;
+            st->conflict->wait = wait;
+            st->conflict->deadline = lockDeadline(*st, wait);
             // Callers that run the query again wait outside (the rows may change);
             // the others wait here and lock the rows they read.
             if (st->retryDepth > 0 || !sqlite3_get_autocommit(session.db())) throw;
             const Conflict c = *st->conflict;
             st->conflict.reset();
-            if (c.nowait) throw oraError(54);
+            if (c.wait.nowait) throw oraError(54);
             waitForHolder(*st, c);
         }
     }
 }
 
-void StateLayer::lockTable(Session& session, const CatObject& table, const std::string& mode, bool nowait)
+void StateLayer::lockTable(Session& session, const CatObject& table, const std::string& mode,
+                           const sql::LockWait& wait)
 {
     SessionState* st = stateOf(session);
     if (!st || table.type != kTable) return;
+    st->lockDeadline.reset();
     for (;;) {
         try {
             StatementTransaction tx(session.db(), true);
@@ -228,7 +240,8 @@ void StateLayer::lockTable(Session& session, const CatObject& table, const std::
             if (!st->conflict || e.code() != 54 || !sqlite3_get_autocommit(session.db())) throw;
             Conflict c = *st->conflict;
             st->conflict.reset();
-            if (nowait) throw oraError(54);
+            if (wait.nowait) throw oraError(54);
+            c.deadline = lockDeadline(*st, wait);
             waitForHolder(*st, c);
         }
     }
@@ -285,7 +298,7 @@ bool StateLayer::waitAfterConflict(Session& session, const OraError& e)
     if (!sqlite3_get_autocommit(session.db())) return false;
     const Conflict c = *st->conflict;
     st->conflict.reset();
-    if (c.nowait) throw oraError(54);
+    if (c.wait.nowait) throw oraError(54);
     waitForHolder(*st, c);
     return true;
 }
@@ -297,7 +310,10 @@ void StateLayer::beforeDdl(Session& session)
 
 void StateLayer::retryScope(Session& session, bool enter)
 {
-    if (SessionState* st = stateOf(session)) st->retryDepth += enter ? 1 : -1;
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    st->retryDepth += enter ? 1 : -1;
+    if (enter && st->retryDepth == 1) st->lockDeadline.reset();
 }
 
 void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,

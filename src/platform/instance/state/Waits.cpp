@@ -6,6 +6,7 @@
 #include "engine/Clock.h"
 #include "engine/Session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -157,11 +158,16 @@ void waitForHolder(SessionState& st, const Conflict& c)
             continue;
         }
         if (!holderOpen) return;
+        if (c.deadline && Clock::now() >= *c.deadline) throw oraError(30006);
         if (Clock::now() >= nextProcessCheck) {
             if (holderProcessGone(st, c.holder)) continue;
             nextProcessCheck = Clock::now() + std::chrono::milliseconds(200);
         }
-        st.store->waitChange(seen, pause);
+        auto step = pause;
+        if (c.deadline)
+            step = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*c.deadline - Clock::now()),
+                              std::chrono::milliseconds(1), pause);
+        st.store->waitChange(seen, step);
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
 }

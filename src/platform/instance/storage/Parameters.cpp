@@ -1,5 +1,7 @@
 #include "Parameters.h"
 
+#include "IntegerText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -31,6 +33,8 @@ const std::vector<Entry>& catalogue()
         {"nls_numeric_characters", ".,", true, "string", true, false, "NLS numeric characters"},
         {"nls_territory", "SLOVENIA", true, "string", true, false, "NLS territory name"},
         {"open_cursors", "300", true, "integer", false, true, "max # cursors per session"},
+        {"pga_aggregate_limit", "2147483647", true, "integer", false, true,
+         "limit of the memory a session's PL/SQL collections may hold, in bytes"},
         {"processes", "150", true, "integer", false, false, "user processes"},
         {"sec_case_sensitive_logon", "FALSE", true, "boolean", false, true, "case sensitive password enabled for logon"},
         {"sessions", "248", true, "integer", false, false, "user and system sessions"},
@@ -108,6 +112,11 @@ std::string Parameters::value(const std::string& name) const
     if (auto it = fileValues_.find(n); it != fileValues_.end()) return it->second;
     if (const Entry* e = definition(n)) return e->value;
     return {};
+}
+
+std::optional<std::int64_t> Parameters::integer(const std::string& name) const
+{
+    return integerOfText(value(name));
 }
 
 bool Parameters::flag(const std::string& name) const

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ public:
     // Rereads the file when another process changed it.
     std::string value(const std::string& name) const;
     bool flag(const std::string& name) const; // TRUE / FALSE parameters
+    // An integer parameter; nothing when the file holds no whole number for it.
+    std::optional<std::int64_t> integer(const std::string& name) const;
     std::vector<Entry> all() const;
     bool known(const std::string& name) const;
     const Entry* definition(const std::string& name) const;

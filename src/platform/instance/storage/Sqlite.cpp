@@ -150,6 +150,14 @@ void throwSqliteMessage(int rc, const std::string& msg)
         break;
     case SQLITE_FULL:
         throw OraError(1653, "ORA-01653: unable to extend table (" + msg + ")");
+    case SQLITE_NOMEM:
+        throw oraError(4030, {"?", msg});
+    case SQLITE_ERROR:
+        // A statement more deeply nested than SQLite's own limits take it.
+        for (const char* tooDeep : {"parser stack overflow", "Expression tree is too large", "too many terms in compound"})
+            if (msg.find(tooDeep) != std::string::npos)
+                throw OraError(3095, "ORA-03095: expression level is too deep (" + msg + ")");
+        break;
     default:
         break;
     }

@@ -118,6 +118,23 @@ TEST_F(DbmsJob, FailuresAreCountedAndTheSixteenthBreaksTheJob)
     EXPECT_EQ(value(ju(), "SELECT COUNT(*) FROM runs"), "1");
 }
 
+TEST_F(DbmsJob, EndlessRecursionFailsTheJobAndTheQueuesProcessGoesOn)
+{
+    script(sys(), "CREATE USER jr IDENTIFIED BY jr\n/\nGRANT CREATE SESSION TO jr");
+    auto jr = logon("JR", "jr");
+    const QString recursion = "DECLARE FUNCTION f(n NUMBER) RETURN NUMBER IS BEGIN RETURN f(n + 1); END; "
+                              "BEGIN IF f(1) > 0 THEN NULL; END IF; END;";
+    run(*jr, "DECLARE j BINARY_INTEGER; BEGIN DBMS_JOB.SUBMIT(j, '" + recursion +
+                 "', SYSDATE, 'SYSDATE + 1'); COMMIT; END;");
+    // The queue of this process runs it on its own thread.
+    waitFor([&] { return value(sys(), "SELECT failures FROM dba_jobs WHERE log_user = 'JR'") == "1"; },
+            "the failed run counted");
+    EXPECT_EQ(value(*jr, "SELECT broken FROM user_jobs"), "N");
+    const QString job = value(*jr, "SELECT job FROM user_jobs");
+    EXPECT_EQ(errorOf(*jr, "BEGIN DBMS_JOB.RUN(" + job + "); END;"), 12011);
+    EXPECT_EQ(value(*jr, "SELECT failures FROM user_jobs"), "2");
+}
+
 TEST_F(DbmsJob, RunningJobIsInTheRunningViewWithItsSession)
 {
     const QString job =

@@ -81,6 +81,25 @@ TEST_F(Locks, NowaitFailsAtOnce)
     EXPECT_EQ(insert.get(), 0);
 }
 
+TEST_F(Locks, WaitGivesUpAfterItsSeconds)
+{
+    auto holder = app();
+    auto other = app();
+    run(*holder, "update app.t set v = 'held' where id = 2");
+    // On threads of their own: a wait for a session of the same thread is a deadlock.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(inThread(*other, "select * from app.t where id = 2 for update wait 1").get(), 30006);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(inThread(*other, "lock table app.t in exclusive mode wait 0").get(), 30006);
+    EXPECT_EQ(inThread(*other, "select * from app.t where id = 1 for update wait 0").get(), 0) << "a free row";
+    // A holder that ends within the time lets the statement through.
+    std::future<int> locked = inThread(*other, "select * from app.t where id = 2 for update wait 600");
+    ASSERT_TRUE(waitsForLock(sidOf(*other)));
+    holder->rollback();
+    EXPECT_EQ(locked.get(), 0);
+    other->rollback();
+}
+
 TEST_F(Locks, DeadlockFailsOneStatementAndKeepsItsTransaction)
 {
     auto a = app();

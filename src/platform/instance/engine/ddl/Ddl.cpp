@@ -135,7 +135,7 @@ void runLockTable(Session& s, const sql::LockTableStmt& st)
         const PrivilegeSet& p = *rt.db->privileges;
         if (obj.ownerId != rt.db->userId && !p.sysdba() && !p.hasAnyObjectGrant(obj.id) && !p.hasSystem("LOCK ANY TABLE"))
             throw oraError(942, {}, n.pos);
-        transactionModel().lockTable(s, obj, st.mode, st.nowait);
+        transactionModel().lockTable(s, obj, st.mode, st.wait);
     }
     s.setInTransaction(true);
 }

@@ -1,6 +1,7 @@
 #include "SessionDdl.h"
 
 #include "DdlContext.h"
+#include "IntegerText.h"
 #include "OraError.h"
 #include "OracleFunctions.h"
 #include "engine/Session.h"
@@ -20,11 +21,6 @@ std::string upper(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return s;
-}
-
-bool isInteger(const std::string& v)
-{
-    return !v.empty() && std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 } // namespace
@@ -108,10 +104,11 @@ void alterSystem(Session& s, const sql::AlterSystemStmt& st)
         const std::string scope = upper(st.scope);
         if (!def->systemModifiable && scope != "SPFILE") throw oraError(2095);
         std::string value = st.value;
-        if (def->type == "integer" && !isInteger(value))
-            throw oraError(96, {value, def->name, "0 to " + std::string(def->name == "job_queue_processes" ? "1000" : "2147483647")});
-        if (def->name == "job_queue_processes" && std::stoll(value) > 1000)
-            throw oraError(96, {value, def->name, "0 to 1000"});
+        if (def->type == "integer") {
+            const std::int64_t limit = def->name == "job_queue_processes" ? 1000 : 2147483647;
+            const std::optional<std::int64_t> n = integerOfText(value);
+            if (!n || *n < 0 || *n > limit) throw oraError(96, {value, def->name, "0 to " + std::to_string(limit)});
+        }
         if (def->type == "boolean") {
             value = upper(value);
             if (value != "TRUE" && value != "FALSE") throw oraError(96, {st.value, def->name, "TRUE, FALSE"});
