@@ -53,25 +53,44 @@ size_t passwordEnd(std::string_view text, size_t at)
     return i;
 }
 
+// The start of the password after a keyword (and the blanks that must follow it, unless
+// the password is quoted), or npos when the keyword is not there.
+size_t passwordAfter(std::string_view text, size_t at, std::string_view keyword)
+{
+    if (!wordAt(text, at, keyword)) return std::string_view::npos;
+    const size_t after = at + keyword.size();
+    const size_t start = skipBlanks(text, after);
+    const bool quoted = start < text.size() && (text[start] == '"' || text[start] == '\'');
+    return start > after || quoted ? start : std::string_view::npos;
+}
+
 } // namespace
 
 std::string shownStatementText(std::string_view text)
 {
     std::string out;
     size_t copied = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((i > 0 && isWordChar(text[i - 1])) || !wordAt(text, i, "IDENTIFIED")) continue;
-        size_t at = skipBlanks(text, i + 10);
-        if (at == i + 10 || !wordAt(text, at, "BY")) continue;
-        const size_t afterBy = at + 2;
-        at = skipBlanks(text, afterBy);
-        if (at == afterBy) continue;
-        if (wordAt(text, at, "VALUES")) at = skipBlanks(text, at + 6);
-        const size_t end = passwordEnd(text, at);
-        if (end == at) continue;
-        out.append(text.substr(copied, at - copied));
+    auto hide = [&](size_t start, size_t end) {
+        out.append(text.substr(copied, start - copied));
         out += '*';
         copied = end;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((i > 0 && isWordChar(text[i - 1])) || !wordAt(text, i, "IDENTIFIED")) continue;
+        const size_t by = skipBlanks(text, i + 10);
+        if (by == i + 10) continue;
+        size_t at = passwordAfter(text, by, "BY");
+        if (at == std::string_view::npos) continue;
+        if (const size_t hash = passwordAfter(text, at, "VALUES"); hash != std::string_view::npos) at = hash;
+        size_t end = passwordEnd(text, at);
+        if (end == at) continue;
+        hide(at, end);
+        // ALTER USER ... IDENTIFIED BY new REPLACE old
+        const size_t replace = skipBlanks(text, end);
+        if (const size_t old = passwordAfter(text, replace, "REPLACE"); replace > end && old != std::string_view::npos) {
+            end = passwordEnd(text, old);
+            if (end > old) hide(old, end);
+        }
         i = end - 1;
     }
     if (copied == 0) return std::string(text);
