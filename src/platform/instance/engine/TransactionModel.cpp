@@ -20,20 +20,18 @@ std::shared_ptr<TransactionModel>& modelSlot()
 
 std::atomic<int> savepointCounter{0};
 
-void beginWrite(sqlite3* db)
+} // namespace
+
+void beginWriteTransaction(sqlite3* db)
 {
     const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return;
-    // A cursor of the session still reading holds an older snapshot, on which
-    // SQLite cannot write: the cursors keep their rows and let the snapshot go.
     if ((rc & 0xff) == SQLITE_BUSY && parkOpenCursors(db)) {
         SqliteDb::execOn(db, "BEGIN IMMEDIATE");
         return;
     }
     throwSqliteError(db, rc);
 }
-
-} // namespace
 
 void setTransactionModel(std::shared_ptr<TransactionModel> model)
 {
@@ -55,7 +53,7 @@ StatementTransaction::StatementTransaction(sqlite3* db, bool write) : db_(db)
         SqliteDb::execOn(db_, "SAVEPOINT " + savepoint_);
     } else {
         if (write)
-            beginWrite(db_);
+            beginWriteTransaction(db_);
         else
             SqliteDb::execOn(db_, "BEGIN");
     }

@@ -122,6 +122,12 @@ auto withLockRetry(Session& session, F&& body) -> decltype(body())
     }
 }
 
+// BEGIN IMMEDIATE on a connection outside any transaction. A cursor of the
+// session still reading holds an older snapshot, on which SQLite cannot write
+// once another connection committed: the cursors then keep their rows in
+// memory and let the snapshot go, so that the write waits for no one.
+void beginWriteTransaction(sqlite3* db);
+
 // One client statement as one SQLite transaction: BEGIN IMMEDIATE for writes
 // (a savepoint when a transaction is already open), rolled back unless committed.
 class StatementTransaction

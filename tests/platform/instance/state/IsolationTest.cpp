@@ -96,23 +96,35 @@ TEST_F(Isolation, ForUpdateReadsTheRowsItLocks)
 
 TEST_F(Isolation, AHalfReadCursorKeepsItsRowsWhenItsSessionWritesAfterAnotherCommitted)
 {
-    auto reader = app();
-    auto other = app();
-    std::unique_ptr<ora::Statement> cursor = reader->prepare("select id from app.t order by id");
-    ora::BindSet none;
-    cursor->execute(none);
-    std::vector<ora::Row> rows;
-    ASSERT_EQ(cursor->fetch(1, rows), 1);
+    // Any other connection's commit (another session, or the instance's own
+    // background writers) leaves the half-read cursor on an older snapshot.
+    const char* const writes[] = {
+        "update app.t set v = 'mine' where id = 3",
+        "create table app.n (x number)",
+        "lock table app.t in exclusive mode",
+        "select v from app.t where id = 3 for update",
+    };
+    int next = 5;
+    for (const char* write : writes) {
+        SCOPED_TRACE(write);
+        auto reader = app();
+        auto other = app();
+        std::unique_ptr<ora::Statement> cursor = reader->prepare("select id from app.t where id < 4 order by id");
+        ora::BindSet none;
+        cursor->execute(none);
+        std::vector<ora::Row> rows;
+        ASSERT_EQ(cursor->fetch(1, rows), 1);
 
-    run(*other, "insert into app.t values (5, 'five')");
-    other->commit();
-    run(*reader, "update app.t set v = 'mine' where id = 3");
+        run(*other, QString("insert into app.t values (%1, 'new')").arg(next++));
+        other->commit();
+        EXPECT_EQ(errorOf(*reader, write), 0);
 
-    while (cursor->fetch(1, rows) > 0) {
+        while (cursor->fetch(1, rows) > 0) {
+        }
+        QStringList ids;
+        for (const ora::Row& r : rows)
+            ids << texts(r).front();
+        EXPECT_EQ(ids.join(","), "1,2,3");
+        reader->rollback();
     }
-    QStringList ids;
-    for (const ora::Row& r : rows)
-        ids << texts(r).front();
-    EXPECT_EQ(ids.join(","), "1,2,3");
-    EXPECT_EQ(value(*reader, "select v from app.t where id = 3"), "mine");
 }

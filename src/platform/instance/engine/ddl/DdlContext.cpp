@@ -25,7 +25,10 @@ DdlTransaction::DdlTransaction(Session& session)
 {
     commitBeforeDdl(session);
     nested_ = !sqlite3_get_autocommit(session.db());
-    SqliteDb::execOn(session.db(), nested_ ? "SAVEPOINT ddl" : "BEGIN IMMEDIATE");
+    if (nested_)
+        SqliteDb::execOn(session.db(), "SAVEPOINT ddl");
+    else
+        beginWriteTransaction(session.db());
 }
 
 DdlTransaction::~DdlTransaction()
