@@ -65,7 +65,7 @@ static const std::vector<ora::ColumnInfo>& describedColumns(Compiled& c)
 Cursor::Cursor(Session& session, std::shared_ptr<Compiled> compiled, sqlite3_stmt* st, bool owned)
     : session_(&session), compiled_(std::move(compiled)), st_(st), owned_(owned)
 {
-    if (st_) cursorOpened(sqlite3_db_handle(st_), this);
+    if (st_) snapshotHeld(sqlite3_db_handle(st_), this);
 }
 
 Cursor::Cursor(std::shared_ptr<Compiled> compiled, std::vector<ora::Row> rows)
@@ -86,7 +86,7 @@ Cursor::~Cursor()
 void Cursor::releaseStatement()
 {
     if (!st_) return;
-    cursorReleased(sqlite3_db_handle(st_), this);
+    snapshotReleased(sqlite3_db_handle(st_), this);
     if (owned_) {
         sqlite3_finalize(st_);
     } else {
@@ -254,18 +254,53 @@ ExecResult runCompiled(Session& session, const std::shared_ptr<Compiled>& c, ora
 
 } // namespace
 
+namespace {
+
+// The call's snapshot, held from the call's first look at data.db until its
+// query has begun (another statement kind lets it go before it runs: it reads
+// and writes in transactions of its own).
+class CallSnapshot
+{
+public:
+    explicit CallSnapshot(Session& session) : session_(session) {}
+    ~CallSnapshot() { release(); }
+    void hold() { held_ = session_.holdCallSnapshot(); }
+    void release()
+    {
+        if (held_) session_.releaseCallSnapshot();
+        held_ = false;
+    }
+
+private:
+    Session& session_;
+    bool held_ = false;
+};
+
+// A query that only reads: it can begin on the call's snapshot.
+bool readsOnly(const Compiled& c)
+{
+    return c.kind == ora::StatementKind::Query && !c.tr.usesSequence && !c.tr.forUpdate;
+}
+
+} // namespace
+
 ExecResult executeStatement(Session& session, const std::string& text, ora::BindSet& binds)
 {
     SessionEvents& events = sessionEvents();
     std::shared_ptr<Compiled> c;
+    CallSnapshot snapshot(session);
     try {
+        snapshot.hold();
         events.callStarted(session, text);
         session.beginCall();
         c = session.compile(text);
+        if (!readsOnly(*c)) snapshot.release();
         ExecResult r = runCompiled(session, c, binds);
+        snapshot.release();
         events.callEnded(session, c.get(), r.rowsProcessed, false);
         return r;
     } catch (...) {
+        snapshot.release();
         events.callEnded(session, c.get(), 0, true);
         throw;
     }

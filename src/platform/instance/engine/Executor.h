@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Driver.h"
+#include "OpenCursors.h"
 
 #include <memory>
 #include <string>
@@ -15,14 +16,14 @@ struct Compiled;
 class TextReuse;
 
 // The open cursor of a query: rows are read from SQLite as the client fetches.
-class Cursor
+class Cursor final : public SnapshotHolder
 {
 public:
     Cursor(Session& session, std::shared_ptr<Compiled> compiled, sqlite3_stmt* st, bool owned);
     // A cursor over rows already read (queries that had to finish in their
     // statement's transaction, such as those drawing sequence numbers).
     Cursor(std::shared_ptr<Compiled> compiled, std::vector<ora::Row> rows);
-    ~Cursor();
+    ~Cursor() override;
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
@@ -36,6 +37,7 @@ public:
     // Reads the rest of the rows into memory and ends the read on SQLite, so
     // that the connection can write; the client fetches the same rows.
     void park();
+    void releaseSnapshot() override { park(); }
 
 private:
     bool readRow(ora::Row& row);

@@ -1,7 +1,5 @@
 #include "OpenCursors.h"
 
-#include "Executor.h"
-
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -11,43 +9,44 @@ namespace inst {
 
 namespace {
 
-std::mutex cursorsMutex;
-std::unordered_map<sqlite3*, std::vector<Cursor*>>& openCursors()
+std::mutex holdersMutex;
+std::unordered_map<sqlite3*, std::vector<SnapshotHolder*>>& openHolders()
 {
-    static std::unordered_map<sqlite3*, std::vector<Cursor*>> cursors;
-    return cursors;
+    static std::unordered_map<sqlite3*, std::vector<SnapshotHolder*>> holders;
+    return holders;
 }
 
 } // namespace
 
-void cursorOpened(sqlite3* db, Cursor* cursor)
+void snapshotHeld(sqlite3* db, SnapshotHolder* holder)
 {
-    std::lock_guard lock(cursorsMutex);
-    openCursors()[db].push_back(cursor);
+    std::lock_guard lock(holdersMutex);
+    openHolders()[db].push_back(holder);
 }
 
-void cursorReleased(sqlite3* db, Cursor* cursor)
+void snapshotReleased(sqlite3* db, SnapshotHolder* holder)
 {
-    std::lock_guard lock(cursorsMutex);
-    auto it = openCursors().find(db);
-    if (it == openCursors().end()) return;
-    std::erase(it->second, cursor);
-    if (it->second.empty()) openCursors().erase(it);
+    std::lock_guard lock(holdersMutex);
+    auto it = openHolders().find(db);
+    if (it == openHolders().end()) return;
+    std::erase(it->second, holder);
+    if (it->second.empty()) openHolders().erase(it);
 }
 
-bool parkOpenCursors(sqlite3* db)
+bool releaseSnapshots(sqlite3* db)
 {
-    std::vector<Cursor*> reading;
+    std::vector<SnapshotHolder*> holding;
     {
-        std::lock_guard lock(cursorsMutex);
-        auto it = openCursors().find(db);
-        if (it == openCursors().end()) return false;
-        reading = it->second;
+        std::lock_guard lock(holdersMutex);
+        auto it = openHolders().find(db);
+        if (it == openHolders().end()) return false;
+        holding = it->second;
     }
-    // A connection serves one session, so nobody else opens or closes its cursors meanwhile.
-    for (Cursor* cursor : reading)
-        cursor->park();
-    return !reading.empty();
+    // A connection serves one session, so nobody else takes or lets go of its
+    // snapshot meanwhile.
+    for (SnapshotHolder* holder : holding)
+        holder->releaseSnapshot();
+    return !holding.empty();
 }
 
 } // namespace inst

@@ -65,7 +65,9 @@ Session::Session(std::shared_ptr<Instance> instance, sqlite3* db)
 {
     fn::registerFunctions(db_, this);
     registerEngineFunctions(db_, this);
-    versionStmt_ = std::make_unique<SqliteStmt>(db_, "SELECT \"VALUE$\" FROM \"SYS.PROPS$\" WHERE \"NAME\"='DDL_SEQ'");
+    // One row always: the statement holds the call's snapshot while it is stepped.
+    versionStmt_ = std::make_unique<SqliteStmt>(
+        db_, "SELECT (SELECT \"VALUE$\" FROM \"SYS.PROPS$\" WHERE \"NAME\"='DDL_SEQ')");
     nls_.dateFormat = instance_->parameters().value("nls_date_format");
     nls_.language = instance_->parameters().value("nls_language");
     const std::string numChars = instance_->parameters().value("nls_numeric_characters");
@@ -85,6 +87,7 @@ Session::~Session()
     *self_ = nullptr;
     if (registered_) SessionRegistry::instance().remove(instance_->databasePath(), userId_);
     cache_.clear();
+    releaseCallSnapshot();
     versionStmt_.reset();
     links_.clear();
     sqlite3_close_v2(db_);
@@ -180,9 +183,14 @@ void Session::beginCall()
     if (fault) throw oraError(*fault, *fault == 1555 ? std::vector<std::string>{"1", "_SYSSMU1$"} : std::vector<std::string>{});
     callTimestamp_ = julianNow(true);
     callTime_ = std::floor(callTimestamp_ * 86400.0 + 1e-6) / 86400.0;
-    versionStmt_->reset();
-    const std::int64_t version = versionStmt_->step() ? std::stoll(versionStmt_->text(0)) : 0;
-    versionStmt_->reset();
+    std::int64_t version = 0;
+    if (heldVersion_) {
+        version = *heldVersion_;
+    } else {
+        versionStmt_->step();
+        version = versionStmt_->i64(0);
+        versionStmt_->reset();
+    }
     if (!catalog_ || catalog_->version != version) adoptCatalog(instance_->catalog(db_, version));
     for (auto& l : links_) {
         const std::int64_t v = readCatalogVersion(l->conn.handle());
@@ -192,6 +200,23 @@ void Session::beginCall()
         l->ctx.catalog = l->catalog.get();
         l->ctx.privileges = l->privileges.get();
     }
+}
+
+bool Session::holdCallSnapshot()
+{
+    if (heldVersion_) return false;
+    versionStmt_->step();
+    heldVersion_ = versionStmt_->i64(0);
+    snapshotHeld(db_, this);
+    return true;
+}
+
+void Session::releaseCallSnapshot()
+{
+    if (!heldVersion_) return;
+    heldVersion_.reset();
+    versionStmt_->reset();
+    snapshotReleased(db_, this);
 }
 
 void Session::refreshCatalog()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Instance.h"
+#include "OpenCursors.h"
 #include "OracleFunctions.h"
 #include "security/PrivilegeSet.h"
 #include "sql/Translator.h"
@@ -36,7 +37,7 @@ struct LogonRequest
 // One session: one SQLite connection to data.db, the logged-on user, the NLS
 // settings, the catalog snapshot in use and the per-session caches. A session
 // is used by one thread at a time; interrupt() may come from any thread.
-class Session final : public fn::SessionContext, public sql::TranslateEnv
+class Session final : public fn::SessionContext, public sql::TranslateEnv, private SnapshotHolder
 {
 public:
     // Checks the logon (ORA-01017, 01005, 01045, 28000, 01031 for SYSDBA,
@@ -74,6 +75,12 @@ public:
     // Starts a client call: takes up a DDL of any session (reloads the catalog),
     // fixes SYSDATE for the call and raises an injected fault.
     void beginCall();
+    // A call's bookkeeping and its query share one read of data.db: the call
+    // holds the snapshot from its first look until its query has begun, so that
+    // it costs one SQLite read transaction. false when it is held already.
+    bool holdCallSnapshot();
+    void releaseCallSnapshot();
+    void releaseSnapshot() override { releaseCallSnapshot(); }
     const Catalog& catalog() const { return *catalog_; }
     CatalogPtr catalogPtr() const { return catalog_; }
     const PrivilegeSet& privileges() const { return *privileges_; }
@@ -161,7 +168,8 @@ private:
     int faultCode_ = 0;
     int faultCount_ = 0;
     std::mutex faultMutex_;
-    std::unique_ptr<SqliteStmt> versionStmt_;
+    std::unique_ptr<SqliteStmt> versionStmt_; // steps to hold the call's snapshot
+    std::optional<std::int64_t> heldVersion_;
     std::shared_ptr<Session*> self_;
     bool registered_ = false;
     std::shared_ptr<void> layerState_;

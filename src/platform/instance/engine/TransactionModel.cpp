@@ -26,7 +26,7 @@ void beginWriteTransaction(sqlite3* db)
 {
     const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return;
-    if ((rc & 0xff) == SQLITE_BUSY && parkOpenCursors(db)) {
+    if ((rc & 0xff) == SQLITE_BUSY && releaseSnapshots(db)) {
         SqliteDb::execOn(db, "BEGIN IMMEDIATE");
         return;
     }

@@ -146,23 +146,28 @@ int commandOf(const Compiled* c)
 // The statements a session keeps (its cursor cache, as V$OPEN_CURSOR lists it).
 constexpr size_t kCachedCursors = 50;
 
-// Moves a statement to the end of the session's cursor list; true when it was
-// not there (the statement was loaded for the session).
-bool noteCursor(SessionState& st, std::uint32_t hash, const std::string& text, int openDelta)
+// Moves a statement to the end of the session's cursor list.
+struct CursorNote
 {
+    bool loaded = false;  // it was not there: the statement was loaded for the session
+    bool changed = false; // the list is another than before
+};
+
+CursorNote noteCursor(SessionState& st, std::uint32_t hash, const std::string& text)
+{
+    if (!st.cursors.empty() && st.cursors.back().hash == hash) return {};
     auto it = std::find_if(st.cursors.begin(), st.cursors.end(),
                            [&](const OpenCursor& c) { return c.hash == hash; });
     const bool fresh = it == st.cursors.end();
-    OpenCursor entry = fresh ? OpenCursor{hash, text, 0} : *it;
+    OpenCursor entry = fresh ? OpenCursor{hash, text, 0} : std::move(*it);
     if (!fresh) st.cursors.erase(it);
-    entry.open = std::max(0, entry.open + openDelta);
     st.cursors.push_back(std::move(entry));
     if (st.cursors.size() > kCachedCursors) {
         auto old = std::find_if(st.cursors.begin(), st.cursors.end(),
                                 [](const OpenCursor& c) { return c.open == 0; });
         if (old != st.cursors.end()) st.cursors.erase(old);
     }
-    return fresh;
+    return {fresh, true};
 }
 
 std::string cursorList(const SessionState& st)
@@ -227,7 +232,7 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     }
     // A kill from another process may not have reached the publisher yet.
     CallNotices notices;
-    if (!st->ended && !st->killSeen) notices = readCallNotices(*st);
+    if (!st->ended && !st->killSeen && st->othersCommittedSince(st->noticesSeen)) notices = readCallNotices(*st);
     if (notices.killed) st->killSeen = true;
     requireLive(*st);
     if (notices.trace) {
@@ -281,40 +286,37 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
         }
     }
     if (st->ended) return;
-    st->sampleWork();
-    const ConnectionWork w = connectionWork(st->db());
+    const ConnectionWork w = st->sampleWork();
     const double now = julianNow(true);
-    bool loaded = false;
+    CursorNote note;
     if (c && !c->text.empty()) {
-        loaded = noteCursor(*st, st->callHash, st->callText, 0);
+        note = noteCursor(*st, st->callHash, st->callText);
         SqlWork work;
-        work.text = st->callText;
         work.command = commandOf(c);
         work.parsingUser = session.userId();
         work.parsingSchema = session.schemaId();
         work.firstSeen = now;
         work.executions = 1;
         work.parseCalls = 1;
-        work.loads = loaded ? 1 : 0;
+        work.loads = note.loaded ? 1 : 0;
         work.rows = rows;
         work.bufferGets = w.cacheHits + w.cacheMisses - st->callStartedGets;
         work.diskReads = w.cacheMisses - st->callStartedReads;
         Publisher& publisher = st->store->publisher();
-        publisher.addSqlWork(st->callHash, work);
-        for (ObjId id : c->tr.referenced)
-            publisher.addObjectWork(id, ObjectWork{loaded ? 1 : 0, 1});
+        publisher.addSqlWork(st->callHash, work, st->callText);
+        publisher.addObjectWork(c->tr.referenced, ObjectWork{note.loaded ? 1 : 0, 1});
     }
     std::lock_guard lock(st->mutex);
     Published& p = st->published;
     p.active = false;
     p.callTime = now;
     p.command = commandOf(c);
-    p.cursors = cursorList(*st);
+    if (note.changed) p.cursors = cursorList(*st);
     const std::int64_t centiseconds = std::int64_t((now - st->callStartedAt) * 8640000.0);
     p.stats[CpuUsedByThisSession] += centiseconds;
     p.stats[CpuUsedWhenCallStarted] = p.stats[CpuUsedByThisSession];
     p.stats[BytesSentToClient] += 180;
-    if (loaded) ++p.stats[ParseCountHard];
+    if (note.loaded) ++p.stats[ParseCountHard];
     if (c && c->kind == ora::StatementKind::Query) {
         ++p.stats[OpenedCursorsCumulative];
         p.stats[OpenedCursorsCurrent] = std::int64_t(st->cursors.size());
@@ -327,13 +329,13 @@ void StateLayer::cursorClosed(Session& session, const Compiled& c, std::int64_t 
     SessionState* st = stateOf(session);
     if (!st || st->ended) return;
     SqlWork work;
-    work.text = shownStatementText(c.text);
     work.command = commandOf(&c);
     work.parsingUser = session.userId();
     work.parsingSchema = session.schemaId();
-    work.firstSeen = julianNow(true);
+    work.firstSeen = session.systimestamp();
     work.rows = rows;
-    st->store->publisher().addSqlWork(sqlHash(work.text), work);
+    const std::string text = shownStatementText(c.text);
+    st->store->publisher().addSqlWork(sqlHash(text), work, text);
     std::lock_guard lock(st->mutex);
     st->published.stats[RowsFetched] += rows;
     st->published.stats[BytesSentToClient] += rows * 64;

@@ -22,21 +22,28 @@ struct SessionCopy
     Published published;
 };
 
-template <typename Map> void mergeInto(Map& into, Map&& from)
+void add(ObjectWork& into, const ObjectWork& work)
 {
-    for (auto& [key, work] : from) {
+    into.executions += work.executions;
+    into.loads += work.loads;
+}
+
+void add(SqlWork& into, const SqlWork& work)
+{
+    into.executions += work.executions;
+    into.loads += work.loads;
+    into.parseCalls += work.parseCalls;
+    into.rows += work.rows;
+    into.bufferGets += work.bufferGets;
+    into.diskReads += work.diskReads;
+    into.sorts += work.sorts;
+}
+
+template <typename Map> void mergeInto(Map& into, const Map& from)
+{
+    for (const auto& [key, work] : from) {
         auto [it, fresh] = into.try_emplace(key, work);
-        if (fresh) continue;
-        auto& w = it->second;
-        w.executions += work.executions;
-        w.loads += work.loads;
-        if constexpr (std::is_same_v<std::decay_t<decltype(w)>, SqlWork>) {
-            w.parseCalls += work.parseCalls;
-            w.rows += work.rows;
-            w.bufferGets += work.bufferGets;
-            w.diskReads += work.diskReads;
-            w.sorts += work.sorts;
-        }
+        if (!fresh) add(it->second, work);
     }
 }
 
@@ -82,16 +89,23 @@ void Publisher::forEachSession(const std::function<void(SessionState&)>& f)
         f(*s);
 }
 
-void Publisher::addSqlWork(std::uint32_t hash, const SqlWork& work)
+void Publisher::addSqlWork(std::uint32_t hash, const SqlWork& work, const std::string& text)
 {
     std::lock_guard lock(workMutex_);
-    mergeInto(sqlWork_, std::map<std::uint32_t, SqlWork>{{hash, work}});
+    auto [it, fresh] = sqlWork_.try_emplace(hash, work);
+    if (fresh)
+        it->second.text = text;
+    else
+        add(it->second, work);
 }
 
-void Publisher::addObjectWork(ObjId obj, const ObjectWork& work)
+void Publisher::addObjectWork(const std::set<ObjId>& objects, const ObjectWork& work)
 {
     std::lock_guard lock(workMutex_);
-    mergeInto(objectWork_, std::map<ObjId, ObjectWork>{{obj, work}});
+    for (ObjId obj : objects) {
+        auto [it, fresh] = objectWork_.try_emplace(obj, work);
+        if (!fresh) add(it->second, work);
+    }
 }
 
 std::map<std::uint32_t, SqlWork> Publisher::pendingSql(std::int64_t seenFlushes)
@@ -99,7 +113,7 @@ std::map<std::uint32_t, SqlWork> Publisher::pendingSql(std::int64_t seenFlushes)
     std::lock_guard lock(workMutex_);
     std::map<std::uint32_t, SqlWork> all = sqlWork_;
     for (const Batch& b : batches_)
-        if (b.number > seenFlushes) mergeInto(all, std::map<std::uint32_t, SqlWork>(b.sql));
+        if (b.number > seenFlushes) mergeInto(all, b.sql);
     return all;
 }
 
@@ -108,7 +122,7 @@ std::map<ObjId, ObjectWork> Publisher::pendingObjects(std::int64_t seenFlushes)
     std::lock_guard lock(workMutex_);
     std::map<ObjId, ObjectWork> all = objectWork_;
     for (const Batch& b : batches_)
-        if (b.number > seenFlushes) mergeInto(all, std::map<ObjId, ObjectWork>(b.objects));
+        if (b.number > seenFlushes) mergeInto(all, b.objects);
     return all;
 }
 
@@ -232,8 +246,8 @@ void Publisher::publish(bool cleanUp)
         // Nothing was written: what was taken goes back for the next cycle.
         std::lock_guard lock(workMutex_);
         batches_.pop_back();
-        mergeInto(sqlWork_, std::move(sqlWork));
-        mergeInto(objectWork_, std::move(objectWork));
+        mergeInto(sqlWork_, sqlWork);
+        mergeInto(objectWork_, objectWork);
         std::lock_guard sl(sessionsMutex_);
         for (SessionState* s : sessions_) {
             std::lock_guard l(s->mutex);

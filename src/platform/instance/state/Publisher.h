@@ -57,8 +57,11 @@ public:
     // The sessions of this process, for the fixed tables (under the lock).
     void forEachSession(const std::function<void(SessionState&)>& f);
 
-    void addSqlWork(std::uint32_t hash, const SqlWork& work);
-    void addObjectWork(ObjId obj, const ObjectWork& work);
+    // Adds to what a statement did since the last publication; the work's text
+    // is taken only when the statement is new to the pending work.
+    void addSqlWork(std::uint32_t hash, const SqlWork& work, const std::string& text);
+    // One more execution (and load) of each object a statement referenced.
+    void addObjectWork(const std::set<ObjId>& objects, const ObjectWork& work);
     // Work of this process that a reader's snapshot of data.db does not hold
     // yet: the reader passes the number of this process's publications it sees.
     const std::string& flushKey() const { return flushKey_; }

@@ -13,7 +13,7 @@ SessionState::SessionState(Session& s, std::shared_ptr<StateStore> st)
 {
 }
 
-void SessionState::sampleWork(bool withMemory)
+ConnectionWork SessionState::sampleWork(bool withMemory)
 {
     const ConnectionWork w = connectionWork(db());
     const auto now = std::chrono::steady_clock::now();
@@ -38,6 +38,20 @@ void SessionState::sampleWork(bool withMemory)
         c[SessionUgaMemoryMax] = std::max(c[SessionUgaMemoryMax], c[SessionUgaMemory]);
     }
     dirty = true;
+    return w;
+}
+
+bool SessionState::othersCommittedSince(std::optional<unsigned>& seen)
+{
+    // Without an open transaction the version is an old one.
+    if (sqlite3_txn_state(db(), "main") == SQLITE_TXN_NONE) {
+        seen.reset();
+        return true;
+    }
+    const unsigned now = dataVersion(db());
+    const bool changed = seen != now;
+    seen = now;
+    return changed;
 }
 
 std::size_t currentThread()

@@ -100,6 +100,16 @@ public:
     std::optional<std::chrono::steady_clock::time_point> lockDeadline;
     std::vector<std::int64_t> lockedRows; // FOR UPDATE: object, row key, ...
 
+    // What others wrote can be new only when another connection has committed:
+    // the version of data.db at the last look at what other sessions left for
+    // this one, and at the last reading of the tables they hold changes in.
+    std::optional<unsigned> noticesSeen;
+    std::optional<unsigned> othersChangesSeen;
+    std::set<ObjId> changedByOthers;
+    // Whether another connection committed since `seen` (for the transaction
+    // open on the session's connection), and remembers the version now seen.
+    bool othersCommittedSince(std::optional<unsigned>& seen);
+
     // Read consistency: the tables a translation reads through before-images.
     std::set<ObjId> consistentTables;
     struct Variant
@@ -130,7 +140,8 @@ public:
 
     // Copies the connection's work into the counters (the session's thread);
     // the memory figures when asked for or when the last ones are a second old.
-    void sampleWork(bool withMemory = false);
+    // Returns the work it copied.
+    ConnectionWork sampleWork(bool withMemory = false);
     std::chrono::steady_clock::time_point memorySampledAt{};
 };
 

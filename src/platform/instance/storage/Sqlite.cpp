@@ -131,6 +131,13 @@ std::optional<std::int64_t> SqliteStmt::optI64(int col) const
     return i64(col);
 }
 
+unsigned dataVersion(sqlite3* db)
+{
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
 void throwSqliteError(sqlite3* db, int rc)
 {
     throwSqliteMessage(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

@@ -91,6 +91,11 @@ private:
     std::string detail_;
 };
 
+// The version of data.db that the connection's open transaction reads: it
+// changes when another connection has committed since the connection's last
+// transaction (meaningless while none is open).
+unsigned dataVersion(sqlite3* db);
+
 // Raises the OraError that matches the connection's last failure.
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc);
 [[noreturn]] void throwSqliteMessage(int rc, const std::string& message);
