@@ -4,6 +4,7 @@
 #include "SessionState.h"
 #include "StateLayer.h"
 #include "engine/Clock.h"
+#include "engine/OpenCursors.h"
 #include "engine/Session.h"
 
 #include <algorithm>
@@ -126,6 +127,9 @@ bool holderProcessGone(SessionState& st, std::int64_t holder)
 
 void waitForHolder(SessionState& st, const Conflict& c)
 {
+    // A cursor of the session still reading would keep the connection on its
+    // snapshot, where the holder's end never shows: it keeps its rows instead.
+    releaseSnapshots(st.db());
     if (!registerWait(st, c)) return;
     {
         std::lock_guard lock(st.mutex);

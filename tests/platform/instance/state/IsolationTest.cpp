@@ -94,6 +94,26 @@ TEST_F(Isolation, ForUpdateReadsTheRowsItLocks)
     EXPECT_EQ(errorOf(*other, "select v from app.t where id = 1 for update nowait"), 0);
 }
 
+TEST_F(Isolation, ASessionWithAHalfReadCursorSeesTheEndOfTheTransactionItWaitsFor)
+{
+    auto reader = app();
+    auto other = app();
+    run(*other, "update app.t set v = 'other' where id = 1");
+    std::unique_ptr<ora::Statement> cursor = reader->prepare("select id from app.t order by id");
+    ora::BindSet none;
+    cursor->execute(none);
+    std::vector<ora::Row> rows;
+    ASSERT_EQ(cursor->fetch(1, rows), 1);
+    std::future<int> update = inThread(*reader, "update app.t set v = 'mine' where id = 1");
+    ASSERT_TRUE(waitsForLock(reader->info().sid));
+    other->commit();
+    ASSERT_EQ(update.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(update.get(), 0);
+    while (cursor->fetch(10, rows) > 0) {
+    }
+    EXPECT_EQ(rows.size(), 3u);
+}
+
 TEST_F(Isolation, AHalfReadCursorKeepsItsRowsWhenItsSessionWritesAfterAnotherCommitted)
 {
     // Any other connection's commit (another session, or the instance's own
