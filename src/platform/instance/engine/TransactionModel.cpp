@@ -45,6 +45,18 @@ TransactionModel& transactionModel()
     return *modelSlot();
 }
 
+DurableCommit::DurableCommit(sqlite3* db) : db_(db)
+{
+    // SQLite takes the setting only outside a transaction.
+    if (!sqlite3_get_autocommit(db_)) return;
+    set_ = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+DurableCommit::~DurableCommit()
+{
+    if (set_) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
 StatementTransaction::StatementTransaction(sqlite3* db, bool write) : db_(db)
 {
     if (!sqlite3_get_autocommit(db_)) {

@@ -128,6 +128,24 @@ auto withLockRetry(Session& session, F&& body) -> decltype(body())
 // memory and let the snapshot go, so that the write waits for no one.
 void beginWriteTransaction(sqlite3* db);
 
+// The connection's next COMMIT reaches the disk before it returns, so that a
+// committed transaction survives a power loss; the statements before it need
+// not (a transaction left open by a power loss is rolled back afterwards, as
+// one of a dead session). Inside an outer transaction it changes nothing: the
+// outer commit decides.
+class DurableCommit
+{
+public:
+    explicit DurableCommit(sqlite3* db);
+    ~DurableCommit();
+    DurableCommit(const DurableCommit&) = delete;
+    DurableCommit& operator=(const DurableCommit&) = delete;
+
+private:
+    sqlite3* db_;
+    bool set_ = false;
+};
+
 // One client statement as one SQLite transaction: BEGIN IMMEDIATE for writes
 // (a savepoint when a transaction is already open), rolled back unless committed.
 class StatementTransaction

@@ -58,6 +58,8 @@ void endTransaction(SessionState& st, bool undo)
 {
     requireLive(st);
     if (st.xid) {
+        std::optional<DurableCommit> durable;
+        if (!undo) durable.emplace(st.db());
         StatementTransaction tx(st.db(), true);
         if (markedKilled(st)) endKilledSession(st);
         if (undo) undoChanges(st.db(), st.xid, -1);

@@ -25,6 +25,7 @@ DdlTransaction::DdlTransaction(Session& session)
 {
     commitBeforeDdl(session);
     nested_ = !sqlite3_get_autocommit(session.db());
+    durable_.emplace(session.db());
     if (nested_)
         SqliteDb::execOn(session.db(), "SAVEPOINT ddl");
     else

@@ -2,6 +2,7 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/CatalogWriter.h"
+#include "engine/TransactionModel.h"
 #include "security/PrivilegeSet.h"
 #include "sql/Statements.h"
 #include "sql/Translator.h"
@@ -39,6 +40,7 @@ public:
     void commit();
 
 private:
+    std::optional<DurableCommit> durable_; // the last to go: after the rollback
     Session& session_;
     CatalogPtr before_;
     CatalogWriter writer_;
