@@ -133,6 +133,24 @@ bool triggerExists(StmtCache& sql, const std::string& name)
     return found;
 }
 
+// Drops the capture triggers on a SQLite table, also those left from a table of
+// the same name that another session dropped (they would capture the new
+// table's changes under the old object, or fail on its other columns).
+void dropCaptureTriggersOn(SessionState& state, const std::string& storage)
+{
+    std::vector<std::string> names;
+    SqliteStmt& st = state.sql("SELECT name FROM sqlite_temp_schema WHERE type='trigger' AND tbl_name=?1 AND "
+                               "name LIKE 'x$t:%'");
+    st.bind(1, storage);
+    while (st.step())
+        names.push_back(st.text(0));
+    st.reset();
+    for (const std::string& name : names) {
+        SqliteDb::execOn(state.db(), "DROP TRIGGER IF EXISTS temp." + sqlIdent(name));
+        state.captureTriggers.erase(std::stoll(name.substr(4)));
+    }
+}
+
 // Switches the connection's triggers off while undo puts rows back: the rows
 // return exactly as they were, without checks or cascades.
 class TriggersOff
@@ -249,15 +267,15 @@ std::vector<std::string> storageColumns(sqlite3* db, const std::string& storageN
 void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObject& table)
 {
     sqlite3* db = state.db();
-    const std::string guard = triggerName(table.id, "bd");
+    // Any DDL changes the catalog version, so triggers made for this version fit
+    // the table; they are gone when the statement that made them failed.
     auto known = state.captureTriggers.find(table.id);
     if (known != state.captureTriggers.end() && known->second == cat.version &&
-        triggerExists(state.sql, guard))
+        triggerExists(state.sql, triggerName(table.id, "bd")))
         return;
 
-    for (const char* suffix : {"bi", "ai", "bu", "bd"})
-        SqliteDb::execOn(db, "DROP TRIGGER IF EXISTS temp." + sqlIdent(triggerName(table.id, suffix)));
     const std::string storage = table.storageName();
+    dropCaptureTriggersOn(state, storage);
     const std::vector<std::string> cols = storageColumns(db, storage);
     const std::string obj = std::to_string(table.id);
     const std::vector<KeyDef> keys = uniqueKeys(cat, table);

@@ -127,3 +127,18 @@ TEST_F(Transactions, LobWrittenThroughALocatorIsUndone)
     s->rollback();
     EXPECT_EQ(value(*s, "select body from app.doc"), "first");
 }
+
+TEST_F(Transactions, ATableDroppedAndMadeAgainByAnotherSessionIsWrittenAndUndoneAsTheNewOne)
+{
+    auto s = app();
+    run(*s, "update app.t set v = 'ONE' where id = 1");
+    s->commit();
+    script(sys(), "drop table app.t\n/\ncreate table app.t (code varchar2(10) primary key, amount number)");
+    run(*s, "insert into app.t values ('a', 1)");
+    run(*s, "update app.t set amount = 2 where code = 'a'");
+    s->rollback();
+    EXPECT_EQ(value(*s, "select count(*) from app.t"), "0");
+    run(*s, "insert into app.t values ('b', 3)");
+    s->commit();
+    EXPECT_EQ(scalar("select code || amount from app.t"), "b3");
+}
