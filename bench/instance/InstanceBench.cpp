@@ -1,29 +1,28 @@
-// The same queries, catalog reads, inserts and commits through the embedded
-// instance (the client's driver path: prepare, execute, fetch into values) and
-// on raw SQLite, in one run; the summary prints the time ratio of each pair,
-// and what reading a table costs while another session holds changes in it.
+// The same work through the embedded instance and on raw SQLite, in one run; the
+// summary prints the time ratio of each pair with its goal where the instance has
+// one: queries, catalog reads, the single-row path (lookups, inserts, commits,
+// deployment through the script runner), bulk DML, and what reading a table costs
+// while another session holds changes in it.
+#include "BenchWorld.h"
+
 #include "Driver.h"
 #include "catalog/CatalogLoader.h"
-#include "driver/EmbeddedDriver.h"
 #include "engine/InstanceAdmin.h"
 #include "storage/InstanceRoot.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace {
+namespace instance_bench {
 
-constexpr int kEmployees = 20000;
-constexpr int kDepartments = 20;
+namespace {
 
 struct Queries
 {
@@ -39,100 +38,23 @@ const Queries kQueries[] = {
      "select e.name, d.title from emp e, dept d where d.code = e.dept"},
     {"Aggregate", "select dept, count(*), sum(sal), max(sal) from emp group by dept",
      "select dept, count(*), sum(sal), max(sal) from emp group by dept"},
-    {"Lookup", "select name from emp where id = 12345", "select name from emp where id = 12345"},
 };
 
 // A dictionary view through the instance, and the same catalog rows read from
 // the catalog tables of its database file.
 const Queries kCatalogRead = {"CatalogRead",
                               "select column_name, data_type, data_length from all_tab_columns where owner = "
-                              "'SYS' and table_name = 'EMP' "
-                              "order by column_id",
+                              "'BENCH' and table_name = 'EMP' order by column_id",
                               "select c.\"NAME\", c.\"TYPE_NAME\", c.\"LENGTH\" from \"SYS.COL$\" c join "
-                              "\"SYS.OBJ$\" o on o.\"OBJ#\" = "
-                              "c.\"OBJ#\" join \"SYS.USER$\" u on u.\"USER#\" = o.\"OWNER#\" where "
-                              "u.\"NAME\" = 'SYS' and o.\"NAME\" = 'EMP' "
+                              "\"SYS.OBJ$\" o on o.\"OBJ#\" = c.\"OBJ#\" join \"SYS.USER$\" u on u.\"USER#\" = "
+                              "o.\"OWNER#\" where u.\"NAME\" = 'BENCH' and o.\"NAME\" = 'EMP' "
                               "order by c.\"COL#\""};
-
-struct World
-{
-    QTemporaryDir dir;
-    std::unique_ptr<ora::Connection> instance;
-    sqlite3* raw = nullptr;
-    sqlite3* catalog = nullptr; // the instance's own database file, read directly
-
-    World()
-    {
-        qputenv("ZORV_INSTANCES", QDir(dir.path()).filePath("instances").toUtf8());
-        inst::CreateOptions options;
-        options.sysPassword = "sys";
-        inst::createInstance("BENCH", options);
-        instance = connect();
-        exec("create table dept (code number(4) primary key, title varchar2(30))");
-        exec("create table emp (id number(8) primary key, name varchar2(30), sal number(10,2), dept "
-             "number(4))");
-        exec("insert into dept select level, 'Department ' || level from dual connect by level <= " +
-             std::to_string(kDepartments));
-        exec("insert into emp select level, 'Employee ' || level, mod(level * 37, 5000) + 0.5, mod(level, " +
-             std::to_string(kDepartments) +
-             ") + 1 from dual connect by level <= " + std::to_string(kEmployees));
-        instance->commit();
-
-        sqlite3_open(QDir(dir.path()).filePath("raw.db").toUtf8().constData(), &raw);
-        rawExec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-        // The same shape as the instance's tables: a unique index for the key.
-        rawExec("create table dept (code integer, title text)");
-        rawExec("create unique index dept_pk on dept (code)");
-        rawExec("create table emp (id integer primary key, name text, sal real, dept integer)");
-        rawExec("begin");
-        for (int i = 1; i <= kDepartments; ++i)
-            rawExec("insert into dept values (" + std::to_string(i) + ", 'Department " + std::to_string(i) +
-                    "')");
-        rawExec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-                std::to_string(kEmployees) +
-                ") insert into emp select i, 'Employee ' || i, ((i * 37) % 5000) + 0.5, "
-                "(i % " +
-                std::to_string(kDepartments) + ") + 1 from n");
-        rawExec("commit");
-        sqlite3_open_v2(inst::databaseFile("BENCH").toUtf8().constData(), &catalog, SQLITE_OPEN_READONLY,
-                        nullptr);
-    }
-    ~World()
-    {
-        sqlite3_close(catalog);
-        sqlite3_close(raw);
-    }
-
-    static std::unique_ptr<ora::Connection> connect()
-    {
-        auto driver = inst::makeEmbeddedDriver();
-        ora::LogonParams p;
-        p.user = "SYS";
-        p.password = "sys";
-        p.database = "BENCH";
-        p.mode = ora::ConnectMode::SysDba;
-        return driver->logon(p);
-    }
-
-    void exec(const std::string& sql)
-    {
-        ora::BindSet none;
-        instance->prepare(QString::fromStdString(sql))->execute(none);
-    }
-    void rawExec(const std::string& sql) { sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr); }
-};
-
-World& world()
-{
-    static World w;
-    return w;
-}
 
 // What a client does with the rows of raw SQLite: copies their values out and
 // keeps them, as the instance's client gets them.
 using RawValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
-std::size_t rawQuery(sqlite3* db, sqlite3_stmt* st)
+std::size_t rawQuery(sqlite3_stmt* st)
 {
     std::vector<std::vector<RawValue>> rows;
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -156,7 +78,6 @@ std::size_t rawQuery(sqlite3* db, sqlite3_stmt* st)
         rows.push_back(std::move(row));
     }
     sqlite3_reset(st);
-    (void)db;
     return rows.size();
 }
 
@@ -177,7 +98,7 @@ void fetchAll(benchmark::State& state, ora::Connection& c, const char* sql)
 
 void instanceQuery(benchmark::State& state, const Queries& q)
 {
-    fetchAll(state, *world().instance, q.oracle);
+    fetchAll(state, *world().driver, q.oracle);
 }
 
 void sqliteRead(benchmark::State& state, sqlite3* db, const char* sql)
@@ -186,7 +107,7 @@ void sqliteRead(benchmark::State& state, sqlite3* db, const char* sql)
     sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     std::size_t rows = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(rows = rawQuery(db, st));
+        benchmark::DoNotOptimize(rows = rawQuery(st));
     sqlite3_finalize(st);
     state.counters["rows"] = double(rows);
 }
@@ -196,14 +117,13 @@ void sqliteQuery(benchmark::State& state, const Queries& q)
     sqliteRead(state, world().raw, q.sqlite);
 }
 
-void instanceCatalogRead(benchmark::State& state)
-{
-    fetchAll(state, *world().instance, kCatalogRead.oracle);
-}
-
 void sqliteCatalogRead(benchmark::State& state)
 {
-    sqliteRead(state, world().catalog, kCatalogRead.sqlite);
+    world();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(inst::databaseFile("BENCH").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqliteRead(state, db, kCatalogRead.sqlite);
+    sqlite3_close(db);
 }
 
 // The scan of the queries above while another session holds uncommitted
@@ -212,56 +132,13 @@ void sqliteCatalogRead(benchmark::State& state)
 void instanceScanUnderChanges(benchmark::State& state)
 {
     World& w = world();
-    auto writer = World::connect();
+    auto writer = benchConnection();
     ora::BindSet none;
     writer->prepare(QString("update emp set sal = sal + 1 where mod(id, %1) = 0").arg(state.range(0)))
         ->execute(none);
-    fetchAll(state, *w.instance, kQueries[0].oracle);
+    fetchAll(state, *w.driver, kQueries[0].oracle);
     writer->rollback();
     state.counters["changed"] = double(kEmployees / state.range(0));
-}
-
-// Inserts: within one open transaction (commitEach false) or one statement per
-// transaction, each followed by its COMMIT; the latter counts commits per second.
-void instanceInserts(benchmark::State& state, bool commitEach)
-{
-    World& w = world();
-    w.exec("create table ins (id number(10), name varchar2(30), at date)");
-    auto st = w.instance->prepare("insert into ins values (:id, :name, sysdate)");
-    std::int64_t id = 0;
-    for (auto _ : state) {
-        ora::BindSet b;
-        b["ID"] = ora::BindVariable{"ID", ora::DataType::Number, ora::BindDirection::In, ora::Value(++id)};
-        b["NAME"] = ora::BindVariable{"NAME", ora::DataType::Varchar2, ora::BindDirection::In,
-                                      ora::Value("Row name")};
-        st->execute(b);
-        if (commitEach) w.instance->commit();
-    }
-    w.instance->commit();
-    w.exec("drop table ins");
-    if (commitEach) state.counters["commits"] = benchmark::Counter(double(id), benchmark::Counter::kIsRate);
-}
-
-void sqliteInserts(benchmark::State& state, bool commitEach)
-{
-    World& w = world();
-    w.rawExec("create table ins (id integer, name text, at real)");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(w.raw, "insert into ins values (?1, ?2, julianday('now'))", -1, &st, nullptr);
-    std::int64_t id = 0;
-    if (!commitEach) w.rawExec("BEGIN IMMEDIATE");
-    for (auto _ : state) {
-        if (commitEach) w.rawExec("BEGIN IMMEDIATE");
-        sqlite3_bind_int64(st, 1, ++id);
-        sqlite3_bind_text(st, 2, "Row name", -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-        if (commitEach) w.rawExec("COMMIT");
-    }
-    if (!commitEach) w.rawExec("COMMIT");
-    sqlite3_finalize(st);
-    w.rawExec("drop table ins");
-    if (commitEach) state.counters["commits"] = benchmark::Counter(double(id), benchmark::Counter::kIsRate);
 }
 
 // Reading the whole catalog: every session does it after a DDL anywhere.
@@ -293,10 +170,17 @@ void instanceCreate(benchmark::State& state)
     }
 }
 
+std::map<std::string, std::string>& goals()
+{
+    static std::map<std::string, std::string> g;
+    return g;
+}
+
 // Keeps the times of the run and prints the ratios after the usual report:
-// every Instance/X against Sqlite/X, and the scans under another session's
-// changes against the plain scan. CPU time for reads (less disturbed by other
-// load), real time for commits (they wait for the disk).
+// every Instance/X against Sqlite/X (with X's goal), the scans under another
+// session's changes against the plain scan, and the rates of the cases that
+// count statements. CPU time for reads (less disturbed by other load), real
+// time for what waits for the disk.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -308,33 +192,79 @@ public:
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
             std::string name = r.run_name.function_name;
             if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-            const bool waits = name.find("Commit") != std::string::npos;
-            times_[name] = waits ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime();
+            times_[name] = r.run_name.time_type.empty() ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+            units_[name] = benchmark::GetTimeUnitString(r.time_unit);
+            const auto rate = r.counters.find("statements_per_s");
+            if (rate != r.counters.end()) rates_[name] = rate->second;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nTime per iteration (us)\n%-28s %14s %14s %8s\n", "case", "instance", "base", "ratio");
+        std::printf("\n%-30s %14s %14s %8s  %s\n", "case (time per iteration)", "instance", "base", "ratio",
+                    "goal");
         for (const auto& [name, t] : times_) {
             if (name.rfind("Instance/", 0) != 0) continue;
             const std::string which = name.substr(9);
             const bool underChanges = which.rfind("ScanUnderChanges/", 0) == 0;
             auto base = times_.find(underChanges ? std::string("Instance/Scan") : "Sqlite/" + which);
             if (base == times_.end() || base->second <= 0) continue;
-            std::printf("%-28s %14.1f %14.1f %8.2f%s\n", which.c_str(), t, base->second, t / base->second,
-                        underChanges ? "  (base: the scan without changes)" : "");
+            const auto goal = rates_.count(name) ? goals().end() : goals().find(which);
+            std::printf("%-30s %11.1f %-2s %11.1f %-2s %8.2f  %s\n", which.c_str(), t, units_[name].c_str(),
+                        base->second, units_[base->first].c_str(), t / base->second,
+                        underChanges ? "(base: the scan without changes)"
+                                     : goal == goals().end() ? "" : goal->second.c_str());
+        }
+        for (const auto& [name, rate] : rates_) {
+            const std::string which = name.substr(name.find('/') + 1);
+            const auto goal = goals().find(which);
+            std::printf("%-30s %14.0f statements/s  %s\n", name.c_str(), rate,
+                        goal == goals().end() || name.rfind("Sqlite/", 0) == 0 ? "" : goal->second.c_str());
         }
     }
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, std::string> units_;
+    std::map<std::string, double> rates_;
 };
+
+} // namespace
+
+void setGoal(const std::string& name, const std::string& goal)
+{
+    goals()[name] = goal;
+}
+
+} // namespace instance_bench
+
+namespace {
+
+// --bulk_rows=N[,N...]: the sizes of the bulk DML cases (1 000 000 by default).
+std::vector<std::int64_t> takeBulkRows(int& argc, char** argv)
+{
+    std::vector<std::int64_t> rows{1'000'000};
+    const std::string option = "--bulk_rows=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(option, 0) != 0) continue;
+        rows.clear();
+        for (const QString& n : QString::fromStdString(arg.substr(option.size())).split(','))
+            rows.push_back(n.toLongLong());
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    return rows;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    using namespace instance_bench;
+    const std::vector<std::int64_t> bulkRows = takeBulkRows(argc, argv);
     QCoreApplication app(argc, argv);
     for (const Queries& q : kQueries) {
         benchmark::RegisterBenchmark((std::string("Instance/") + q.name).c_str(), instanceQuery, q)
@@ -342,21 +272,17 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("Sqlite/") + q.name).c_str(), sqliteQuery, q)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("Instance/CatalogRead", instanceCatalogRead)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Instance/CatalogRead", instanceQuery, kCatalogRead)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Sqlite/CatalogRead", sqliteCatalogRead)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Instance/ScanUnderChanges", instanceScanUnderChanges)
         ->Arg(kEmployees)
         ->Arg(100)
         ->Arg(10)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Instance/Insert", instanceInserts, false)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Sqlite/Insert", sqliteInserts, false)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Instance/Commit", instanceInserts, true)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("Sqlite/Commit", sqliteInserts, true)
-        ->Unit(benchmark::kMicrosecond)
-        ->UseRealTime();
+    registerSingleRowBenchmarks();
+    registerDeploymentBenchmarks();
+    registerBulkBenchmarks(bulkRows);
     benchmark::RegisterBenchmark("Catalog/Load", catalogLoad)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Catalog/CreateInstance", instanceCreate)
         ->Unit(benchmark::kMillisecond)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+class TOracleSession;
+namespace ora {
+class Connection;
+}
+
+namespace instance_bench {
+
+constexpr int kEmployees = 20000;
+constexpr int kDepartments = 20;
+
+// What the cases of a run share, made once: the instance BENCH, whose user BENCH
+// owns EMP (ID primary key, NAME, SAL, DEPT) and DEPT, and a raw SQLite database
+// in the run's folder (WAL, synchronous=NORMAL) with the same tables and rows.
+struct World
+{
+    World();
+    ~World();
+
+    TOracleSession& session; // BENCH through the client layer
+    std::unique_ptr<ora::Connection> driver; // BENCH through the client's driver
+    sqlite3* raw = nullptr;
+
+    // A statement through the driver connection; the rows of a query are read.
+    void exec(const std::string& sql);
+    void rawExec(const std::string& sql) const;
+};
+
+World& world();
+
+// Another session of BENCH, through the driver.
+std::unique_ptr<ora::Connection> benchConnection();
+// A raw SQLite database of its own in the run's folder: WAL, with the given
+// synchronous level.
+sqlite3* openRaw(const std::string& name, const char* synchronous);
+void rawExec(sqlite3* db, const std::string& sql);
+
+// The case's goal against its reference, printed beside the ratio.
+void setGoal(const std::string& name, const std::string& goal);
+
+void registerSingleRowBenchmarks();
+void registerDeploymentBenchmarks();
+// INSERT ... SELECT of each number of rows.
+void registerBulkBenchmarks(const std::vector<std::int64_t>& rows);
+
+} // namespace instance_bench
