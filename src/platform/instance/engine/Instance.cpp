@@ -69,7 +69,9 @@ sqlite3* Instance::openConnection(const std::string& path)
     sqlite3_busy_timeout(db, 30000);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
-                 "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000;",
+                 "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000; "
+                 // The WAL of a large transaction goes back to this size once checkpointed.
+                 "PRAGMA journal_size_limit=67108864;",
                  nullptr, nullptr, nullptr);
     return db;
 }

@@ -6,6 +6,7 @@
 #include "SessionState.h"
 #include "StateLayer.h"
 #include "Undo.h"
+#include "UndoImage.h"
 #include "engine/Clock.h"
 #include "engine/Compiled.h"
 #include "engine/Session.h"
@@ -76,6 +77,7 @@ void registerFunctions(sqlite3* db, SessionState* st)
         },
         nullptr, nullptr);
     registerKeyHash(db);
+    registerUndoImage(db);
 }
 
 // V$SESSION.COMMAND of a statement kind.

@@ -23,7 +23,7 @@ std::string consistentSource(SessionState& st, const CatObject& table)
     std::string values;
     const std::vector<std::string> cols = storageColumns(st.db(), table.storageName());
     for (size_t i = 0; i < cols.size(); ++i)
-        values += ",u.c" + std::to_string(i + 1);
+        values += ",eng_undo_value(u.img," + std::to_string(i) + ")";
     return "(SELECT * FROM " + storage +
            " WHERE \"_rid\" NOT IN (SELECT rid FROM \"x$undo\" WHERE obj=" + obj +
            " AND xid<>eng_tx_me()) UNION ALL SELECT u.rid" + values +

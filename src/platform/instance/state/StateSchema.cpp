@@ -1,20 +1,49 @@
 #include "StateSchema.h"
 
+#include "UndoImage.h"
 #include "storage/Sqlite.h"
 
+#include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace inst::state {
 
 namespace {
 
-std::string undoTable()
+const char* const kUndoTable = "(seq INTEGER PRIMARY KEY, xid INTEGER NOT NULL, tick INTEGER NOT NULL, "
+                               "obj INTEGER NOT NULL, rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB)";
+
+// Undo written by earlier versions kept a row's values in columns c1..c1000,
+// each record as wide as that; the records of transactions still open move
+// into the packed form.
+void upgradeUndoTable(sqlite3* db)
 {
-    std::string sql = "CREATE TABLE IF NOT EXISTS \"x$undo\"(seq INTEGER PRIMARY KEY, xid INTEGER NOT NULL, "
-                      "tick INTEGER NOT NULL, obj INTEGER NOT NULL, rid INTEGER NOT NULL, op TEXT NOT NULL";
-    for (int i = 1; i <= kUndoValueColumns; ++i)
-        sql += ", c" + std::to_string(i);
-    return sql + ")";
+    SqliteStmt wide(db, "SELECT 1 FROM pragma_table_info('x$undo') WHERE name='c1'");
+    if (!wide.step()) return;
+    wide.reset();
+    SqliteDb::execOn(db, std::string("CREATE TABLE \"x$undo_packed\"") + kUndoTable);
+    SqliteStmt records(db, "SELECT * FROM \"x$undo\"");
+    SqliteStmt insert(db, "INSERT INTO \"x$undo_packed\" VALUES (?1,?2,?3,?4,?5,?6,?7)");
+    // Columns: seq, xid, tick, obj, rid, op, c1...
+    constexpr int kFirstValue = 6;
+    while (records.step()) {
+        std::vector<sqlite3_value*> values;
+        for (int i = kFirstValue; i < sqlite3_column_count(records.handle()); ++i)
+            values.push_back(sqlite3_column_value(records.handle(), i));
+        // Trailing NULLs were only the unused columns.
+        while (!values.empty() && sqlite3_value_type(values.back()) == SQLITE_NULL)
+            values.pop_back();
+        for (int i = 0; i < kFirstValue; ++i)
+            sqlite3_bind_value(insert.handle(), i + 1, sqlite3_column_value(records.handle(), i));
+        std::string image;
+        appendValues(image, values.data(), int(values.size()));
+        if (records.text(5) != "I")
+            sqlite3_bind_blob(insert.handle(), 7, image.data(), int(image.size()), SQLITE_TRANSIENT);
+        insert.run();
+    }
+    records.reset();
+    SqliteDb::execOn(db, "DROP TABLE \"x$undo\"; ALTER TABLE \"x$undo_packed\" RENAME TO \"x$undo\"");
 }
 
 } // namespace
@@ -79,7 +108,8 @@ void createStateTables(sqlite3* db)
             "DEFAULT 0, "
             "executions INTEGER NOT NULL DEFAULT 0, last_used REAL);"
             "CREATE TABLE IF NOT EXISTS \"x$instance\"(name TEXT PRIMARY KEY, value);");
-        SqliteDb::execOn(db, undoTable());
+        SqliteDb::execOn(db, std::string("CREATE TABLE IF NOT EXISTS \"x$undo\"") + kUndoTable);
+        upgradeUndoTable(db);
         SqliteDb::execOn(db, "CREATE INDEX IF NOT EXISTS \"x$undo_xid\" ON \"x$undo\"(xid, tick);"
                              "CREATE INDEX IF NOT EXISTS \"x$undo_obj\" ON \"x$undo\"(obj, rid);");
         SqliteDb::execOn(db, "COMMIT");

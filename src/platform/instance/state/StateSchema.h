@@ -11,8 +11,4 @@ namespace inst::state {
 // the V$ views.
 void createStateTables(sqlite3* db);
 
-// Undo keeps a row's values in the columns c1..cN, in the order of the table's
-// SQLite columns; N is the server's limit of columns per table.
-inline constexpr int kUndoValueColumns = 1000;
-
 } // namespace inst::state

@@ -1,6 +1,7 @@
 #include "Undo.h"
 
 #include "SessionState.h"
+#include "UndoImage.h"
 #include "storage/Sqlite.h"
 
 #include <cmath>
@@ -106,17 +107,12 @@ std::string takeRow(const std::string& obj, const char* row)
            kMe + ",eng_tx_tick());";
 }
 
+// An inserted row needs no before-image: undo deletes it.
 std::string undoRecord(const std::string& obj, const char* row, char op, const std::vector<std::string>& cols)
 {
-    std::string names, values;
-    if (op != 'I') {
-        for (size_t i = 0; i < cols.size(); ++i) {
-            names += ",c" + std::to_string(i + 1);
-            values += std::string(",") + row + "." + sqlIdent(cols[i]);
-        }
-    }
-    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op" + names + ") VALUES (" + kMe + ",eng_tx_tick()," +
-           obj + "," + row + ".\"_rid\",'" + op + "'" + values + ");";
+    const std::string image = op == 'I' ? "NULL" : packedColumns(row, cols);
+    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (" + std::string(kMe) + ",eng_tx_tick()," +
+           obj + "," + row + ".\"_rid\",'" + op + "'," + image + ");";
 }
 
 std::string triggerName(ObjId table, const char* suffix)
@@ -334,12 +330,11 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
         TriggersOff off(db);
         std::map<std::int64_t, Restorer> restorers;
         SqliteStmt tab(db, "SELECT tab FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
-        SqliteStmt records(db, "SELECT * FROM \"x$undo\" WHERE xid=?1 AND tick>?2 ORDER BY seq DESC");
+        SqliteStmt records(
+            db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE xid=?1 AND tick>?2 ORDER BY seq DESC");
         records.bind(1, xid).bind(2, afterTick);
-        // Columns of x$undo: seq, xid, tick, obj, rid, op, c1...
-        constexpr int kFirstValue = 6;
         while (records.step()) {
-            const std::int64_t obj = records.i64(3);
+            const std::int64_t obj = records.i64(0);
             auto it = restorers.find(obj);
             if (it == restorers.end()) {
                 tab.bind(1, obj).bind(2, xid);
@@ -349,14 +344,13 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
             }
             Restorer& r = it->second;
             if (!r.valid) continue;
-            const std::int64_t rid = records.i64(4);
-            const std::string op = records.text(5);
+            const std::int64_t rid = records.i64(1);
+            const std::string op = records.text(2);
             SqliteStmt& st = op == "I" ? r.remove : op == "U" ? r.update : r.insert;
             st.bind(1, rid);
             if (op != "I")
-                for (size_t i = 0; i < r.columns.size(); ++i)
-                    sqlite3_bind_value(st.handle(), int(i) + 2,
-                                       sqlite3_column_value(records.handle(), kFirstValue + int(i)));
+                bindImage(st.handle(), 2, sqlite3_column_blob(records.handle(), 3),
+                          sqlite3_column_bytes(records.handle(), 3));
             st.run();
         }
     }

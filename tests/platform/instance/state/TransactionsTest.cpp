@@ -1,6 +1,12 @@
 // One session's transaction: undo of every kind of change, savepoints, the
 // atomicity of a failing statement and the commit a DDL makes.
 #include "StateFixture.h"
+#include "state/StateSchema.h"
+#include "state/UndoImage.h"
+#include "storage/Sqlite.h"
+
+#include <QTemporaryDir>
+#include <sqlite3.h>
 
 using namespace testing_support;
 
@@ -141,4 +147,83 @@ TEST_F(Transactions, ATableDroppedAndMadeAgainByAnotherSessionIsWrittenAndUndone
     run(*s, "insert into app.t values ('b', 3)");
     s->commit();
     EXPECT_EQ(scalar("select code || amount from app.t"), "b3");
+}
+
+TEST_F(Transactions, AWideRowOfEveryKindOfValueIsReadAndPutBackAsItWas)
+{
+    // More columns than one SQL function call takes arguments, of every stored kind.
+    QStringList columns{"id number primary key"};
+    QStringList values{"1"};
+    for (int i = 2; i <= 150; ++i) {
+        switch (i % 5) {
+        case 0:
+            columns << QString("c%1 number").arg(i);
+            values << QString("%1").arg(i * 1000003);
+            break;
+        case 1:
+            columns << QString("c%1 number").arg(i);
+            values << QString("%1.25").arg(i);
+            break;
+        case 2:
+            columns << QString("c%1 varchar2(20)").arg(i);
+            values << QString("'text %1'").arg(i);
+            break;
+        case 3:
+            columns << QString("c%1 date").arg(i);
+            values << QString("date '2024-01-01' + %1").arg(i);
+            break;
+        default:
+            columns << QString("c%1 raw(8)").arg(i);
+            values << (i == 149 ? QString("null") : QString("hextoraw('0A%1')").arg(i, 2, 10, QChar('0')));
+        }
+    }
+    auto s = app();
+    script(*s, "create table app.wide (" + columns.join(", ") + ")\n/\ninsert into app.wide values (" +
+                   values.join(", ") + ")\n/\ncommit");
+    const std::vector<QString> before = texts(run(*s, "select * from app.wide").front());
+    ASSERT_EQ(before.size(), 150u);
+
+    auto other = app();
+    run(*s, "update app.wide set c2 = 'changed', c146 = -1, c149 = hextoraw('FF'), c150 = null");
+    EXPECT_EQ(texts(run(*other, "select * from app.wide").front()), before);
+    s->rollback();
+    EXPECT_EQ(texts(run(*s, "select * from app.wide").front()), before);
+
+    run(*s, "delete from app.wide");
+    EXPECT_EQ(texts(run(*other, "select * from app.wide").front()), before);
+    s->rollback();
+    EXPECT_EQ(texts(run(*s, "select * from app.wide").front()), before);
+}
+
+TEST(UndoLayout, RecordsOfTheWideLayoutMoveIntoPackedImages)
+{
+    QTemporaryDir folder;
+    inst::SqliteDb db(QDir(folder.path()).filePath("data.db").toStdString(), true);
+    std::string wide =
+        "CREATE TABLE \"x$undo\"(seq INTEGER PRIMARY KEY, xid INTEGER NOT NULL, tick INTEGER NOT "
+        "NULL, obj INTEGER NOT NULL, rid INTEGER NOT NULL, op TEXT NOT NULL";
+    for (int i = 1; i <= 1000; ++i)
+        wide += ", c" + std::to_string(i);
+    db.exec(wide + ")");
+    db.exec("INSERT INTO \"x$undo\"(xid, tick, obj, rid, op, c1, c2, c3, c4) VALUES "
+            "(7, 1, 100, 1, 'U', 42, 'text', NULL, 2.5), (7, 2, 100, 2, 'I', NULL, NULL, NULL, NULL)");
+
+    inst::state::createStateTables(db.handle());
+    inst::state::registerUndoImage(db.handle());
+    inst::SqliteStmt records(db.handle(),
+                             "SELECT op, typeof(eng_undo_value(img, 0)) || ':' || "
+                             "eng_undo_value(img, 0), eng_undo_value(img, 1), "
+                             "eng_undo_value(img, 2) IS NULL, eng_undo_value(img, 3), img IS NULL "
+                             "FROM \"x$undo\" ORDER BY seq");
+    ASSERT_TRUE(records.step());
+    EXPECT_EQ(records.text(0), "U");
+    EXPECT_EQ(records.text(1), "integer:42");
+    EXPECT_EQ(records.text(2), "text");
+    EXPECT_EQ(records.i64(3), 1);
+    EXPECT_EQ(records.text(4), "2.5");
+    EXPECT_EQ(records.i64(5), 0);
+    ASSERT_TRUE(records.step());
+    EXPECT_EQ(records.text(0), "I");
+    EXPECT_EQ(records.i64(5), 1);
+    EXPECT_FALSE(records.step());
 }
