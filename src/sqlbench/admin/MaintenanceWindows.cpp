@@ -1,10 +1,13 @@
 #include "MaintenanceWindows.h"
 
+#include "ShowLog.h"
 #include "ToolWindows.h"
+#include "genReplProc.h"
 #include "longLog.h"
 #include "napRef.h"
 #include "napTrigg.h"
 #include "pipes.h"
+#include "repair.h"
 #include "sqlUtl.h"
 
 namespace {
@@ -23,9 +26,12 @@ template <typename Window> void registerFreedOnClose(const char* className)
 
 void registerMaintenanceWindows()
 {
+    registerFreedOnClose<TfmGenReplProc>("TfmGenReplProc");
+    registerFreedOnClose<TfmShowLog>("TfmShowLog");
     registerFreedOnClose<TfmPipes>("TfmPipes");
     registerFreedOnClose<TfmLongLogins>("TfmLongLogins");
     registerFreedOnClose<TfmSQLUtl>("TfmSQLUtl");
+    registerFreedOnClose<TfmRepairTable>("TfmRepairTable");
     registerFreedOnClose<TfmDisRef>("TfmDisRef");
     registerFreedOnClose<TfmDisTrigg>("TfmDisTrigg");
 }

@@ -6,6 +6,7 @@
 #include "engine/FaultInjection.h"
 #include "engine/Session.h"
 #include "engine/TransactionModel.h"
+#include "packages/Damage.h"
 #include "plsql/PlsqlEngine.h"
 #include "sql/Lexer.h"
 #include "storage/InstanceRoot.h"
@@ -281,6 +282,19 @@ void injectFaultForUser(const QString& alias, const QString& user, int code, int
 {
     const std::string path = QFileInfo(databaseFile(alias)).absoluteFilePath().toStdString();
     addUserFault(path, user.toUpper().toStdString(), code, count);
+}
+
+void markTableDamaged(ora::Connection& connection, const QString& owner, const QString& table,
+                      std::int64_t goodRows)
+{
+    auto* c = dynamic_cast<EmbeddedConnection*>(&connection);
+    Session* s = c ? c->session() : nullptr;
+    if (!s) return;
+    guarded({}, [&] {
+        const CatObject* t = s->catalog().find(owner.toStdString(), table.toStdString());
+        if (!t) throw oraError(942);
+        plsql::packages::markDamaged(*s, t->id, goodRows);
+    });
 }
 
 } // namespace inst

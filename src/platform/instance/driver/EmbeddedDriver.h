@@ -3,7 +3,6 @@
 #include "Driver.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace inst {
@@ -18,5 +17,9 @@ void registerEmbeddedDriver();
 // (sessions that log on later included).
 void injectFault(ora::Connection& connection, int code, int count);
 void injectFaultForUser(const QString& alias, const QString& user, int code, int count);
+// Damages a table for as long as the process runs: reads past its first goodRows rows
+// and ANALYZE ... VALIDATE STRUCTURE fail with ORA-01578 (ORA-00942 for a missing table).
+void markTableDamaged(ora::Connection& connection, const QString& owner, const QString& table,
+                      std::int64_t goodRows);
 
 } // namespace inst

@@ -46,9 +46,24 @@ const char* const kOrphanColumns =
     fail(24120, "invalid " + parameter + " parameter passed to DBMS_REPAIR." + routine + " procedure");
 }
 
+// The package belongs to SYS and runs with its owner's rights: a frame of no unit, so
+// that the calling unit's owner's rights do not apply. The repair and orphan-key tables
+// are SYS's, whoever calls it.
+DynamicResult asSys(Frame& f, const std::string& text, std::vector<Value> binds, size_t maxRows)
+{
+    Frame own(f.rt, 0);
+    RightsScope sys(f.rt, kSysUserId);
+    return runDynamic(own, text, binds, maxRows);
+}
+
 void run(Frame& f, const std::string& text, std::vector<Value> binds = {})
 {
-    runDynamic(f, text, binds, 0);
+    asSys(f, text, std::move(binds), 0);
+}
+
+std::string sysTable(const std::string& name)
+{
+    return "SYS." + name;
 }
 
 Value adminTables(Runtime& rt, std::vector<Value>& a, Frame& f)
@@ -63,7 +78,7 @@ Value adminTables(Runtime& rt, std::vector<Value>& a, Frame& f)
     const std::string prefix = type == kRepairTable ? "REPAIR_" : "ORPHAN_";
     if (name.compare(0, prefix.size(), prefix) != 0)
         fail(24129, "table name " + name + " does not start with " + prefix + " prefix");
-    const std::string table = rt.session().schemaName() + "." + name;
+    const std::string table = sysTable(name);
     switch (action) {
     case kCreateAction: {
         std::string ddl =
@@ -99,7 +114,7 @@ const CatObject& tableOf(Runtime& rt, const char* routine, const Value& schema, 
 
 std::string repairTable(Runtime& rt, const Value& v)
 {
-    return rt.session().schemaName() + "." + checkedName(rt, v.isNull() ? Value::text("REPAIR_TABLE") : v);
+    return sysTable(checkedName(rt, v.isNull() ? Value::text("REPAIR_TABLE") : v));
 }
 
 // Records each bad block of the table not yet recorded; the count of bad blocks.
@@ -111,8 +126,8 @@ Value checkObject(Runtime& rt, std::vector<Value>& a, Frame& f)
     std::int64_t found = 0;
     if (d) {
         std::vector<Value> key{Value::integer(t.id), Value::integer(badBlock(*d))};
-        const DynamicResult known = runDynamic(
-            f, "SELECT COUNT(*) FROM " + repair + " WHERE OBJECT_ID = :o AND BLOCK_ID = :b", key, 1);
+        const DynamicResult known =
+            asSys(f, "SELECT COUNT(*) FROM " + repair + " WHERE OBJECT_ID = :o AND BLOCK_ID = :b", key, 1);
         if (supplied::intArg(known.rows.at(0).at(0)) == 0)
             run(f,
                 "INSERT INTO " + repair +
@@ -134,11 +149,11 @@ Value fixCorruptBlocks(Runtime& rt, std::vector<Value>& a, Frame& f)
 {
     const CatObject& t = tableOf(rt, "FIX_CORRUPT_BLOCKS", a[0], a[1], a[2], a[3]);
     std::vector<Value> key{Value::integer(t.id)};
-    const DynamicResult r = runDynamic(f,
-                                       "UPDATE " + repairTable(rt, a[4]) +
-                                           " SET MARKED_CORRUPT = 'TRUE', FIX_TIMESTAMP = SYSDATE "
-                                           "WHERE OBJECT_ID = :o AND MARKED_CORRUPT = 'FALSE'",
-                                       key, 0);
+    const DynamicResult r = asSys(f,
+                                  "UPDATE " + repairTable(rt, a[4]) +
+                                      " SET MARKED_CORRUPT = 'TRUE', FIX_TIMESTAMP = SYSDATE "
+                                      "WHERE OBJECT_ID = :o AND MARKED_CORRUPT = 'FALSE'",
+                                  key, 0);
     a[6] = Value::integer(r.rowsProcessed);
     return {};
 }

@@ -125,14 +125,15 @@ void enterSession(SessionState& st)
         "INSERT INTO "
         "\"x$session\"(sid,serial,audsid,ospid,proc_token,user_id,username,schema_id,schemaname,osuser,"
         "machine,terminal,program,module,type,logon_time,status,call_time,killed) "
-        "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?11,?12,?12,'USER',?13,'INACTIVE',?13,0)");
+        "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?11,?12,?12,'USER',?14,'INACTIVE',?13,0)");
     ins.bind(1, sid).bind(2, serialNo).bind(3, std::int64_t(sid) * 1000 + serialNo % 1000).bind(4, p.pid);
     ins.bind(5, p.token)
         .bind(6, s.userId())
         .bind(7, s.userName())
         .bind(8, s.schemaId())
         .bind(9, s.schemaName());
-    ins.bind(10, p.osUser).bind(11, p.machine).bind(12, program).bind(13, now).run();
+    // The logon time is a DATE: whole seconds, so that it equals its own text.
+    ins.bind(10, p.osUser).bind(11, p.machine).bind(12, program).bind(13, now).bind(14, julianNow(false)).run();
     tx.commit();
 
     st.sid = sid;

@@ -205,3 +205,23 @@ TEST_F(RepairTest, ObjectsOtherThanExistingTablesAreRefused)
         EXPECT_EQ(e.code(), 6550);
     }
 }
+
+TEST_F(RepairTest, TheRepairTablesAreSysOwnWhoeverCalls)
+{
+    run("create user zarn identified by zarn");
+    run("grant create session to zarn");
+    run("grant execute on dbms_repair to zarn");
+    damage();
+    std::unique_ptr<inst::Session> zarn = logon("ZARN", "zarn");
+    ora::BindSet binds;
+    binds["N"] = bind(ora::Value(), ora::DataType::Number);
+    inst::executeStatement(
+        *zarn,
+        "declare n binary_integer; begin dbms_repair.check_object('SYS', 'DAMAGED', "
+        "corrupt_count => n); dbms_repair.fix_corrupt_blocks('SYS', 'DAMAGED', fix_count => n);"
+        " :n := n; commit; end;",
+        binds);
+    EXPECT_EQ(binds["N"].value.asInt(), 1);
+    EXPECT_EQ(scalar("select marked_corrupt from sys.repair_table where object_name = 'DAMAGED'"), "TRUE");
+    EXPECT_EQ(scalar("select count(*) from dba_tables where owner = 'ZARN'"), "0");
+}

@@ -36,8 +36,14 @@ TEST_F(Sessions, EverySessionIsListedWithWhoAndWhere)
     EXPECT_EQ(r[2], "INACTIVE");
     EXPECT_EQ(r[3], "USER");
     EXPECT_EQ(r[4], "DEDICATED");
+    EXPECT_NE(r[5], "<null>") << "the OS user is known";
     EXPECT_NE(r[6], "<null>");
     EXPECT_NE(r[7], "<null>");
+    // The logon time is a DATE, whole seconds: it can be found again by its text.
+    EXPECT_EQ(scalar("select count(*) from v$session where sid = " + sid +
+                     " and logon_time = to_date(to_char(logon_time, 'DD.MM.YYYY HH24:MI:SS'), "
+                     "'DD.MM.YYYY HH24:MI:SS')"),
+              "1");
     // A session reading V$SESSION is busy with that very call.
     EXPECT_EQ(value(*s, "select status from v$session where sid = userenv('SID')"), "ACTIVE");
     EXPECT_EQ(
