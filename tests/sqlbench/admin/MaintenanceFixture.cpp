@@ -7,11 +7,15 @@
 
 #include <QDir>
 
+void MaintenanceTest::SetUpTestSuite()
+{
+    registerMaintenanceWindows();
+}
+
 void MaintenanceTest::SetUp()
 {
     DevToolsTest::SetUp();
     if (IsSkipped()) return;
-    registerMaintenanceWindows();
     main->currOwner = QStringLiteral("ZARN");
     previousFolder_ = QDir::currentPath();
     QDir::setCurrent(testing_support::testHome());

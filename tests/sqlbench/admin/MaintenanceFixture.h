@@ -10,6 +10,8 @@ class TOracleDataSet;
 class MaintenanceTest : public DevToolsTest
 {
 protected:
+    // The windows are registered before the main window is made, as at program start.
+    static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
 
