@@ -12,6 +12,8 @@ void logOnSession(TOracleSession& session, const QString& user)
     session.SetLogonUsername(user);
     session.SetLogonPassword(user.toLower());
     session.SetLogonDatabase(QStringLiteral("DEMO"));
+    // The server admits SYS only as SYSDBA.
+    session.SetConnectAs(user.compare(QStringLiteral("SYS"), Qt::CaseInsensitive) == 0 ? cmSysDBA : cmNormal);
     session.LogOn();
 }
 

@@ -17,7 +17,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The main window's logon; the user's password is its name in lower case.
+    // The main window's logon; the user's password is its name in lower case, SYS logs on
+    // as SYSDBA.
     void logOn(const QString& user);
     // Runs a statement as the user on a session of its own and commits; the server's
     // error text, or empty.
