@@ -3,6 +3,7 @@
 
 #include "DevTools.h"
 #include "IDialogs.h"
+#include "JobConsoles.h"
 #include "MaintenanceWindows.h"
 #include "driver/EmbeddedDriver.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     inst::registerEmbeddedDriver();
     registerDevTools();
     registerMaintenanceWindows();
+    registerJobConsoles();
 
     TfmMain main(QCoreApplication::arguments().mid(1));
     main.show();

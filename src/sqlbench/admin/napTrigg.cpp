@@ -1,5 +1,6 @@
 #include "napTrigg.h"
 
+#include "ActivationWatch.h"
 #include "CThemedDBGrid.h"
 #include "FormWidgets.h"
 #include "IGridUtils.h"
@@ -9,9 +10,7 @@
 #include "TOracleQuery.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSplitter>
@@ -112,36 +111,12 @@ void TfmDisTrigg::FormCreate()
     cbShowMemo->setChecked(false);
     cbShowMemoClick();
     SetLanguage();
-}
-
-void TfmDisTrigg::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    static const char* const kWatched = "activationWatched";
-    if (property(kWatched).toBool()) return;
-    setProperty(kWatched, true);
-    // A child of the main window's area is activated through its frame.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        connect(frame, &QMdiSubWindow::aboutToActivate, this, &TfmDisTrigg::FormActivate,
-                Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &TfmDisTrigg::FormActivate, Qt::QueuedConnection);
-}
-
-void TfmDisTrigg::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-        !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        QMetaObject::invokeMethod(this, &TfmDisTrigg::FormActivate, Qt::QueuedConnection);
+    new ActivationWatch(*this, [this] { FormActivate(); });
 }
 
 void TfmDisTrigg::FormActivate()
 {
-    // A message shown by the refresh itself activates the window again when it closes.
-    if (activating_) return;
-    activating_ = true;
     FormWidgets::guarded([this] { btRefreshClick(); });
-    activating_ = false;
 }
 
 void TfmDisTrigg::btRefreshClick()

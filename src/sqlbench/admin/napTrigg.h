@@ -42,10 +42,6 @@ public:
     QPlainTextEdit* DBMemo = nullptr;
     TOracleDataSet* quTrigg = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
 private:
     void buildLayout();
     void FormCreate();
@@ -54,6 +50,4 @@ private:
     // one and then reads the list again.
     void switchTriggers(const QString& action);
     void showBody();
-
-    bool activating_ = false;
 };

@@ -265,6 +265,7 @@ public:
     bool currUnicode = false;
     QString currCharset;
     QString currCubeCompany;
+    QString currCubeLink = QStringLiteral("MDW"); // database link to the warehouse
 
     // --- command line
     bool declRunParam = false;

@@ -86,4 +86,5 @@ void readMainSettings(TfmMain& m)
     m.currUnicode = plsql("CURR_UNICODE", "N") != u"N";
     m.currCharset = plsql("CURR_CHARSET", "EASTEUROPE_CHARSET");
     m.currCubeCompany = plsql("CURR_CUBECOMPANY");
+    m.currCubeLink = plsql("CURR_CUBE_LINK", "MDW");
 }

@@ -2,9 +2,8 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
 
 // The tool windows of the workbench are built by the development and administration
 // tools, which link the shell: at start they register a maker for each window class
@@ -22,5 +21,15 @@ void unregisterWindow(const QString& className);
 bool isAvailable(const QString& className);
 // A new window of the class; nullptr when the class is not registered.
 QWidget* create(const QString& className, const QVariantMap& fields = {});
+
+// Registers a class whose every use makes a new window, freed when it closes.
+template <typename Window> void registerFreedOnClose(const char* className)
+{
+    registerWindow(QString::fromLatin1(className), [](const QVariantMap&) {
+        auto* window = new Window;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+}
 
 } // namespace ToolWindows

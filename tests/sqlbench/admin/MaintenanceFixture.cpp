@@ -45,13 +45,3 @@ bool MaintenanceTest::moveTo(TOracleDataSet& list, const char* field, const QStr
     list.SetRecNo(record + 1);
     return true;
 }
-
-QStringList MaintenanceTest::messages() const
-{
-    QStringList texts;
-    for (const DialogRequest& request : dialogs->requests())
-        if (request.kind == DialogKind::MessageDialog || request.kind == DialogKind::MessageBox ||
-            request.kind == DialogKind::ErrorBox)
-            texts << request.text;
-    return texts;
-}

@@ -19,8 +19,6 @@ protected:
     static QStringList values(TOracleDataSet& list, const char* field);
     // Makes the first record whose field holds the text the current one; false when none.
     static bool moveTo(TOracleDataSet& list, const char* field, const QString& text);
-    // The texts of the messages and error boxes shown so far.
-    QStringList messages() const;
 
 private:
     QString previousFolder_;

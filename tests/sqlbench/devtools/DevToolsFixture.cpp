@@ -81,3 +81,13 @@ QString DevToolsTest::status(const QString& owner, const QString& name, const QS
                                             .arg(owner, name, type));
     return found.isEmpty() ? QStringLiteral("MISSING") : found.first();
 }
+
+QStringList DevToolsTest::messages() const
+{
+    QStringList texts;
+    for (const DialogRequest& request : dialogs->requests())
+        if (request.kind == DialogKind::MessageDialog || request.kind == DialogKind::MessageBox ||
+            request.kind == DialogKind::ErrorBox)
+            texts << request.text;
+    return texts;
+}

@@ -26,6 +26,8 @@ protected:
     // The first column of a query's rows, read as the user.
     QStringList column(const QString& user, const QString& query);
     QString status(const QString& owner, const QString& name, const QString& type);
+    // The texts of the messages and error boxes shown so far.
+    QStringList messages() const;
 
     std::unique_ptr<TfmMain> main;
     std::unique_ptr<DialogRecorder> dialogs;
