@@ -230,8 +230,11 @@ void TfmKocka::FormCreate()
         btRZadnjiClick();
         // A process still marked running while no fill job runs ended without saying so.
         quRunning->Execute();
-        if (quRunning->FieldAsInteger(0) == 0 && !edID->text().isEmpty() && quProces->FieldAsString(QStringLiteral("STATUS")) == u"I")
+        if (quRunning->FieldAsInteger(0) == 0 && !edID->text().isEmpty() &&
+            quProces->FieldAsString(QStringLiteral("STATUS")) == u"I") {
             SetProcessStatus(QStringLiteral("N"), QStringLiteral("P"), {});
+            btRZadnjiClick();
+        }
     });
 }
 

@@ -45,9 +45,9 @@ TEST_F(TfmKockaTest, StaleRunningProcessIsClosedOutAndTheHistoryFollowsItsFilter
     TfmKocka window;
     EXPECT_EQ(process(4), QStringList{"N|P"}) << "no fill job runs, so process 4 ended";
     EXPECT_EQ(window.edID->text(), "4");
-    window.btRZadnji->click();
-    EXPECT_EQ(window.edStatus->text(), "DELNO IZVEDENO Z NAPAKAMI");
+    EXPECT_EQ(window.edStatus->text(), "DELNO IZVEDENO Z NAPAKAMI") << "the console shows the close-out";
     EXPECT_FALSE(window.cbAutoOsvezi->isChecked());
+    EXPECT_FALSE(window.tiOsvezi->isActive());
     EXPECT_TRUE(window.edDatum->text().endsWith(" 23:55"));
     EXPECT_EQ(window.paJob->edit("LOG_USER")->text(), "ZARN");
 
