@@ -1,5 +1,6 @@
 #include "JobConsoles.h"
 
+#include "Audit.h"
 #include "Kocka.h"
 #include "ToolWindows.h"
 #include "ZORV_ANALYZE.h"
@@ -8,6 +9,9 @@
 
 void registerJobConsoles()
 {
+    // One auditing console; the shell keeps it and shows it again.
+    ToolWindows::registerWindow(QStringLiteral("TfmAudit"), [](const QVariantMap&) { return new TfmAudit; });
+    ToolWindows::registerWindow(QStringLiteral("TfmAuditOra19"), [](const QVariantMap&) { return new TfmAuditOra19; });
     ToolWindows::registerFreedOnClose<TFmDolTabel>("TFmDolTabel");
     ToolWindows::registerFreedOnClose<TfmZorvMonitor>("TfmZorvMonitor");
     ToolWindows::registerFreedOnClose<TfmAly>("TfmAly");

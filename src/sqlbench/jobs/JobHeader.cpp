@@ -16,11 +16,13 @@ namespace {
 
 const char* const kJobText = "WHAT";
 
-TDBEdit* greyEdit(QWidget* parent, TOracleDataSet* data, const char* field)
+} // namespace
+
+TDBEdit* jobField(QWidget* parent, const QString& name, TOracleDataSet* jobs, const char* field)
 {
     auto* edit = new TDBEdit(parent);
-    edit->setObjectName(QStringLiteral("dbe") + QString::fromLatin1(field));
-    edit->SetDataSet(data);
+    edit->setObjectName(name);
+    edit->SetDataSet(jobs);
     edit->SetDataField(QString::fromLatin1(field));
     edit->DataLink()->SetReadOnly(true);
     QPalette grey = edit->palette();
@@ -28,8 +30,6 @@ TDBEdit* greyEdit(QWidget* parent, TOracleDataSet* data, const char* field)
     edit->setPalette(grey);
     return edit;
 }
-
-} // namespace
 
 TJobHeader::TJobHeader(QWidget* parent, const QString& view, const QString& marker,
                        std::initializer_list<Field> fields)
@@ -53,7 +53,7 @@ TJobHeader::TJobHeader(QWidget* parent, const QString& view, const QString& mark
     grid->setContentsMargins(0, 0, 0, 0);
     int slot = 0;
     for (const Field& field : fields) {
-        TDBEdit* edit = greyEdit(this, quJobs, field.name);
+        TDBEdit* edit = jobField(this, QStringLiteral("dbe") + QString::fromLatin1(field.name), quJobs, field.name);
         edits_[QString::fromLatin1(field.name)] = edit;
         if (QLatin1String(field.name) == QLatin1String(kJobText)) continue;
         QLabel* caption = FormWidgets::label(this, field.name, field.caption);

@@ -13,6 +13,9 @@ class TDBEdit;
 class TOracleDataSet;
 class TOracleQuery;
 
+// A read-only grey control of a job header showing a field of the job's row.
+TDBEdit* jobField(QWidget* parent, const QString& name, TOracleDataSet* jobs, const char* field);
+
 // The header of a console that looks after one DBMS_JOB job of the server: the job's row
 // of the job dictionary in read-only grey controls, and the start and forced stop that
 // every such console does alike.

@@ -52,8 +52,10 @@ TEST_F(JobConsoleTest, MonitorJobStartsAtTheNextFiveMinuteMarkAndStopsForItsUser
     QDateTime first = QDateTime::fromString(next.first().left(19), "yyyy-MM-dd HH:mm:ss");
     EXPECT_EQ(first.time().minute() % 5, 0) << next.first().toStdString();
     EXPECT_EQ(first.time().second(), 0);
+    const QDateTime serverAfter = QDateTime::fromString(
+        column("ADMIN", "select to_char(sysdate,'YYYY-MM-DD HH24:MI') from dual").first(), "yyyy-MM-dd HH:mm");
     EXPECT_GT(first, serverNow);
-    EXPECT_LE(serverNow.secsTo(first), 5 * 60);
+    EXPECT_LE(serverAfter.secsTo(first), 5 * 60) << "the next mark, not a later one";
     EXPECT_EQ(next.first().mid(20), "sysdate+1/(24*12)");
     EXPECT_EQ(window->paJob->edit("LOG_USER")->text(), "ADMIN");
 
