@@ -311,3 +311,19 @@ TEST_F(DictionaryShape, DatabaseFilesAreTheInstancesOwnFiles)
         "' offline");
     EXPECT_EQ(scalar(extra), "OFFLINE");
 }
+
+TEST_F(DictionaryShape, ATablesFirstExtentTakesItsInitialStorage)
+{
+    run("create tablespace arh datafile 'arh01.dbf' size 1M");
+    run("create tablespace kat datafile 'kat01.dbf' size 2M");
+    run("create table arh_t (a number) tablespace arh storage (initial 960K next 64K pctincrease 0)");
+    run("create table kat_t (a number) tablespace kat storage (initial 1800K)");
+    run("create table kat_small (a number) tablespace kat");
+    EXPECT_EQ(scalar("select bytes from dba_segments where segment_name = 'ARH_T'"), "983040");
+    EXPECT_EQ(scalar("select initial_extent from dba_tables where table_name = 'ARH_T'"), "983040");
+    EXPECT_EQ(scalar("select bytes from dba_segments where segment_name = 'KAT_SMALL'"), "65536");
+    // The file's 64 KB header and the first extent fill ARH: no free space, so no row.
+    EXPECT_EQ(scalar("select count(*) from dba_free_space where tablespace_name = 'ARH'"), "0");
+    EXPECT_EQ(scalar("select bytes from dba_free_space where tablespace_name = 'KAT'"),
+              QString::number(2097152 - 65536 - 1843200 - 65536));
+}

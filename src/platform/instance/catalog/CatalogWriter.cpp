@@ -72,17 +72,18 @@ void CatalogWriter::removeObject(ObjId obj)
     exec("DELETE FROM \"SYS.OBJ$\" WHERE \"OBJ#\"=?1", {obj});
 }
 
-void CatalogWriter::addTable(ObjId obj, const std::string& tablespace, bool iot, int temporary)
+void CatalogWriter::addTable(ObjId obj, const std::string& tablespace, bool iot, int temporary,
+                             long long initialExtent)
 {
     SqliteStmt st(db_, "INSERT INTO \"SYS.TAB$\"(\"OBJ#\",\"TS_NAME\",\"IOT\",\"TEMPORARY\",\"PCT_FREE\",\"PCT_USED\","
                        "\"INI_TRANS\",\"MAX_TRANS\",\"INITIAL_EXTENT\",\"NEXT_EXTENT\",\"MIN_EXTENTS\",\"MAX_EXTENTS\","
-                       "\"PCT_INCREASE\") VALUES (?1,?2,?3,?4,10,40,1,255,65536,1048576,1,2147483645,NULL)");
+                       "\"PCT_INCREASE\") VALUES (?1,?2,?3,?4,10,40,1,255,?5,1048576,1,2147483645,NULL)");
     st.bind(1, obj);
     if (temporary)
         st.bindNull(2);
     else
         st.bind(2, tablespace);
-    st.bind(3, iot ? 1 : 0).bind(4, temporary).run();
+    st.bind(3, iot ? 1 : 0).bind(4, temporary).bind(5, std::int64_t(initialExtent)).run();
 }
 
 void CatalogWriter::addColumn(ObjId obj, int position, const CatColumn& col)

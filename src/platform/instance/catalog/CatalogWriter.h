@@ -36,7 +36,8 @@ public:
     // Removes the object and every detail row that belongs to it.
     void removeObject(ObjId obj);
 
-    void addTable(ObjId obj, const std::string& tablespace, bool iot, int temporary);
+    // The first extent takes initialExtent bytes.
+    void addTable(ObjId obj, const std::string& tablespace, bool iot, int temporary, long long initialExtent);
     void addColumn(ObjId obj, int position, const CatColumn& col);
     void replaceColumns(ObjId obj, const std::vector<CatColumn>& cols);
 

@@ -1,7 +1,9 @@
 #include "DictionaryFamilies.h"
 
-// Tablespaces, data files, segments and rollback segments. A segment's size
-// follows the statistics of its table (ANALYZE), else one 64 KB extent.
+// Tablespaces, data files, segments and rollback segments. A table's segment
+// takes at least its first extent (STORAGE INITIAL, in whole blocks) and grows
+// with the statistics of its table (ANALYZE) by 64 KB extents; other segments
+// take one 64 KB extent.
 namespace inst {
 
 namespace {
@@ -9,7 +11,8 @@ namespace {
 // Every segment: tables, indexes, LOB segments and rollback segments.
 const char* const kSegments =
     "SELECT u.NAME OWNER, o.NAME SEGMENT_NAME, CAST(NULL AS VARCHAR2(128)) PARTITION_NAME, 'TABLE' SEGMENT_TYPE, "
-    "t.TS_NAME TABLESPACE_NAME, (GREATEST(1, CEIL(NVL(t.BLOCKS, 8) * 8192 / 65536)) * 65536) BYTES, "
+    "t.TS_NAME TABLESPACE_NAME, GREATEST(CEIL(NVL(t.INITIAL_EXTENT, 65536) / 8192) * 8192, "
+    "GREATEST(1, CEIL(NVL(t.BLOCKS, 8) * 8192 / 65536)) * 65536) BYTES, "
     "o.OBJ# OBJ FROM SYS.OBJ$ o, SYS.USER$ u, SYS.TAB$ t WHERE u.USER# = o.OWNER# AND t.OBJ# = o.OBJ# "
     "AND t.TEMPORARY = 0 "
     "UNION ALL SELECT u.NAME, o.NAME, CAST(NULL AS VARCHAR2(128)), 'INDEX', i.TS_NAME, 65536, o.OBJ# "
@@ -56,17 +59,16 @@ void addStorageViews(std::vector<DictionaryView>& views)
                          std::string(kSegments) + ") g",
                      "Storage allocated for all database segments"});
 
-    // Free space: the files' bytes less what the segments of the tablespace take,
-    // shown on its first file.
+    // Free space: the files' bytes less their 64 KB headers and what the segments of the
+    // tablespace take, shown on its first file; a full tablespace has no row.
+    const std::string freeBytes = "(SELECT SUM(x.BYTES - 65536) FROM SYS.FILE$ x WHERE x.TS# = s.TS#) - "
+                                  "NVL((SELECT SUM(g.BYTES) FROM (" + std::string(kSegments) +
+                                  ") g WHERE g.TABLESPACE_NAME = s.NAME), 0)";
     views.push_back({"DBA_FREE_SPACE",
-                     "SELECT s.NAME TABLESPACE_NAME, f.FILE# FILE_ID, 9 BLOCK_ID, "
-                     "GREATEST(0, (SELECT SUM(x.BYTES) FROM SYS.FILE$ x WHERE x.TS# = s.TS#) - NVL((SELECT SUM(g.BYTES) "
-                     "FROM (" + std::string(kSegments) + ") g WHERE g.TABLESPACE_NAME = s.NAME), 0)) BYTES, "
-                     "TRUNC(GREATEST(0, (SELECT SUM(x.BYTES) FROM SYS.FILE$ x WHERE x.TS# = s.TS#) - "
-                     "NVL((SELECT SUM(g.BYTES) FROM (" + std::string(kSegments) + ") g WHERE g.TABLESPACE_NAME = "
-                     "s.NAME), 0)) / 8192) BLOCKS, f.FILE# RELATIVE_FNO FROM SYS.TS$ s, SYS.FILE$ f "
-                     "WHERE f.TS# = s.TS# AND s.CONTENTS = 'PERMANENT' AND f.FILE# = (SELECT MIN(y.FILE#) FROM "
-                     "SYS.FILE$ y WHERE y.TS# = s.TS#)",
+                     "SELECT TABLESPACE_NAME, FILE_ID, 9 BLOCK_ID, BYTES, TRUNC(BYTES / 8192) BLOCKS, "
+                     "FILE_ID RELATIVE_FNO FROM (SELECT s.NAME TABLESPACE_NAME, f.FILE# FILE_ID, " + freeBytes +
+                         " BYTES FROM SYS.TS$ s, SYS.FILE$ f WHERE f.TS# = s.TS# AND s.CONTENTS = 'PERMANENT' "
+                         "AND f.FILE# = (SELECT MIN(y.FILE#) FROM SYS.FILE$ y WHERE y.TS# = s.TS#)) WHERE BYTES > 0",
                      "Free extents in all tablespaces"});
 
     views.push_back({"DBA_ROLLBACK_SEGS",

@@ -176,7 +176,15 @@ void cloneInstance(const QString& sourceFolder, const QString& aliasIn)
     params.set("instance_name", alias.toLower().toStdString());
     params.set("user_dump_dest", QDir(target).filePath("trace").toStdString());
     params.set("background_dump_dest", QDir(target).filePath("trace").toStdString());
-    params.set("utl_file_dir", QDir(target).filePath("utl").toStdString());
+    // Of the UTL_FILE folders, the source's own becomes the copy's; server folders of the
+    // original system (images inside utl/) stay.
+    const QString sourceUtl = QDir::cleanPath(QDir(QFileInfo(sourceFolder).absoluteFilePath()).filePath("utl"));
+    QStringList utlFolders{QDir(target).filePath("utl")};
+    for (const QString& entry : QString::fromStdString(params.value("utl_file_dir")).split(',')) {
+        const QString folder = entry.trimmed();
+        if (!folder.isEmpty() && QDir::cleanPath(folder) != sourceUtl) utlFolders << folder;
+    }
+    params.set("utl_file_dir", utlFolders.join(',').toStdString());
     SqliteDb db(databaseFile(alias).toStdString());
     SqliteStmt up(db.handle(), "UPDATE \"SYS.FILE$\" SET \"NAME\"=replace(\"NAME\",?1,?2)");
     up.bind(1, QFileInfo(sourceFolder).absoluteFilePath().toStdString())

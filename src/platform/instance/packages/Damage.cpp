@@ -45,6 +45,7 @@ Key keyOf(Session& s, ObjId table)
 
 void markDamaged(Session& s, ObjId table, std::int64_t goodRows)
 {
+    installDamageChecks();
     const CatObject* t = s.catalog().object(table);
     if (!t || t->type != kTable) throw oraError(942);
     SqliteStmt last(s.db(), "SELECT max(\"_rid\") FROM (SELECT \"_rid\" FROM " + sqlIdent(t->storageName()) +

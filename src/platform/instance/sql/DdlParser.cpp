@@ -84,7 +84,7 @@ void DdlParser::parseStorage(std::vector<std::pair<std::string, long long>>& out
     }
 }
 
-void DdlParser::skipPhysical(std::string* tablespace, bool* organizationIndex)
+void DdlParser::skipPhysical(std::string* tablespace, bool* organizationIndex, long long* initialExtent)
 {
     while (ts_.peek().kind == Tok::Ident && isPhysicalWord(ts_.peek().text)) {
         const std::string w = ts_.next().text;
@@ -92,8 +92,10 @@ void DdlParser::skipPhysical(std::string* tablespace, bool* organizationIndex)
             std::string ts = p_.parseIdentifier(959);
             if (tablespace) *tablespace = ts;
         } else if (w == "STORAGE") {
-            std::vector<std::pair<std::string, long long>> ignored;
-            parseStorage(ignored);
+            std::vector<std::pair<std::string, long long>> storage;
+            parseStorage(storage);
+            for (const auto& [key, value] : storage)
+                if (key == "INITIAL" && initialExtent) *initialExtent = value;
         } else if (w == "ORGANIZATION") {
             if (ts_.acceptWord("INDEX")) {
                 if (organizationIndex) *organizationIndex = true;
@@ -253,7 +255,7 @@ StatementPtr DdlParser::parseCreateTable(int pos, bool temporary)
         ts_.expectOp(")", 907);
     }
     while (true) {
-        skipPhysical(&s->tablespace, &s->organizationIndex);
+        skipPhysical(&s->tablespace, &s->organizationIndex, &s->initialExtent);
         if (ts_.acceptWords({"ON", "COMMIT"})) {
             if (ts_.acceptWord("PRESERVE"))
                 s->onCommitPreserve = true;

@@ -51,7 +51,8 @@ private:
     long double numberLiteral();
     // Skips physical attributes (TABLESPACE, STORAGE (...), PCTFREE n, LOGGING, ...);
     // a tablespace name found is returned through the pointer.
-    void skipPhysical(std::string* tablespace = nullptr, bool* organizationIndex = nullptr);
+    void skipPhysical(std::string* tablespace = nullptr, bool* organizationIndex = nullptr,
+                      long long* initialExtent = nullptr);
     void skipBalanced();
     void parseStorage(std::vector<std::pair<std::string, long long>>& out);
     std::string restOfText();

@@ -185,6 +185,7 @@ struct CreateTableStmt : Statement
     bool onCommitPreserve = false;
     bool organizationIndex = false;
     std::string tablespace;
+    long long initialExtent = 0; // STORAGE (INITIAL n) in bytes; 0 when not given
 };
 
 enum class AlterAction

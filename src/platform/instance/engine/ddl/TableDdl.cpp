@@ -15,6 +15,9 @@ namespace inst {
 
 namespace {
 
+// The first extent of a table created without STORAGE (INITIAL n).
+constexpr long long kDefaultInitialExtent = 65536;
+
 bool isPlainIdentifier(const std::string& n)
 {
     if (n.empty() || !(std::isalpha(static_cast<unsigned char>(n[0])) || static_cast<unsigned char>(n[0]) >= 0x80))
@@ -100,7 +103,8 @@ void createTable(Session& s, const sql::CreateTableStmt& st)
     CatalogWriter& w = tx.writer();
     const ObjId id = w.addObject(owner.id, st.name.name, kTable);
     const std::string tablespace = st.tablespace.empty() ? owner.defaultTablespace : st.tablespace;
-    w.addTable(id, tablespace, st.organizationIndex, st.globalTemporary ? (st.onCommitPreserve ? 2 : 1) : 0);
+    w.addTable(id, tablespace, st.organizationIndex, st.globalTemporary ? (st.onCommitPreserve ? 2 : 1) : 0,
+               st.initialExtent > 0 ? st.initialExtent : kDefaultInitialExtent);
     int pos = 0;
     for (const CatColumn& c : cols)
         w.addColumn(id, ++pos, c);
