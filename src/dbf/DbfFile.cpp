@@ -30,11 +30,7 @@ bool lockForWriting([[maybe_unused]] QFile& file)
 
 QString resolveTablePath(const QString& name)
 {
-    const QString resolved = win::resolvePathCaseInsensitive(name);
-    if (QFileInfo::exists(resolved)) return resolved;
-    const QString folder = win::folderPart(name);
-    if (folder.isEmpty()) return name;
-    return win::joinPath(win::resolvePathCaseInsensitive(folder), win::fileNamePart(name));
+    return win::resolveFileForWriting(name);
 }
 
 QString changeExtension(const QString& path, const QString& extension)

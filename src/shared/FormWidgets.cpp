@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMdiSubWindow>
 
 namespace FormWidgets {
@@ -38,6 +39,15 @@ QLineEdit* upperEdit(QWidget* owner, const char* name)
         edit->setCursorPosition(cursor);
     });
     return edit;
+}
+
+QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly)
+{
+    auto* box = named<QPlainTextEdit>(name, owner);
+    box->setReadOnly(readOnly);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return box;
 }
 
 void guarded(const std::function<void()>& handler)

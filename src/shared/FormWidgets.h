@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -24,12 +25,16 @@ QPushButton* pushButton(QWidget* owner, const char* name, const QString& caption
 QLabel* label(QWidget* owner, const char* name, const QString& caption);
 // A line edit that keeps its text in upper case while it is typed.
 QLineEdit* upperEdit(QWidget* owner, const char* name);
+// A text box in the fixed-width font, without line wrapping.
+QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly);
 
 // Runs a handler; an error that reaches it goes to the default error box.
 void guarded(const std::function<void()>& handler);
 
-// A click of the button runs the window's handler, guarded.
-template <typename Window> void onClick(QAbstractButton* button, Window* window, void (Window::*handler)())
+// A click of the button runs the window's handler, guarded (what the handler returns is
+// not used).
+template <typename Window, typename Result>
+void onClick(QAbstractButton* button, Window* window, Result (Window::*handler)())
 {
     QObject::connect(button, &QAbstractButton::clicked, window,
                      [window, handler] { guarded([window, handler] { (window->*handler)(); }); });

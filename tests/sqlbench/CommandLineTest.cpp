@@ -4,6 +4,7 @@
 
 #include "CommandList.h"
 #include "PasswordArgument.h"
+#include "Paths.h"
 #include "QtPrint.h"
 #include "ResultFiles.h"
 
@@ -157,6 +158,9 @@ TEST(PasswordArgument, ParsesEveryKindOfArgument)
 
 TEST(ResultFiles, NamesResultFilesAfterTheFolderPrefixAndOrganisation)
 {
+    // Windows drives (the "a:\\" default among them) lie under the home folder elsewhere.
+    const QString defaultFolder = win::mapDriveDefault("a:\\");
+    const QString driveFolder = win::mapDriveDefault("D:\\Q\\");
     struct Case
     {
         QString given;
@@ -165,10 +169,11 @@ TEST(ResultFiles, NamesResultFilesAfterTheFolderPrefixAndOrganisation)
         QString folder;
     };
     const Case cases[] = {
-        {"C:\\OUT\\whatever.txt", "DF", "C:\\OUT\\DF0042!.txt", "C:\\OUT\\"},
-        {"a:\\razlike.txt", "DF", "a:\\DF0042!.txt", "a:\\"},
-        {"report.txt", "SI", "a:\\SI0042", "a:\\"},
-        {"D:\\Q\\QUERY.SQL", "QU", "D:\\Q\\QU0042", "D:\\Q\\"},
+        {"/srv/out/whatever.txt", "DF", "/srv/out/DF0042!.txt", "/srv/out/"},
+        {"out\\sub/x.txt", "QU", "out\\sub/QU0042", "out\\sub/"},
+        {"a:\\razlike.txt", "DF", defaultFolder + "DF0042!.txt", defaultFolder},
+        {"report.txt", "SI", defaultFolder + "SI0042", defaultFolder},
+        {"D:\\Q\\QUERY.SQL", "QU", driveFolder + "QU0042", driveFolder},
     };
     for (const Case& c : cases) {
         const ResultFiles::Name name = ResultFiles::resultFileName(c.given, c.prefix, "0042");
@@ -177,11 +182,12 @@ TEST(ResultFiles, NamesResultFilesAfterTheFolderPrefixAndOrganisation)
     }
 }
 
-TEST(ResultFiles, TheSecondSystemReportReplacesTheFirstSI)
+TEST(ResultFiles, TheSecondSystemReportReplacesTheFirstSIOfTheFileName)
 {
     EXPECT_EQ(ResultFiles::sharedReportName("a:\\SI0042"), "a:\\SH0042");
-    // A folder holding "SI" is where the first one is.
-    EXPECT_EQ(ResultFiles::sharedReportName("C:\\SISTEM\\SI0042"), "C:\\SHSTEM\\SI0042");
+    // A folder holding "SI" keeps its name.
+    EXPECT_EQ(ResultFiles::sharedReportName("C:\\SISTEM\\SI0042"), "C:\\SISTEM\\SH0042");
+    EXPECT_EQ(ResultFiles::sharedReportName("/home/SIMON/SI0042"), "/home/SIMON/SH0042");
     EXPECT_EQ(ResultFiles::sharedReportName("C:\\SI" + QString(30, u'x')), "C:\\SH" + QString(20, u'x'));
 }
 

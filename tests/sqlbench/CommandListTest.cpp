@@ -4,6 +4,7 @@
 
 #include "DialogRecorder.h"
 #include "Main.h"
+#include "Paths.h"
 #include "QtPrint.h"
 #include "ShellTestSupport.h"
 
@@ -49,11 +50,13 @@ TEST_F(CommandListTest, WindowsGetTheFieldsOfTheirCommands)
     EXPECT_EQ(grant.lastFields.value("edUporabnik"), "WMX");
     EXPECT_EQ(grant.lastFields.value("edFilter"), "%");
     EXPECT_EQ(grant.lastFields.value("pAuto"), true);
-    // Without a logon the organisation code is empty.
-    EXPECT_EQ(compare.lastFields.value("pShraniDir"), "C:\\OUT\\DF!.txt");
+    // Without a logon the organisation code is empty; a drive's folder lies in the home
+    // folder where there are no drives, and the second report keeps the folder's name.
+    const QString systemFolder = win::mapDriveDefault("C:\\SISTEM\\");
+    EXPECT_EQ(compare.lastFields.value("pShraniDir"), win::mapDriveDefault("C:\\OUT\\") + "DF!.txt");
     EXPECT_EQ(compare.lastFields.value("edfSource"), "SRC.STR");
-    EXPECT_EQ(system.lastFields.value("edShrani"), "C:\\SISTEM\\SI");
-    EXPECT_EQ(system.lastFields.value("edShraniSHR"), "C:\\SHSTEM\\SI");
+    EXPECT_EQ(system.lastFields.value("edShrani"), systemFolder + "SI");
+    EXPECT_EQ(system.lastFields.value("edShraniSHR"), systemFolder + "SH");
     // NULL leaves the window's defaults; the window works on while the list goes on.
     EXPECT_FALSE(checkTables.lastFields.contains("edUser"));
     EXPECT_FALSE(checkTables.lastFields.contains("edTabFilter"));

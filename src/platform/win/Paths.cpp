@@ -87,6 +87,15 @@ QString resolvePathCaseInsensitive(const QString& path)
     return resolved;
 }
 
+QString resolveFileForWriting(const QString& path)
+{
+    const QString resolved = resolvePathCaseInsensitive(path);
+    if (QFileInfo::exists(resolved)) return resolved;
+    const QString folder = folderPart(path);
+    if (folder.isEmpty()) return path;
+    return joinPath(resolvePathCaseInsensitive(folder), fileNamePart(path));
+}
+
 QString programFolder()
 {
     const QString home = qEnvironmentVariable("ZORV_HOME");

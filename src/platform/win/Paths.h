@@ -10,6 +10,11 @@ namespace win {
 // Accepts "\" and "/" as separators.
 QString resolvePathCaseInsensitive(const QString& path);
 
+// A file to be read or written: the existing file whose name equals it ignoring letter
+// case, else the name in the folder found that way (the name itself when the folder is
+// missing too).
+QString resolveFileForWriting(const QString& path);
+
 // The folder of the settings files that lie "beside the executable": the folder named by
 // ZORV_HOME when that is set, else the executable's folder. Ends with a separator.
 QString programFolder();

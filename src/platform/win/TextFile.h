@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace win {
@@ -16,5 +17,9 @@ std::optional<QString> readTextFile(const QString& path);
 // Windows-1250, the code page of the files the programs write "in ANSI".
 QByteArray encodeAnsi(const QString& text);
 QString decodeAnsi(const QByteArray& bytes);
+
+// Writes the lines in the ANSI code page, each ended by CR LF, in place of the file; the
+// reason when it cannot be written, else empty.
+QString writeAnsiLines(const QString& path, const QStringList& lines);
 
 } // namespace win

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,16 +31,8 @@ using FormWidgets::label;
 using FormWidgets::named;
 using FormWidgets::pushButton;
 using FormWidgets::toolButton;
+using FormWidgets::textBox;
 using FormWidgets::upperEdit;
-
-QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly)
-{
-    auto* box = named<QPlainTextEdit>(name, owner);
-    box->setReadOnly(readOnly);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    return box;
-}
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Names that the development tools put into statements they build.
+// Names that the windows put into statements they build as text.
 namespace SqlNames {
 
 // An ordinary identifier as an operator or a command file gives it: a letter, then
