@@ -11,6 +11,16 @@ PROMPT == Storage
 PROMPT == Users and roles
 @@users.sql
 
+PROMPT == Server folders
+REM The application's log lies in a server folder of its own, which UTL_FILE
+REM may read (the parameter LogDirPath of ZARN names it).
+BEGIN
+  FOR p IN (SELECT VALUE FROM V$PARAMETER WHERE NAME = 'utl_file_dir') LOOP
+    EXECUTE IMMEDIATE 'ALTER SYSTEM SET utl_file_dir = ''' || p.VALUE || ',D:\ZORVANT\LOG'' SCOPE = SPFILE';
+  END LOOP;
+END;
+/
+
 PROMPT == Tables
 CONNECT zorv_util/zorv_util
 @@zorv_util/tables.sql

@@ -1,6 +1,7 @@
 // zorv_sql: the workbench.
 #include "Main.h"
 
+#include "AdminWindows.h"
 #include "DevTools.h"
 #include "IDialogs.h"
 #include "JobConsoles.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     registerDevTools();
     registerMaintenanceWindows();
     registerJobConsoles();
+    registerAdminWindows();
 
     TfmMain main(QCoreApplication::arguments().mid(1));
     main.show();

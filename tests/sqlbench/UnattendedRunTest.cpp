@@ -7,11 +7,11 @@
 #include "QtPrint.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
+#include "UnattendedRunFixture.h"
 #include "engine/InstanceAdmin.h"
 #include "iKript.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,114 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class UnattendedRun : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const QString problem = DemoDatabases::prepare();
-        if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
-        home = QDir(qEnvironmentVariable("ZORV_HOME"));
-        const QDir files(QStringLiteral(ZORV_DEMO_DIR "/files"));
-        QDirIterator demoFiles(files.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (demoFiles.hasNext()) {
-            const QString from = demoFiles.next();
-            const QString to = home.filePath(files.relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::copy(from, to);
-        }
-        // One database unless a test names more.
-        QFile::remove(home.filePath("instance.txt"));
-        writeFile("V1.sql", "create table zarn.unattended_t (a number)\n/\n"
-                            "insert into zarn.unattended_t values (1)\n/\ncommit\n/\n");
-    }
-
-    void writeFile(const QString& name, const QByteArray& text)
-    {
-        QFile file(home.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
-    QString readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    // Runs zorv_sql in the home folder without a display; its exit code (-1 when it did
-    // not end in time). The run's log is kept in `log`.
-    int run(const QStringList& arguments)
-    {
-        QProcess program;
-        start(program, arguments);
-        if (!program.waitForFinished(90 * 1000)) {
-            program.kill();
-            program.waitForFinished();
-            log = QString::fromUtf8(program.readAll());
-            return -1;
-        }
-        log = QString::fromUtf8(program.readAll());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    }
-
-    // Starts zorv_sql in the home folder without a display; its log is its output.
-    void start(QProcess& program, const QStringList& arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZORV_HOME", home.path());
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(home.path());
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(ZORV_SQL_PROGRAM), arguments);
-    }
-
-    int runFile(const QByteArray& lines, const QStringList& after = {})
-    {
-        writeFile("run.txt", lines);
-        return run(QStringList{"@run.txt"} + after);
-    }
-
-    // What MONITOR.INI holds of the last applied versions ("#DEMO/ZARN/V3#").
-    QString lastVersion()
-    {
-        return win::IniFile(home.filePath("MONITOR.INI")).readString("PL/SQL", "VER_LAST");
-    }
-
-    // The first column of the query's rows, one text per row.
-    QStringList column(const QString& alias, const QString& user, const QString& sql)
-    {
-        TOracleSession session;
-        session.SetLogonUsername(user);
-        session.SetLogonPassword(user.toLower());
-        session.SetLogonDatabase(alias);
-        session.LogOn();
-        TOracleQuery query;
-        query.SetSession(&session);
-        query.SetSQLText(sql);
-        query.Execute();
-        QStringList values;
-        for (; !query.Eof(); query.Next())
-            values << query.FieldAsString(0);
-        session.LogOff();
-        return values;
-    }
-
-    QString statuses(const QString& script, const QString& alias = "DEMO")
-    {
-        return column(alias, "ZORV_UTIL",
-                      "select script_stat from zorv_util.zorv_exs where script_name='" + script +
-                          "' order by script_owner, script_counter")
-            .join("");
-    }
-
-    QDir home;
-    QString log;
-};
 
 TEST_F(UnattendedRun, DeploysAScriptAndFindsItStoredOnTheSecondRun)
 {

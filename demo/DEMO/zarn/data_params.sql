@@ -1,10 +1,9 @@
 REM Business parameters of ZARN: definitions (KA007PAR), current values
 REM (PR107PAR, all with STAT_107 = '1') and extensions (PR207EXT).
-REM LogDirPath names the server folder of the application's log, which is the
-REM instance's UTL_FILE folder. Runs as ZARN.
+REM LogDirPath names the server folder of the application's log, one of the
+REM instance's UTL_FILE folders. Runs as ZARN.
 
 DECLARE
-  v_logdir PR107PAR.VAL1_107%TYPE;
   v_def    NUMBER;
   v_value  NUMBER;
 
@@ -40,8 +39,6 @@ DECLARE
     VALUES (SQ_PR207EXT.NEXTVAL, p_sifra107, p_text, '1', SYSDATE - 60, 'ZARN');
   END extend;
 BEGIN
-  SELECT MAX(VALUE) INTO v_logdir FROM V$PARAMETER WHERE NAME = 'utl_file_dir';
-
   param('aiOrganizationBPI', 'ORG', 'Organisation code of result files', 'DEMO01');
   extend(v_value, 'Used in the names of the DF, SI and QU result files');
   param('aiOrganization', 'ORG', 'Organisation', 'Zavod Demo d.o.o.');
@@ -64,7 +61,7 @@ BEGIN
   param('aiLockingPreserveLocks', 'LOCK', 'Minutes locks of live sessions are kept', '1440');
   param('Auditing', 'AUDIT', 'Auditing of business tables', 'TRUE');
   param('aiAuditPipe', 'AUDIT', 'Pipe of the audit server', 'AUDIT');
-  param('LogDirPath', 'LOG', 'Server folder of the application log', NVL(v_logdir, 'ZORVLOG'));
+  param('LogDirPath', 'LOG', 'Server folder of the application log', 'D:\ZORVANT\LOG');
   param('aiLargeRBAllowed', 'SYS', 'Loads may switch on the large rollback segment', 'TRUE');
   COMMIT;
 END;

@@ -1,0 +1,106 @@
+#include "UnattendedRunFixture.h"
+
+#include "DemoDatabases.h"
+#include "IniFile.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+void UnattendedRun::SetUp()
+{
+    const QString problem = DemoDatabases::prepare();
+    if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
+    home = QDir(qEnvironmentVariable("ZORV_HOME"));
+    const QDir files(QStringLiteral(ZORV_DEMO_DIR "/files"));
+    QDirIterator demoFiles(files.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (demoFiles.hasNext()) {
+        const QString from = demoFiles.next();
+        const QString to = home.filePath(files.relativeFilePath(from));
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
+    }
+    // One database unless a test names more.
+    QFile::remove(home.filePath("instance.txt"));
+    writeFile("V1.sql", "create table zarn.unattended_t (a number)\n/\n"
+                        "insert into zarn.unattended_t values (1)\n/\ncommit\n/\n");
+}
+
+void UnattendedRun::writeFile(const QString& name, const QByteArray& text)
+{
+    QFile file(home.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+QString UnattendedRun::readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int UnattendedRun::run(const QStringList& arguments)
+{
+    QProcess program;
+    start(program, arguments);
+    if (!program.waitForFinished(90 * 1000)) {
+        program.kill();
+        program.waitForFinished();
+        log = QString::fromUtf8(program.readAll());
+        return -1;
+    }
+    log = QString::fromUtf8(program.readAll());
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+}
+
+void UnattendedRun::start(QProcess& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZORV_HOME", home.path());
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(home.path());
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(ZORV_SQL_PROGRAM), arguments);
+}
+
+int UnattendedRun::runFile(const QByteArray& lines, const QStringList& after)
+{
+    writeFile("run.txt", lines);
+    return run(QStringList{"@run.txt"} + after);
+}
+
+QString UnattendedRun::lastVersion()
+{
+    return win::IniFile(home.filePath("MONITOR.INI")).readString("PL/SQL", "VER_LAST");
+}
+
+QStringList UnattendedRun::column(const QString& alias, const QString& user, const QString& sql)
+{
+    TOracleSession session;
+    session.SetLogonUsername(user);
+    session.SetLogonPassword(user.toLower());
+    session.SetLogonDatabase(alias);
+    session.LogOn();
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQLText(sql);
+    query.Execute();
+    QStringList values;
+    for (; !query.Eof(); query.Next())
+        values << query.FieldAsString(0);
+    session.LogOff();
+    return values;
+}
+
+QString UnattendedRun::statuses(const QString& script, const QString& alias)
+{
+    return column(alias, "ZORV_UTIL",
+                  "select script_stat from zorv_util.zorv_exs where script_name='" + script +
+                      "' order by script_owner, script_counter")
+        .join("");
+}
