@@ -37,6 +37,14 @@ INSERT INTO ZSEC_USERS (USER__ID, USERNAME, USERDEF1, USERENAB, USERADMI) VALUES
 INSERT INTO ZSEC_USERS (USER__ID, USERNAME, USERDEF1, USERENAB, USERADMI) VALUES (SQ_ZSEC_USERS.NEXTVAL, 'FKVB3', 'INT', 1, 1);
 COMMIT;
 
+REM An analysis document with its XML text, as DEMO has it: a table with a large object,
+REM which a select over a database link cannot read.
+@@../common/xml_documents.sql
+INSERT INTO I_XML_X03 (SIFRAX03, TYPE_X03, XML__003, STAT_X03, DATUMZPL, USER_ZPL)
+VALUES (1, 'ANALIZA', '<analiza><postavka><opis>Izvid</opis></postavka></analiza>', '1',
+        TO_DATE('10.02.2026', 'DD.MM.YYYY'), 'ZARN');
+COMMIT;
+
 @@../common/pcklogparam.sql
 @@../common/pckzorvlog.sql
 @@../common/grant_schema.sql

@@ -6,6 +6,7 @@
 #include "IDialogs.h"
 #include "JobConsoles.h"
 #include "MaintenanceWindows.h"
+#include "TableWindows.h"
 #include "driver/EmbeddedDriver.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     registerMaintenanceWindows();
     registerJobConsoles();
     registerAdminWindows();
+    registerTableWindows();
 
     TfmMain main(QCoreApplication::arguments().mid(1));
     main.show();

@@ -2,15 +2,7 @@ REM The remaining ZARN tables: analysis definitions with their XML documents,
 REM pallets, the server tables of the locking and auditing services, and the
 REM archive that fills its tablespace.
 
-CREATE TABLE I_XML_X03 (
-  SIFRAX03  NUMBER(10)     NOT NULL,
-  TYPE_X03  VARCHAR2(20),
-  XML__003  CLOB,
-  STAT_X03  CHAR(1)        DEFAULT '1',
-  DATUMZPL  DATE,
-  USER_ZPL  VARCHAR2(30),
-  CONSTRAINT PK_I_XML_X03 PRIMARY KEY (SIFRAX03)
-);
+@@../../common/xml_documents.sql
 
 CREATE TABLE PR908CXR (
   SIFRA908  NUMBER(10)     NOT NULL,
