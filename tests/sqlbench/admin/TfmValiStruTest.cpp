@@ -51,7 +51,8 @@ TEST_F(TfmValiStruTest, ValidatesTheOwnersTablesAndListsThemByFilter)
     TfmValiStru* window = owned.get();
     EXPECT_EQ(window->windowTitle(), "Validacija Struktur");
     EXPECT_EQ(window->edUser->text(), "ZARN");
-    EXPECT_FALSE(window->btRepair->isEnabled());
+    // The repair window is registered with the maintenance windows.
+    EXPECT_TRUE(window->btRepair->isEnabled());
     EXPECT_EQ(column("ADMIN", "select count(*) from invalid_rows"), QStringList{"0"});
 
     window->btRefresh->click();
