@@ -6,3 +6,15 @@ if(ZORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# ZORV_FUZZ builds the libFuzzer target of the SQL and PL/SQL parsers (tests/fuzz), with
+# AddressSanitizer and UndefinedBehaviorSanitizer on all it links; clang only.
+option(ZORV_FUZZ "Build the libFuzzer target of the SQL and PL/SQL parsers (clang)" OFF)
+
+if(ZORV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZORV_FUZZ needs clang: configure with the preset fuzz (scripts/fuzz)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

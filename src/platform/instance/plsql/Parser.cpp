@@ -37,9 +37,13 @@ namespace {
 // row references need the trigger mode of the token preparation.
 bool looksLikeTrigger(std::string_view text)
 {
-    const std::vector<Token> toks = sql::tokenize(text);
-    for (size_t i = 0; i + 1 < toks.size() && i < 8; ++i)
-        if (toks[i].isWord("TRIGGER")) return true;
+    try {
+        const std::vector<Token> toks = sql::tokenize(text);
+        for (size_t i = 0; i + 1 < toks.size() && i < 8; ++i)
+            if (toks[i].isWord("TRIGGER")) return true;
+    } catch (const OraError&) {
+        // A text the lexer refuses (an unterminated literal) gets its error from the parse.
+    }
     return false;
 }
 

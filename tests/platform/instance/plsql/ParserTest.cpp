@@ -165,6 +165,15 @@ TEST(PlsqlParser, CreateWithErrorKeepsWhatWasRead)
     EXPECT_EQ(r.unit->schema, "ZARN");
 }
 
+TEST(PlsqlParser, CreateWithAnUnterminatedLiteralIsASyntaxError)
+{
+    const std::string text = "CREATE PROCEDURE p IS BEGIN x := 'abc; END;";
+    ParseResult r = parseCreateText(text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->offset, int(text.find('\'')));
+    EXPECT_EQ(r.error->message.rfind("PLS-00103: Encountered the symbol \"end-of-file\"", 0), 0u) << r.error->message;
+}
+
 // Every PL/SQL unit of the demo databases' scripts parses.
 TEST(PlsqlParser, DemoScripts)
 {
