@@ -47,6 +47,8 @@ void setGoal(const std::string& name, const std::string& goal);
 
 void registerSingleRowBenchmarks();
 void registerDeploymentBenchmarks();
+// An unattended zorv_sql run next to the program's start.
+void registerUnattendedRunBenchmarks();
 // INSERT ... SELECT of each number of rows.
 void registerBulkBenchmarks(const std::vector<std::int64_t>& rows);
 

@@ -2,7 +2,8 @@
 // summary prints the time ratio of each pair with its goal where the instance has
 // one: queries, catalog reads, the single-row path (lookups, inserts, commits,
 // deployment through the script runner), bulk DML, and what reading a table costs
-// while another session holds changes in it.
+// while another session holds changes in it; and an unattended zorv_sql run beside
+// the program's start.
 #include "BenchWorld.h"
 
 #include "Driver.h"
@@ -196,6 +197,9 @@ public:
             units_[name] = benchmark::GetTimeUnitString(r.time_unit);
             const auto rate = r.counters.find("statements_per_s");
             if (rate != r.counters.end()) rates_[name] = rate->second;
+            const auto beyond = r.counters.find("beyond_start_ms");
+            if (beyond != r.counters.end())
+                beyondStart_[name] = {beyond->second, r.counters.find("start_ms")->second};
         }
     }
     void Finalize() override
@@ -221,12 +225,18 @@ public:
             std::printf("%-30s %14.0f statements/s  %s\n", name.c_str(), rate,
                         goal == goals().end() || name.rfind("Sqlite/", 0) == 0 ? "" : goal->second.c_str());
         }
+        for (const auto& [name, ms] : beyondStart_) {
+            const auto goal = goals().find(name.substr(name.find('/') + 1));
+            std::printf("%-30s %11.1f ms beyond the program's start (%.1f ms)  %s\n", name.c_str(), ms.first,
+                        ms.second, goal == goals().end() ? "" : goal->second.c_str());
+        }
     }
 
 private:
     std::map<std::string, double> times_;
     std::map<std::string, std::string> units_;
     std::map<std::string, double> rates_;
+    std::map<std::string, std::pair<double, double>> beyondStart_; // and the start
 };
 
 } // namespace
@@ -282,6 +292,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond);
     registerSingleRowBenchmarks();
     registerDeploymentBenchmarks();
+    registerUnattendedRunBenchmarks();
     registerBulkBenchmarks(bulkRows);
     benchmark::RegisterBenchmark("Catalog/Load", catalogLoad)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Catalog/CreateInstance", instanceCreate)
