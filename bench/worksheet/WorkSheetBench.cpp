@@ -64,10 +64,17 @@ struct Workbench
     ~Workbench() { delete sheet; }
 };
 
+// Made on first use; it goes before the application does (its windows need it).
+std::unique_ptr<Workbench>& theWorkbench()
+{
+    static std::unique_ptr<Workbench> w;
+    return w;
+}
+
 Workbench& workbench()
 {
-    static Workbench w;
-    return w;
+    if (!theWorkbench()) theWorkbench() = std::make_unique<Workbench>();
+    return *theWorkbench();
 }
 
 void BM_WorkSheetQueryIntoGrid(benchmark::State& state)
@@ -152,5 +159,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theWorkbench().reset();
     return 0;
 }

@@ -117,7 +117,7 @@ void TfmAbout::buildWorkbench()
                              {"Zorv_util.ZORV_PL  (project table)"},
                              {"zorv_util.ZORV_PL_TPL  (templates)"},
                              {"zorv_util.ZORV_EXS   (execute scripts)"},
-                             {"Zorv_util.PLAN_TABLE  (for EXPLAIN)"},
+                             {"Zorv_util.ZORV_PLAN_TABLE  (for EXPLAIN)"},
                              {"Zorv_util.ZORV_INST  (instalation manager)"},
                              {"Zorv_util.ZORVANTSYS  (system parameters)", {{"oracleVersion  "}}}}},
                            {"Procedures/Functions", {{"Zorv_util.GetMemoFiltExs"}}},
