@@ -170,7 +170,7 @@ void TfmWorkSheet::connectHandlers()
     menu(LargeRBONLINE, [this] { LargeRBONLINEClick(); });
     menu(mmHistory, [this] { mmHistoryClick(); });
     menu(Help1, [this] { Help1Click(); });
-    menu(Exit1, [this] { close(); });
+    menu(Exit1, [this] { FormWidgets::closeToolWindow(*this); });
 
     // The window's own keys come before its controls'.
     const auto key = [this](const QKeySequence& keys, auto handler) {

@@ -175,9 +175,10 @@ TEST_F(TfmWorkSheetTest, APrivateLogonHoldsItsOwnTransaction)
     EXPECT_TRUE(dialogs->texts().contains("SELECT ANY DICTIONARY privileg is missing"));
 
     dialogs->queue(mrNo);
-    sheet->parentWidget()->close();
+    sheet->Exit1->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialogs->texts().contains("Commit current transaction"));
+    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty()) << "the window went with its frame";
     EXPECT_FALSE(main->SessionInTransaction());
 }
 
