@@ -112,6 +112,12 @@ TEST_F(Query, AnsiJoinsAndSubqueries)
     EXPECT_EQ(column("select name from emp e where sal = (select max(sal) from emp x where x.dept = e.dept)"),
               (V{"King", "Blake"}));
     EXPECT_EQ(errorOf("select (select name from emp) from dual"), 1427);
+    // A scalar subquery that limits itself by ROWNUM or FETCH FIRST.
+    EXPECT_EQ(column("select name from emp where id = (select id from emp where rownum < 2)"), (V{"King"}));
+    EXPECT_EQ(column("select (select x.name from emp x where x.boss = e.id and rownum = 1) from emp e "
+                     "where e.boss is null"),
+              (V{"Blake"}));
+    EXPECT_EQ(scalar("select (select id from emp order by id desc fetch first 1 rows only) from dual"), "5");
     EXPECT_EQ(scalar("select sum(n) from (select count(*) n from emp union all select count(*) from dept)"), "8");
 }
 

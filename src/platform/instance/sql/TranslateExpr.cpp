@@ -1033,7 +1033,7 @@ TExpr ExprTranslator::scalarSubquery(const Expr& e)
     if (q.atMostOneRow)
         r.sql = "(" + q.sql + ")";
     else
-        r.sql = "(SELECT eng_single(count(*),max(\"$s\".\"c1\")) FROM (" + q.sql + " LIMIT 2) AS \"$s\")";
+        r.sql = "(SELECT eng_single(count(*),max(\"$s\".\"c1\")) FROM (" + q.member() + " LIMIT 2) AS \"$s\")";
     return r;
 }
 

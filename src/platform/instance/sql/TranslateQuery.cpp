@@ -728,8 +728,7 @@ QueryResult Translator::translateCte(const CommonTable& cte)
         anchor.columns[i].baseColumn.clear();
         names += (i ? "," : "") + sqlIdent("c" + std::to_string(i + 1));
     }
-    auto member = [](const QueryResult& r) { return r.compoundSafe ? r.sql : "SELECT * FROM (" + r.sql + ")"; };
-    anchor.sql = "WITH RECURSIVE " + sqlIdent(self.sqlName) + "(" + names + ") AS (" + member(anchor) +
+    anchor.sql = "WITH RECURSIVE " + sqlIdent(self.sqlName) + "(" + names + ") AS (" + anchor.member() +
                  " UNION ALL " + step.sql + ") SELECT * FROM " + sqlIdent(self.sqlName);
     anchor.compoundSafe = false;
     anchor.atMostOneRow = false;

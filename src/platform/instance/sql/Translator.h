@@ -118,6 +118,10 @@ struct QueryResult
     std::vector<ResultColumn> columns;
     bool atMostOneRow = false;
     bool compoundSafe = true; // may stand as a member of UNION etc. without wrapping
+
+    // The query where another clause follows it (a UNION member, an outer
+    // LIMIT): wrapped when it carries its own ORDER BY or LIMIT.
+    std::string member() const { return compoundSafe ? sql : "SELECT * FROM (" + sql + ")"; }
 };
 
 // A RETURNING ... INTO target: the value of expression i goes to bind i.

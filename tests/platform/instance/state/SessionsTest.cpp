@@ -156,6 +156,7 @@ TEST_F(Sessions, CountersGrowWithTheWorkDone)
     EXPECT_EQ(scalar("select name from v$statname where statistic# = 20"), "session pga memory");
     EXPECT_GT(stat("session pga memory"), 0);
     EXPECT_EQ(value(*s, "select count(*) from v$mystat where statistic# = 20"), "1");
+    EXPECT_EQ(value(*s, "select sid from v$sess_io where sid = (select sid from v$mystat where rownum < 2)"), sid);
     // The system sums include the sessions that have ended.
     const qlonglong before = scalar("select value from v$sysstat where name = 'user commits'").toLongLong();
     s->logoff();
