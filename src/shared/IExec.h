@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // How the start error reads: zorv_sql names the command line, zorv_mon does not.
 enum class ExecStartMessage
@@ -16,3 +18,9 @@ enum class ExecStartMessage
 // There is no time limit.
 int ExecAndWait(const QString& commandLine,
                 ExecStartMessage startMessage = ExecStartMessage::WithCommandLine);
+
+// The same for a program and its arguments, without any command-line splitting; the
+// input is written to the program's standard input, which is then closed (a password
+// goes there, never into the arguments).
+int ExecAndWait(const QString& program, const QStringList& arguments, const QByteArray& input,
+                ExecStartMessage startMessage);

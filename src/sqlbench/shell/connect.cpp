@@ -2,12 +2,13 @@
 
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "LogonFields.h"
 #include "Main.h"
 #include "Paths.h"
 #include "RunLog.h"
-#include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "UnattendedDialogs.h"
+#include "UserRights.h"
 #include "WorkSheetLink.h"
 #include "iKript.h"
 
@@ -41,13 +42,6 @@ const QStringList kTechnicalUsers = {
 const QStringList kOwnerSchemas = {QStringLiteral("ZARN"), QStringLiteral("VUZODI"),
                                    QStringLiteral("ZORV_UTIL")};
 
-const QStringList kRightsQuery = {
-    QStringLiteral("select ROWID,USER__ID, USERNAME, USERPSWD, USERDEF1, USERDEF2, USERLACC, USERACCC, "
-                   "USERENAB,USERADMI, ZARN.PCKZORVLOG.USERISVALID(USERDEF1) as UserIsValid "),
-    QStringLiteral("from ZARN.ZSEC_USERS "),
-    QStringLiteral("where UPPER(USERNAME)=UPPER(:USERNAME)"),
-};
-
 template <typename Handler> void onClick(QPushButton* button, TfmConnect* dialog, Handler handler)
 {
     QObject::connect(button, &QPushButton::clicked, dialog, [dialog, handler] {
@@ -66,13 +60,13 @@ TfmConnect::TfmConnect(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fmConnect"));
     setWindowTitle(QStringLiteral("Connect"));
 
-    laUser = new QLabel(QStringLiteral("User:"), this);
-    edUser = new QLineEdit(this);
-    laPassword = new QLabel(QStringLiteral("Password:"), this);
-    edPassword = new QLineEdit(this);
-    edPassword->setEchoMode(QLineEdit::Password);
-    laDatabase = new QLabel(QStringLiteral("Database:"), this);
-    cbDatabases = new QComboBox(this);
+    const LogonFields logon(this, QStringLiteral("User:"), QStringLiteral("Password:"), QStringLiteral("Database:"));
+    laUser = logon.laUser;
+    edUser = logon.edUser;
+    laPassword = logon.laPassword;
+    edPassword = logon.edPassword;
+    laDatabase = logon.laDatabase;
+    cbDatabases = logon.cbDatabases;
     cbDatabases->setEditable(false);
     btConnect = new QPushButton(QStringLiteral("&Connect"), this);
     btConnect->setDefault(true);
@@ -83,22 +77,13 @@ TfmConnect::TfmConnect(QWidget* parent) : QDialog(parent)
     tiAuto->setInterval(1000);
 
     const std::pair<QObject*, const char*> names[] = {
-        {laUser, "laUser"},         {edUser, "edUser"},         {laPassword, "laPassword"},
-        {edPassword, "edPassword"}, {laDatabase, "laDatabase"}, {cbDatabases, "cbDatabases"},
-        {btConnect, "btConnect"},   {btExit, "btExit"},         {cbConnect, "cbConnect"},
-        {cbSysdba, "cbSysdba"},     {tiAuto, "tiAuto"},
+        {btConnect, "btConnect"}, {btExit, "btExit"}, {cbConnect, "cbConnect"},
+        {cbSysdba, "cbSysdba"},   {tiAuto, "tiAuto"},
     };
     for (const auto& [object, name] : names)
         object->setObjectName(QString::fromLatin1(name));
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(laUser, 0, 0);
-    fields->addWidget(edUser, 0, 1);
-    fields->addWidget(laPassword, 1, 0);
-    fields->addWidget(edPassword, 1, 1);
-    fields->addWidget(laDatabase, 2, 0);
-    fields->addWidget(cbDatabases, 2, 1);
-    fields->setColumnMinimumWidth(1, 180);
+    QGridLayout* fields = logon.grid;
     auto* switches = new QHBoxLayout;
     switches->addWidget(cbConnect);
     switches->addWidget(cbSysdba);
@@ -219,18 +204,7 @@ std::optional<QString> TfmConnect::logOnAndCheck()
 
         const QString user = doaOracle->LogonUsername();
         if (isTechnicalUser(user)) return std::nullopt;
-        // The rights are those of the database being logged on to.
-        TOracleQuery qryUsers;
-        qryUsers.setObjectName(QStringLiteral("qryUsers"));
-        qryUsers.SetSession(doaOracle);
-        qryUsers.SetSQL(kRightsQuery);
-        qryUsers.DeclareVariable(QStringLiteral("USERNAME"), otString);
-        qryUsers.SetVariable(QStringLiteral("USERNAME"), user);
-        qryUsers.Execute();
-        const bool admin = !qryUsers.Eof() && !qryUsers.FieldIsNull(QStringLiteral("USERADMI")) &&
-                           qryUsers.FieldAsInteger(QStringLiteral("USERADMI")) != 0;
-        if (!admin) return QStringLiteral("Uporabnik ") + user + QStringLiteral(" nima pravice za dostop.");
-        return std::nullopt;
+        return adminRefusal(*doaOracle, user);
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     }
