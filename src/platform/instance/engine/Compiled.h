@@ -40,6 +40,9 @@ struct Compiled
     }
 };
 
+// The statement's command number (V$SESSION.COMMAND, "oct" of the trace); 0 when unknown.
+int commandNumber(const Compiled* statement);
+
 // Parses and translates a statement text for the session.
 std::shared_ptr<Compiled> compileStatement(class Session& session, const std::string& text);
 

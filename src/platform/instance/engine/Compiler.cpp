@@ -72,4 +72,68 @@ std::shared_ptr<Compiled> compileStatement(Session& session, const std::string& 
     return c;
 }
 
+int commandNumber(const Compiled* c)
+{
+    if (!c || !c->ast) return 0;
+    using K = sql::StmtKind;
+    switch (c->ast->kind) {
+    case K::Select:
+        return 3;
+    case K::Insert:
+        return 2;
+    case K::Update:
+        return 6;
+    case K::Delete:
+        return 7;
+    case K::Merge:
+        return 189;
+    case K::LockTable:
+        return 26;
+    case K::Commit:
+        return 44;
+    case K::Rollback:
+        return 45;
+    case K::Savepoint:
+        return 46;
+    case K::SetTransaction:
+        return 48;
+    case K::CreateTable:
+        return 1;
+    case K::AlterTable:
+        return 15;
+    case K::Drop:
+        return 12;
+    case K::Truncate:
+        return 85;
+    case K::CreateView:
+        return 21;
+    case K::CreateIndex:
+        return 9;
+    case K::CreateSequence:
+        return 13;
+    case K::CreateSynonym:
+        return 19;
+    case K::CreateUser:
+        return 51;
+    case K::AlterUser:
+        return 43;
+    case K::Grant:
+        return 17;
+    case K::Revoke:
+        return 18;
+    case K::AlterSession:
+        return 42;
+    case K::AlterSystem:
+        return 49;
+    case K::Analyze:
+        return 62;
+    case K::ExplainPlan:
+        return 50;
+    case K::Plsql:
+        return 47;
+    default:
+        return 0;
+    }
+}
+
 } // namespace inst

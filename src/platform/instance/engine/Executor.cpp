@@ -154,6 +154,15 @@ void Cursor::prime()
 
 int Cursor::fetch(int maxRows, std::vector<ora::Row>& out)
 {
+    if (!traced_.session || !traced_.session->sqlTrace()) return fetchRows(maxRows, out);
+    TraceCall call(*traced_.session, traced_.cursor, traced_.depth);
+    const int n = fetchRows(maxRows, out);
+    call.fetched(n);
+    return n;
+}
+
+int Cursor::fetchRows(int maxRows, std::vector<ora::Row>& out)
+{
     int n = 0;
     while (n < maxRows) {
         if (bufferedAt_ < buffered_.size()) {
@@ -293,10 +302,17 @@ ExecResult executeStatement(Session& session, const std::string& text, ora::Bind
         snapshot.hold();
         events.callStarted(session, text);
         session.beginCall();
+        TraceCall trace(session);
+        const std::uint64_t misses = session.compileMisses();
         c = session.compile(text);
+        trace.parsed(*c, session.compileMisses() != misses);
         if (!readsOnly(*c)) snapshot.release();
         ExecResult r = runCompiled(session, c, binds);
         snapshot.release();
+        if (trace) {
+            trace.executed(r.rowsProcessed);
+            if (r.cursor) r.cursor->traceAs({&session, trace.cursor(), trace.depth()});
+        }
         events.callEnded(session, c.get(), r.rowsProcessed, false);
         return r;
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "Driver.h"
 #include "OpenCursors.h"
+#include "SqlTrace.h"
 
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ public:
 
     // Reads the first row, so that errors of the query surface at execute.
     void prime();
+    // The cursor's fetches write FETCH lines to the trace of the call that opened it.
+    void traceAs(const TracedCursor& traced) { traced_ = traced; }
     // Reads the rest of the rows into memory and ends the read on SQLite, so
     // that the connection can write; the client fetches the same rows.
     void park();
@@ -41,6 +44,7 @@ public:
 
 private:
     bool readRow(ora::Row& row);
+    int fetchRows(int maxRows, std::vector<ora::Row>& out);
     void releaseStatement();
     Session* session_ = nullptr;
     std::shared_ptr<Compiled> compiled_;
@@ -54,6 +58,7 @@ private:
     std::int64_t fetched_ = 0;
     std::vector<TextReuse> reuse_; // per result column
     bool closeReported_ = false;
+    TracedCursor traced_;
 };
 
 struct ExecResult

@@ -250,6 +250,7 @@ std::shared_ptr<Compiled> Session::compile(const std::string& text)
         if (c->catalogVersion == catalog_->version && c->schema == schema_) return c;
         cache_.erase(it);
     }
+    ++compileMisses_;
     std::shared_ptr<Compiled> c = compileStatement(*this, text);
     c->catalogVersion = catalog_->version;
     c->schema = schema_;

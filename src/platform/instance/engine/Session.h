@@ -2,6 +2,7 @@
 
 #include "Instance.h"
 #include "OpenCursors.h"
+#include "SqlTrace.h"
 #include "OracleFunctions.h"
 #include "security/PrivilegeSet.h"
 #include "sql/Translator.h"
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -89,6 +91,8 @@ public:
 
     // The statement cache: parsed and translated statements by text.
     std::shared_ptr<Compiled> compile(const std::string& text);
+    // Statements compiled because the cache did not hold them (library-cache misses).
+    std::uint64_t compileMisses() const { return compileMisses_; }
     void clearStatementCache();
 
     // Transaction state as the server defines it.
@@ -109,6 +113,14 @@ public:
     // Visibility helpers of the ALL_ views, per database of the statement.
     bool canSee(int dbIndex, std::int64_t userId, std::int64_t ownerId, ObjId obj, int type);
     bool hasRole(int dbIndex, std::int64_t userId, std::int64_t roleId);
+
+    // SQL trace: where the session's trace lines go, nothing while its trace is off. The
+    // transaction layer switches it at the start of a client call.
+    const SqlTraceTarget* sqlTrace() const { return sqlTrace_ ? &*sqlTrace_ : nullptr; }
+    void setSqlTrace(std::optional<SqlTraceTarget> target) { sqlTrace_ = std::move(target); }
+    // The recursion depth of the traced statement running now.
+    int& sqlDepth() { return sqlDepth_; }
+    int nextTraceCursor() { return ++traceCursors_; }
 
     // Break: the running SQLite step ends with ORA-01013.
     void interrupt();
@@ -173,6 +185,10 @@ private:
     std::shared_ptr<Session*> self_;
     bool registered_ = false;
     std::shared_ptr<void> layerState_;
+    std::uint64_t compileMisses_ = 0;
+    std::optional<SqlTraceTarget> sqlTrace_;
+    int sqlDepth_ = 0;
+    int traceCursors_ = 0;
 };
 
 } // namespace inst

@@ -96,6 +96,7 @@ struct CursorDecl : Decl
     std::unique_ptr<TypeSpec> returnType;
     QueryPtr query; // empty for a cursor declared in a package spec without a query
     int queryPos = -1;
+    int queryEnd = -1; // just past the query's last token
 };
 
 struct RecordField
@@ -264,6 +265,7 @@ struct ForCursorStmt : Stmt
     ExprPtr cursor; // Name or Call of a declared cursor; empty for an inline query
     QueryPtr query;
     int queryPos = -1;
+    int queryEnd = -1; // just past the query's last token
     StmtList body;
 };
 
@@ -332,6 +334,7 @@ struct OpenForStmt : Stmt
     ExprPtr cursor; // the cursor variable
     QueryPtr query; // OPEN c FOR select ...
     int queryPos = -1;
+    int queryEnd = -1; // just past the query's last token
     ExprPtr dynamicText; // OPEN c FOR 'select ...' / v_text
     std::vector<ExprPtr> usingArgs;
 };

@@ -164,7 +164,7 @@ private:
             auto stmt = std::make_unique<sql::SelectStmt>();
             stmt->pos = s.queryPos;
             stmt->query = std::move(s.query);
-            n->query = compileSql(c_, std::move(stmt), scope_, s.queryPos);
+            n->query = compileSql(c_, std::move(stmt), scope_, s.queryPos, s.queryEnd);
             rowType = n->query->rowType;
         } else {
             const sql::Expr& ce = *s.cursor;
@@ -307,7 +307,7 @@ private:
             auto stmt = std::make_unique<sql::SelectStmt>();
             stmt->pos = s.queryPos;
             stmt->query = std::move(s.query);
-            n->query = compileSql(c_, std::move(stmt), scope_, s.queryPos);
+            n->query = compileSql(c_, std::move(stmt), scope_, s.queryPos, s.queryEnd);
         } else {
             n->dynamicText = compileExpr(c_, *s.dynamicText, scope_);
             for (sql::ExprPtr& a : s.usingArgs)

@@ -423,7 +423,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 Symbol* existing = scope.find(c.name);
                 if (existing && existing->kind == Symbol::Cursor && !existing->cursor->query && c.query) {
                     // The body of a cursor the package specification declared.
-                    auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, scope);
+                    auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, c.queryEnd, scope);
                     existing->cursor->query = def->query;
                     existing->cursor->rowType = def->rowType;
                     existing->cursor->forUpdate = def->forUpdate;
@@ -432,7 +432,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 if (!existing && spec_ && packageLevel_) {
                     Symbol* specCursor = spec_->scope->find(c.name);
                     if (specCursor && specCursor->kind == Symbol::Cursor && !specCursor->cursor->query) {
-                        auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, scope);
+                        auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, c.queryEnd, scope);
                         specCursor->cursor->query = def->query;
                         specCursor->cursor->rowType = def->rowType;
                         specCursor->cursor->forUpdate = def->forUpdate;
@@ -441,7 +441,7 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                         break;
                     }
                 }
-                auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, scope);
+                auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, c.queryEnd, scope);
                 if (c.returnType && !def->rowType) def->rowType = resolveType(*c.returnType, scope);
                 Symbol s;
                 s.kind = Symbol::Cursor;
@@ -648,7 +648,7 @@ std::shared_ptr<CodeBody> Compiler::compileRoutineBody(Routine& r, Subprogram& s
 }
 
 std::shared_ptr<CursorDef> Compiler::compileCursor(const std::string& name, std::vector<Param>& params,
-                                                   sql::QueryPtr query, int queryPos, Scope& scope)
+                                                   sql::QueryPtr query, int queryPos, int queryEnd, Scope& scope)
 {
     auto def = std::make_shared<CursorDef>();
     def->name = name;
@@ -664,7 +664,7 @@ std::shared_ptr<CursorDef> Compiler::compileCursor(const std::string& name, std:
     auto stmt = std::make_unique<sql::SelectStmt>();
     stmt->pos = queryPos;
     stmt->query = std::move(query);
-    def->query = compileSql(*this, std::move(stmt), paramScope, queryPos, def->forUpdate);
+    def->query = compileSql(*this, std::move(stmt), paramScope, queryPos, queryEnd, def->forUpdate);
     def->rowType = def->query->rowType;
     return def;
 }

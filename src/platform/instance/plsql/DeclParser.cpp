@@ -135,6 +135,7 @@ DeclPtr PlParser::parseCursorDecl()
     if (ts_.acceptWord("IS")) {
         d->queryPos = ts_.peek().offset;
         d->query = sqlCall([&] { return sp_.parseQuery(); });
+        d->queryEnd = ts_.lastEnd();
     } else if (!d->returnType) {
         error("( ; is return");
     }

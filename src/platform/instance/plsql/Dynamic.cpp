@@ -8,6 +8,7 @@
 #include "engine/DmlPath.h"
 #include "engine/Executor.h"
 #include "engine/Session.h"
+#include "engine/SqlTrace.h"
 #include "engine/TransactionModel.h"
 #include "engine/ddl/Ddl.h"
 #include "sql/Lexer.h"
@@ -77,7 +78,10 @@ DynamicResult runDynamic(Frame& f, const std::string& text, std::vector<Value>& 
             binds[i] = fromOra(set[QString::fromStdString(names[i])].value);
         return r;
     }
+    TraceCall trace(s);
+    const std::uint64_t misses = s.compileMisses();
     std::shared_ptr<inst::Compiled> c = s.compile(text);
+    trace.parsed(*c, s.compileMisses() != misses);
     switch (c->kind) {
     case ora::StatementKind::Query:
         r.isQuery = true;
@@ -107,6 +111,8 @@ DynamicResult runDynamic(Frame& f, const std::string& text, std::vector<Value>& 
         runDdl(s, *c->ast);
         break;
     }
+    trace.executed(r.isQuery ? 0 : r.rowsProcessed);
+    if (r.isQuery) trace.fetched(r.rowsProcessed);
     ImplicitCursor& sc = f.rt.sqlCursor();
     sc.executed = true;
     sc.rowCount = r.rowsProcessed;

@@ -124,9 +124,12 @@ void bindPlsqlCallNodes(Compiler& c, sql::ExprPtr& root, Scope& scope, std::vect
     walkExpr(root, [&](sql::ExprPtr& e) { bindCallNode(c, e, scope, binds, routinesToo); });
 }
 
-std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos, bool withRowKey)
+std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos, int endPos,
+                                    bool withRowKey)
 {
     auto code = std::make_shared<SqlCode>();
+    if (pos >= 0 && endPos > pos && size_t(endPos) <= c.text().size())
+        code->text = c.text().substr(size_t(pos), size_t(endPos - pos));
     code->compiled = std::make_shared<inst::Compiled>();
     walkStatement(*statement, [&](sql::ExprPtr& e) { bindCallNode(c, e, scope, code->binds, false); });
     if (withRowKey && statement->kind == sql::StmtKind::Select &&

@@ -55,9 +55,10 @@ struct SqlCode
 // values (compile time) or finds the names recorded then (later translations).
 void translateSql(SqlCode& code, sql::TranslateEnv& env, sql::DbContext& db, const sql::OuterResolver& resolver);
 
-// Compiles an embedded statement or a cursor query in a scope. The syntax tree
-// moves into the code. Throws SemanticError ("PL/SQL: ORA-00942: ...").
-std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos,
+// Compiles an embedded statement or a cursor query in a scope; its text is the unit's
+// source from pos to endPos. The syntax tree moves into the code. Throws SemanticError
+// ("PL/SQL: ORA-00942: ...").
+std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos, int endPos,
                                     bool withRowKey = false);
 
 // Elements of PL/SQL collections (v(i)) in an expression tree, and calls of

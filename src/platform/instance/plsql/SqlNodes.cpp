@@ -78,7 +78,7 @@ ExPtr compileSqlStatement(Compiler& c, SqlStmt& s, Scope& scope)
         for (sql::ExprPtr& t : block->into)
             n->into.push_back(compileTarget(c, *t, scope));
         const int intoPos = block->into.front()->pos;
-        n->code = compileSql(c, std::move(s.statement), scope, s.pos);
+        n->code = compileSql(c, std::move(s.statement), scope, s.pos, s.endPos);
         const size_t columns = n->code->columns.size();
         const bool oneRecord = n->into.size() == 1 && n->into[0]->type && n->into[0]->type->kind == PlType::Record;
         const size_t targets = oneRecord ? n->into[0]->type->fields.size() : n->into.size();
@@ -100,7 +100,7 @@ ExPtr compileSqlStatement(Compiler& c, SqlStmt& s, Scope& scope)
         if (ret)
             for (sql::ExprPtr& t : ret->into)
                 targets.push_back(compileTarget(c, *t, scope));
-        n->code = compileSql(c, std::move(s.statement), scope, s.pos);
+        n->code = compileSql(c, std::move(s.statement), scope, s.pos, s.endPos);
         const std::vector<sql::ReturnTarget>& rt = n->code->compiled->tr.returning;
         for (size_t i = 0; i < rt.size() && i < targets.size(); ++i)
             n->returning.push_back({rt[i].bind, std::move(targets[i])});

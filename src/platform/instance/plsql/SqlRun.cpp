@@ -7,6 +7,7 @@
 #include "engine/Compiled.h"
 #include "engine/DmlPath.h"
 #include "engine/Session.h"
+#include "engine/SqlTrace.h"
 #include "engine/TransactionModel.h"
 #include "storage/Sqlite.h"
 
@@ -99,18 +100,25 @@ QueryRows queryRows(Session& s, const std::shared_ptr<inst::Compiled>& plain, co
 
 QueryRows executeQuery(Frame& f, SqlCode& code, size_t maxRows)
 {
+    TraceCall trace(f.rt.session());
     refreshTranslation(f, code);
     checkNotMutating(f.rt, code.compiled->tr.tables);
+    trace.parsed(*code.compiled, false, code.text);
     std::vector<SqlType> types;
     for (const sql::ResultColumn& col : code.columns)
         types.push_back(col.type);
-    return queryRows(f.rt.session(), code.compiled, bindValues(f, code), types, code.rowKey, maxRows);
+    QueryRows rows = queryRows(f.rt.session(), code.compiled, bindValues(f, code), types, code.rowKey, maxRows);
+    trace.executed(0);
+    trace.fetched(std::int64_t(rows.rows.size()));
+    return rows;
 }
 
 std::int64_t executeDml(Frame& f, SqlCode& code, const std::vector<ReturningTarget>& returning)
 {
+    TraceCall trace(f.rt.session());
     refreshTranslation(f, code);
     inst::Compiled& c = *code.compiled;
+    trace.parsed(c, false, code.text);
     ora::BindSet set;
     const std::vector<Value> values = bindValues(f, code);
     for (size_t i = 0; i < values.size(); ++i) {
@@ -123,6 +131,7 @@ std::int64_t executeDml(Frame& f, SqlCode& code, const std::vector<ReturningTarg
     checkNotMutating(f.rt, c.tr.tables);
     const std::optional<std::int64_t> triggered = runWithTriggers(f.rt, c, set, recordedResolver(code));
     const std::int64_t rows = triggered ? *triggered : inst::runDml(f.rt.session(), c, set);
+    trace.executed(rows);
     for (const ReturningTarget& r : returning) {
         auto it = set.find(QString::fromStdString(r.bind));
         r.target->assign(f, it == set.end() ? Value() : fromOra(it->second.value));

@@ -233,6 +233,7 @@ StmtPtr PlParser::parseFor(std::string label)
         ts_.next();
         s->queryPos = ts_.peek().offset;
         s->query = sqlCall([&] { return sp_.parseQuery(); });
+        s->queryEnd = ts_.lastEnd();
         expectOp(")");
         if (!ts_.acceptWord("LOOP")) error("loop");
         s->body = parseStatements();
@@ -330,6 +331,7 @@ StmtPtr PlParser::parseOpen()
     if (ts_.isWord("SELECT") || ts_.isWord("WITH") || (ts_.isOp("(") && ts_.isWord("SELECT", 1))) {
         s->queryPos = ts_.peek().offset;
         s->query = sqlCall([&] { return sp_.parseQuery(); });
+        s->queryEnd = ts_.lastEnd();
     } else {
         s->dynamicText = expression();
         if (ts_.acceptWord("USING")) {

@@ -80,71 +80,6 @@ void registerFunctions(sqlite3* db, SessionState* st)
     registerUndoImage(db);
 }
 
-// V$SESSION.COMMAND of a statement kind.
-int commandOf(const Compiled* c)
-{
-    if (!c || !c->ast) return 0;
-    using K = sql::StmtKind;
-    switch (c->ast->kind) {
-    case K::Select:
-        return 3;
-    case K::Insert:
-        return 2;
-    case K::Update:
-        return 6;
-    case K::Delete:
-        return 7;
-    case K::Merge:
-        return 189;
-    case K::LockTable:
-        return 26;
-    case K::Commit:
-        return 44;
-    case K::Rollback:
-        return 45;
-    case K::Savepoint:
-        return 46;
-    case K::SetTransaction:
-        return 48;
-    case K::CreateTable:
-        return 1;
-    case K::AlterTable:
-        return 15;
-    case K::Drop:
-        return 12;
-    case K::Truncate:
-        return 85;
-    case K::CreateView:
-        return 21;
-    case K::CreateIndex:
-        return 9;
-    case K::CreateSequence:
-        return 13;
-    case K::CreateSynonym:
-        return 19;
-    case K::CreateUser:
-        return 51;
-    case K::AlterUser:
-        return 43;
-    case K::Grant:
-        return 17;
-    case K::Revoke:
-        return 18;
-    case K::AlterSession:
-        return 42;
-    case K::AlterSystem:
-        return 49;
-    case K::Analyze:
-        return 62;
-    case K::ExplainPlan:
-        return 50;
-    case K::Plsql:
-        return 47;
-    default:
-        return 0;
-    }
-}
-
 // The statements a session keeps (its cursor cache, as V$OPEN_CURSOR lists it).
 constexpr size_t kCachedCursors = 50;
 
@@ -182,20 +117,6 @@ std::string cursorList(const SessionState& st)
         out += std::to_string(c.hash) + "\t" + text + "\n";
     }
     return out;
-}
-
-// The statement a traced session runs, in its process's trace file. A trace
-// that cannot be written does not fail the call.
-void traceStatement(SessionState& st, const std::string& text)
-{
-    const std::string entry = "=====================\nPARSING IN CURSOR #" + std::to_string(st.callHash) +
-                              " len=" + std::to_string(text.size()) +
-                              " dep=0 uid=" + std::to_string(st.session.userId()) + "\n" + text +
-                              "\nEND OF STMT\n";
-    try {
-        appendTraceFile(st.session, serverProcessId(currentProcess().pid, st.sid), st.sid, entry);
-    } catch (const OraError&) {
-    }
 }
 
 } // namespace
@@ -266,7 +187,11 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     ++p.stats[SqlNetRoundtrips];
     p.stats[BytesReceivedFromClient] += std::int64_t(text.size()) + 120;
     st->dirty = true;
-    if (p.sqlTrace) traceStatement(*st, st->callText);
+    // The trace switch of this call: where its trace lines go, or none.
+    if (p.sqlTrace != (session.sqlTrace() != nullptr))
+        session.setSqlTrace(p.sqlTrace ? std::optional<SqlTraceTarget>(SqlTraceTarget{
+                                             serverProcessId(currentProcess().pid, st->sid), st->sid})
+                                       : std::nullopt);
 }
 
 void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t rows, bool failed)
@@ -294,7 +219,7 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     if (c && !c->text.empty()) {
         note = noteCursor(*st, st->callHash, st->callText);
         SqlWork work;
-        work.command = commandOf(c);
+        work.command = commandNumber(c);
         work.parsingUser = session.userId();
         work.parsingSchema = session.schemaId();
         work.firstSeen = now;
@@ -312,7 +237,7 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     Published& p = st->published;
     p.active = false;
     p.callTime = now;
-    p.command = commandOf(c);
+    p.command = commandNumber(c);
     if (note.changed) p.cursors = cursorList(*st);
     const std::int64_t centiseconds = std::int64_t((now - st->callStartedAt) * 8640000.0);
     p.stats[CpuUsedByThisSession] += centiseconds;
@@ -331,7 +256,7 @@ void StateLayer::cursorClosed(Session& session, const Compiled& c, std::int64_t 
     SessionState* st = stateOf(session);
     if (!st || st->ended) return;
     SqlWork work;
-    work.command = commandOf(&c);
+    work.command = commandNumber(&c);
     work.parsingUser = session.userId();
     work.parsingSchema = session.schemaId();
     work.firstSeen = session.systimestamp();

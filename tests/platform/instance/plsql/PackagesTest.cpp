@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 TEST_F(PlsqlTest, DbmsOutputBuffersLinesWhileEnabled)
 {
@@ -221,6 +222,69 @@ TEST_F(PlsqlTest, SqlTraceSwitchedFromAnotherSessionTracesItsNextCalls)
     EXPECT_EQ(
         errorCode("begin sys.dbms_system.set_sql_trace_in_session(" + sid + "," + serial + ", true); end;"),
         30);
+}
+
+// A traced session writes per call what it cost: PARSE, EXEC and FETCH lines of its
+// cursor, and the SQL that runs inside PL/SQL one level deeper.
+TEST_F(PlsqlTest, SqlTraceWritesTheCallsOfEachCursorAndTheSqlInsidePlsql)
+{
+    run("create table traced_t (n number)");
+    run("grant all on traced_t to system");
+    std::unique_ptr<inst::Session> traced = logon("SYSTEM", "manager");
+    const std::string sid = std::to_string(traced->sid()), serial = std::to_string(traced->serial());
+    const std::string spid =
+        scalar("select p.spid from v$session s, v$process p where p.addr = s.paddr and s.sid = " + sid);
+    run("begin sys.dbms_system.set_sql_trace_in_session(" + sid + "," + serial + ",TRUE); end;");
+    ora::BindSet none;
+    inst::ExecResult query = inst::executeStatement(*traced, "select level n from dual connect by level <= 5", none);
+    std::vector<ora::Row> rows;
+    query.cursor->fetch(2, rows);
+    query.cursor->fetch(10, rows);
+    inst::executeStatement(*traced,
+                           "begin for r in (select 1 x from dual) loop insert into sys.traced_t values (r.x); "
+                           "end loop; end;",
+                           none);
+
+    QFile trace(QDir(QString::fromStdString(scalar("select value from v$parameter where name = 'user_dump_dest'")))
+                    .filePath(QString::fromStdString("t_ora_" + spid + ".trc")));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(trace.readAll());
+    const auto cursorOf = [&](const QString& statement, int depth) {
+        const QRegularExpression parsing(QStringLiteral("PARSING IN CURSOR #(\\d+) len=(\\d+) dep=%1 uid=\\d+ oct=(\\d+)"
+                                                        " lid=\\d+ tim=\\d+\n")
+                                             .arg(depth) +
+                                         QRegularExpression::escape(statement) + QStringLiteral("\nEND OF STMT\n"));
+        const QRegularExpressionMatch match = parsing.match(text);
+        EXPECT_TRUE(match.hasMatch()) << statement.toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(match.captured(2).toInt(), statement.size());
+        return match.captured(1);
+    };
+    const auto calls = [&](const QString& kind, const QString& cursor, int depth) {
+        const QRegularExpression line(kind + " #" + cursor +
+                                      QStringLiteral(":c=\\d+,e=\\d+,p=\\d+,cr=\\d+,cu=\\d+,mis=(\\d),r=(\\d+),dep=%1,og=1,"
+                                                     "tim=\\d+\n")
+                                          .arg(depth));
+        QStringList found;
+        for (auto it = line.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            found << m.captured(1) + "/" + m.captured(2);
+        }
+        return found;
+    };
+
+    const QString select = cursorOf("select level n from dual connect by level <= 5", 0);
+    EXPECT_EQ(calls("PARSE", select, 0), QStringList({"1/0"}));
+    EXPECT_EQ(calls("EXEC", select, 0), QStringList({"0/0"}));
+    EXPECT_EQ(calls("FETCH", select, 0), QStringList({"0/2", "0/3"}));
+
+    const QString block = cursorOf("begin for r in (select 1 x from dual) loop insert into sys.traced_t values (r.x); "
+                                   "end loop; end;",
+                                   0);
+    EXPECT_EQ(calls("EXEC", block, 0), QStringList({"0/0"}));
+    const QString loop = cursorOf("select 1 x from dual", 1);
+    EXPECT_EQ(calls("FETCH", loop, 1), QStringList({"0/1"}));
+    const QString insert = cursorOf("insert into sys.traced_t values (r.x)", 1);
+    EXPECT_EQ(calls("EXEC", insert, 1), QStringList({"0/1"}));
 }
 
 TEST_F(PlsqlTest, DbmsStatsGathersAndDeletesTableStatistics)
