@@ -1,60 +1,42 @@
 -- Server objects of the monitor, installed into ZORV_UTIL by the monitor's
 -- install window while logged on as ZORV_UTIL with DBA rights.
--- Every statement ends with a line holding only "/". Failing DROPs are
--- expected on the first install.
-
-DROP PUBLIC SYNONYM ZORV_STAT_REZ
-/
-DROP TABLE ZORV_STAT_REZ
-/
-DROP TABLE ZORV_STAT
-/
-DROP PACKAGE ZORV_MON
-/
-DROP FUNCTION ZORV_PERFORM
-/
-DROP FUNCTION SHOWLOCK
-/
-DROP PACKAGE ZORV_SYS
-/
+-- Every statement ends with a line holding only "/". The install window cuts
+-- the trailing semicolon of a statement unless it follows the word END, so the
+-- PL/SQL units here end with a plain "END;". Installing again replaces the
+-- code and keeps the tables with their rows.
 
 -- Statistic definitions: rush and normal hours ('HH24:MI') with their reading
 -- intervals in minutes, the statistic numbers ("9,12,"), the days (two-letter
 -- codes, "PO,TO,SR,CE,PE" or "MO,TU,WE,TH,FR") and the job that reads them.
-CREATE TABLE ZORV_STAT (
-  STATNRX0  NUMBER         NOT NULL,
-  URARODX0  VARCHAR2(5),
-  URARDOX0  VARCHAR2(5),
-  INTMR_X0  NUMBER,
-  URANODX0  VARCHAR2(5),
-  URANDOX0  VARCHAR2(5),
-  INTMN_X0  NUMBER,
-  JOBNR_X0  NUMBER,
-  NASL__X0  DATE,
-  STAT__X0  VARCHAR2(200),
-  DNEVI_X0  VARCHAR2(30)
-)
-/
-ALTER TABLE ZORV_STAT ADD CONSTRAINT PK_ZORV_STAT PRIMARY KEY (STATNRX0)
-/
-
 -- Stored readings: lines "sid#value#value#" + CR LF, sid 999999 for the
--- whole system.
-CREATE TABLE ZORV_STAT_REZ (
-  STATNRX0  NUMBER  NOT NULL,
-  DATUM_X1  DATE    NOT NULL,
-  REZULTX1  CLOB
-)
+-- whole system. The tables are created only when they are missing, so that a
+-- second installation keeps the definitions and the readings.
+DECLARE
+  v_count INTEGER;
+BEGIN
+  SELECT COUNT(*) INTO v_count FROM USER_TABLES WHERE TABLE_NAME = 'ZORV_STAT';
+  IF v_count = 0 THEN
+    EXECUTE IMMEDIATE 'CREATE TABLE ZORV_STAT ('
+      || ' STATNRX0 NUMBER NOT NULL, URARODX0 VARCHAR2(5), URARDOX0 VARCHAR2(5), INTMR_X0 NUMBER,'
+      || ' URANODX0 VARCHAR2(5), URANDOX0 VARCHAR2(5), INTMN_X0 NUMBER, JOBNR_X0 NUMBER,'
+      || ' NASL__X0 DATE, STAT__X0 VARCHAR2(200), DNEVI_X0 VARCHAR2(30))';
+    EXECUTE IMMEDIATE 'ALTER TABLE ZORV_STAT ADD CONSTRAINT PK_ZORV_STAT PRIMARY KEY (STATNRX0)';
+  END IF;
+  SELECT COUNT(*) INTO v_count FROM USER_TABLES WHERE TABLE_NAME = 'ZORV_STAT_REZ';
+  IF v_count = 0 THEN
+    EXECUTE IMMEDIATE 'CREATE TABLE ZORV_STAT_REZ ('
+      || ' STATNRX0 NUMBER NOT NULL, DATUM_X1 DATE NOT NULL, REZULTX1 CLOB)';
+    EXECUTE IMMEDIATE 'CREATE INDEX ZORV_STAT_REZ_DATUM ON ZORV_STAT_REZ (STATNRX0, DATUM_X1)';
+  END IF;
+END;
 /
-CREATE INDEX ZORV_STAT_REZ_DATUM ON ZORV_STAT_REZ (STATNRX0, DATUM_X1)
-/
-CREATE PUBLIC SYNONYM ZORV_STAT_REZ FOR ZORV_UTIL.ZORV_STAT_REZ
+CREATE OR REPLACE PUBLIC SYNONYM ZORV_STAT_REZ FOR ZORV_UTIL.ZORV_STAT_REZ
 /
 
 CREATE OR REPLACE PACKAGE ZORV_SYS IS
   -- "OWNER.NAME" of an object id, NULL when there is none.
   FUNCTION ObjectName(p_object_id NUMBER) RETURN VARCHAR2;
-END ZORV_SYS;
+END;
 /
 
 CREATE OR REPLACE PACKAGE BODY ZORV_SYS IS
@@ -67,29 +49,29 @@ CREATE OR REPLACE PACKAGE BODY ZORV_SYS IS
     WHEN NO_DATA_FOUND THEN
       RETURN NULL;
   END ObjectName;
-end ;
+END;
 /
 
 -- SHOWLOCK: the lock waits, and with p_samowait other than 'Y' also the
 -- objects that sessions hold locked. Rows end with "##", columns are separated
 -- by "#*": user, table, session id, seconds, ROWID of the awaited row, owner,
--- SQL hash value.
+-- SQL hash value, serial# of the session.
 CREATE OR REPLACE FUNCTION SHOWLOCK(p_samowait VARCHAR2) RETURN VARCHAR2 IS
   v_result VARCHAR2(32767);
   v_rowid  VARCHAR2(18);
 
   PROCEDURE add_row(p_user VARCHAR2, p_table VARCHAR2, p_sid NUMBER, p_seconds NUMBER,
-                    p_rowid VARCHAR2, p_owner VARCHAR2, p_hash NUMBER) IS
+                    p_rowid VARCHAR2, p_owner VARCHAR2, p_hash NUMBER, p_serial NUMBER) IS
     v_row VARCHAR2(1000);
   BEGIN
     v_row := p_user || '#*' || p_table || '#*' || TO_CHAR(p_sid) || '#*' || TO_CHAR(p_seconds) || '#*'
-             || p_rowid || '#*' || p_owner || '#*' || TO_CHAR(p_hash) || '##';
+             || p_rowid || '#*' || p_owner || '#*' || TO_CHAR(p_hash) || '#*' || TO_CHAR(p_serial) || '##';
     IF NVL(LENGTH(v_result), 0) + LENGTH(v_row) <= 32000 THEN
       v_result := v_result || v_row;
     END IF;
   END add_row;
 BEGIN
-  FOR w IN (SELECT s.USERNAME, s.SID, s.SQL_HASH_VALUE, s.ROW_WAIT_OBJ#, s.ROW_WAIT_FILE#,
+  FOR w IN (SELECT s.USERNAME, s.SID, s.SERIAL#, s.SQL_HASH_VALUE, s.ROW_WAIT_OBJ#, s.ROW_WAIT_FILE#,
                    s.ROW_WAIT_BLOCK#, s.ROW_WAIT_ROW#, l.CTIME, o.OWNER, o.OBJECT_NAME, o.DATA_OBJECT_ID
               FROM V$SESSION s, V$LOCK l, DBA_OBJECTS o
              WHERE l.SID = s.SID
@@ -101,10 +83,10 @@ BEGIN
       v_rowid := DBMS_ROWID.ROWID_CREATE(1, w.DATA_OBJECT_ID, w.ROW_WAIT_FILE#, w.ROW_WAIT_BLOCK#,
                                          w.ROW_WAIT_ROW#);
     END IF;
-    add_row(w.USERNAME, w.OBJECT_NAME, w.SID, w.CTIME, v_rowid, w.OWNER, w.SQL_HASH_VALUE);
+    add_row(w.USERNAME, w.OBJECT_NAME, w.SID, w.CTIME, v_rowid, w.OWNER, w.SQL_HASH_VALUE, w."SERIAL#");
   END LOOP;
   IF NVL(UPPER(p_samowait), 'N') <> 'Y' THEN
-    FOR h IN (SELECT s.USERNAME, s.SID, s.SQL_HASH_VALUE, l.CTIME, o.OWNER, o.OBJECT_NAME
+    FOR h IN (SELECT s.USERNAME, s.SID, s.SERIAL#, s.SQL_HASH_VALUE, l.CTIME, o.OWNER, o.OBJECT_NAME
                 FROM V$LOCKED_OBJECT lo, V$SESSION s, V$LOCK l, DBA_OBJECTS o
                WHERE s.SID = lo.SESSION_ID
                  AND o.OBJECT_ID = lo.OBJECT_ID
@@ -113,11 +95,11 @@ BEGIN
                  AND l.ID1 = lo.OBJECT_ID
                  AND l.REQUEST = 0
                ORDER BY o.OWNER, o.OBJECT_NAME, s.SID) LOOP
-      add_row(h.USERNAME, h.OBJECT_NAME, h.SID, h.CTIME, NULL, h.OWNER, h.SQL_HASH_VALUE);
+      add_row(h.USERNAME, h.OBJECT_NAME, h.SID, h.CTIME, NULL, h.OWNER, h.SQL_HASH_VALUE, h."SERIAL#");
     END LOOP;
   END IF;
   RETURN v_result;
-END SHOWLOCK;
+END;
 /
 
 -- ZORV_PERFORM: samples v$sysstat p_loops times (1 to 100), p_interval
@@ -159,7 +141,7 @@ BEGIN
     END LOOP;
   END LOOP;
   RETURN v_result;
-END ZORV_PERFORM;
+END;
 /
 
 -- ZORV_MON: the statistic jobs. A job reads its definition at the times that
@@ -174,7 +156,7 @@ CREATE OR REPLACE PACKAGE ZORV_MON IS
   PROCEDURE GET_STATISTIC(p_statnr INTEGER);
   -- The first due time after now; NULL when the definition has no days.
   FUNCTION NEXT_TIME(p_statnr INTEGER) RETURN DATE;
-END ZORV_MON;
+END;
 /
 
 CREATE OR REPLACE PACKAGE BODY ZORV_MON IS
@@ -317,7 +299,7 @@ CREATE OR REPLACE PACKAGE BODY ZORV_MON IS
     UPDATE ZORV_STAT SET NASL__X0 = NEXT_TIME(p_statnr) WHERE STATNRX0 = p_statnr;
     COMMIT;
   END GET_STATISTIC;
-END ZORV_MON;
+END;
 /
 
 GRANT EXECUTE ON ZORV_SYS TO WMX
@@ -333,13 +315,16 @@ GRANT SELECT ON ZORV_STAT TO WMX
 GRANT SELECT ON ZORV_STAT_REZ TO PUBLIC
 /
 
+-- The sample definitions, unless an earlier installation has them.
 INSERT INTO ZORV_STAT (STATNRX0, URARODX0, URARDOX0, INTMR_X0, URANODX0, URANDOX0, INTMN_X0,
                        JOBNR_X0, NASL__X0, STAT__X0, DNEVI_X0)
-VALUES (1, '07:00', '15:00', 15, '15:00', '20:00', 60, NULL, NULL, '9,12,', 'PO,TO,SR,CE,PE')
+SELECT 1, '07:00', '15:00', 15, '15:00', '20:00', 60, NULL, NULL, '9,12,', 'PO,TO,SR,CE,PE' FROM DUAL
+ WHERE NOT EXISTS (SELECT 1 FROM ZORV_STAT WHERE STATNRX0 = 1)
 /
 INSERT INTO ZORV_STAT (STATNRX0, URARODX0, URARDOX0, INTMR_X0, URANODX0, URANDOX0, INTMN_X0,
                        JOBNR_X0, NASL__X0, STAT__X0, DNEVI_X0)
-VALUES (2, '08:00', '12:00', 10, '12:00', '18:00', 30, NULL, NULL, '20,', 'PO,SR,PE')
+SELECT 2, '08:00', '12:00', 10, '12:00', '18:00', 30, NULL, NULL, '20,', 'PO,SR,PE' FROM DUAL
+ WHERE NOT EXISTS (SELECT 1 FROM ZORV_STAT WHERE STATNRX0 = 2)
 /
 COMMIT
 /

@@ -1,0 +1,25 @@
+#include "MonitorWindows.h"
+
+#include "Active.h"
+#include "Install.h"
+#include "Sistem.h"
+#include "about.h"
+#include "gesla.h"
+
+#include <map>
+
+// The window of each entry. A window that a later part of the monitor brings is added
+// here with one line; its menu entry and tool button are enabled from then on.
+const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
+{
+    using P = MonitorPlacement;
+    static const std::map<MonitorWindow, MonitorWindowEntry> entries = {
+        {MonitorWindow::Settings, {[](TfmMonitor& m) -> QWidget* { return new TfmActive(m); }}},
+        {MonitorWindow::Install, {[](TfmMonitor& m) -> QWidget* { return new TfmInstall(m); }}},
+        {MonitorWindow::Sistem, {[](TfmMonitor& m) -> QWidget* { return new TfmSistem(m); }, P::Maximized}},
+        {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
+        {MonitorWindow::About, {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},
+    };
+    const auto found = entries.find(window);
+    return found == entries.end() ? nullptr : &found->second;
+}

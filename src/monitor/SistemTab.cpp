@@ -1,0 +1,87 @@
+#include "SistemTab.h"
+
+#include "CThemedDBGrid.h"
+#include "Dialogs.h"
+#include "IGridUtils.h"
+#include "Sistem.h"
+#include "TOracleDataSet.h"
+#include "fmMonitor.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+SistemTab::SistemTab(TfmSistem& sistem, const QString& name) : QWidget(nullptr), sistem_(sistem)
+{
+    setObjectName(name);
+}
+
+void SistemTab::leave()
+{
+    for (TOracleDataSet* dataSet : datasets_)
+        dataSet->Close();
+}
+
+TOracleDataSet* SistemTab::dataset(const char* name, const QStringList& sql)
+{
+    auto* dataSet = new TOracleDataSet(this);
+    dataSet->setObjectName(QString::fromLatin1(name));
+    dataSet->SetSession(sistem_.monitor().osOracle);
+    dataSet->SetSQL(sql);
+    dataSet->SetReadOnly(true);
+    // Read at once: an open cursor would keep the session on an old view of the instance.
+    dataSet->SetQueryAllRecords(true);
+    datasets_ << dataSet;
+    return dataSet;
+}
+
+TThemedDBGrid* SistemTab::grid(TOracleDataSet* dataSet, const char* name)
+{
+    return fittedGrid(this, dataSet, name);
+}
+
+QPushButton* SistemTab::button(const QString& caption, const char* name, std::function<void()> handler)
+{
+    auto* pushButton = new QPushButton(caption, this);
+    pushButton->setObjectName(QString::fromLatin1(name));
+    connect(pushButton, &QPushButton::clicked, this, [handler] { Dialogs::guarded(handler); });
+    return pushButton;
+}
+
+QLineEdit* SistemTab::edit(const char* name, bool upperCase)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    if (upperCase)
+        connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+            const int cursor = box->cursorPosition();
+            box->setText(text.toUpper());
+            box->setCursorPosition(cursor);
+        });
+    return box;
+}
+
+QCheckBox* SistemTab::checkBox(const QString& caption, const char* name)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+TThemedDBGrid* fittedGrid(QWidget* parent, TOracleDataSet* dataSet, const char* name)
+{
+    TThemedDBGrid* view = NewDBGrid(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->SetDataSet(dataSet);
+    // Columns as wide as their titles and texts, each at most half the grid, once the grid
+    // has its size.
+    QObject::connect(dataSet, &TOracleDataSet::DataReset, view, [view] {
+        QMetaObject::invokeMethod(view, [view] { AdjustGridColumns(view, 1, 50); }, Qt::QueuedConnection);
+    });
+    return view;
+}
+
+QString likePattern(const QLineEdit* box)
+{
+    return box->text() + u'%';
+}

@@ -1,0 +1,70 @@
+#include "MonitorFixture.h"
+
+#include "DemoDatabases.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+#include "connOn.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+void MonitorFixture::SetUp()
+{
+    const QString problem = DemoDatabases::prepare();
+    if (!problem.isEmpty()) GTEST_SKIP() << "demo databases: " << problem.toStdString();
+    monitor = std::make_unique<TfmMonitor>(QStringList{});
+}
+
+void MonitorFixture::TearDown()
+{
+    monitor.reset();
+}
+
+QStringList MonitorFixture::logOn(const QString& user, const QString& password, bool sysdba)
+{
+    DialogRecorder recorder;
+    TfmConnectOn dialog(ConnectOnVariant::Monitor, *monitor, monitor.get());
+    dialog.FormActivate();
+    dialog.edUser->setText(user);
+    dialog.edPassword->setText(password);
+    dialog.setDatabaseText("DEMO");
+    dialog.cbSysdba->setChecked(sysdba);
+    dialog.btConnect->click();
+    return recorder.texts();
+}
+
+QString MonitorFixture::scalar(const QString& user, const QString& sql)
+{
+    TOracleSession session;
+    session.SetLogonUsername(user);
+    session.SetLogonPassword(user.toLower());
+    session.SetLogonDatabase("DEMO");
+    session.LogOn();
+    TOracleQuery query;
+    query.SetSession(&session);
+    query.SetSQLText(sql);
+    query.Execute();
+    return query.Eof() ? QString() : query.FieldAsString(0);
+}
+
+DialogRecorder::Handler MonitorFixture::logonAnswer(const QString& user, const QString& password)
+{
+    return [user, password](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        auto* dialog = qobject_cast<TfmConnectOn*>(request.window.data());
+        if (!dialog) return DialogAnswer{mrCancel, {}};
+        dialog->FormActivate();
+        dialog->edUser->setText(user);
+        dialog->edPassword->setText(password);
+        dialog->setDatabaseText("DEMO");
+        dialog->btConnect->click();
+        return DialogAnswer{dialog->connected() ? mrOk : mrCancel, {}};
+    };
+}
+
+QWidget* MonitorFixture::openAsAdmin(MonitorWindow window)
+{
+    EXPECT_TRUE(logOn("ADMIN", "admin").isEmpty());
+    return monitor->openWindow(window);
+}
