@@ -19,8 +19,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <future>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -55,10 +55,10 @@ struct Instance
 {
     Instance()
     {
-        bench_support::benchUserSession({"create user zorv_util identified by zorv_util", "grant dba to zorv_util",
-                                         "create role wmx",
-                                         "create table bench.rows_t (id number primary key, v varchar2(20))",
-                                         "insert into bench.rows_t select level, 'row' from dual connect by level <= 10"});
+        bench_support::benchUserSession(
+            {"create user zorv_util identified by zorv_util", "grant dba to zorv_util", "create role wmx",
+             "create table bench.rows_t (id number primary key, v varchar2(20))",
+             "insert into bench.rows_t select level, 'row' from dual connect by level <= 10"});
         installMonitorObjects();
         for (int i = 0; i < kOtherSessions; ++i) {
             auto session = std::make_unique<TOracleSession>();
@@ -69,11 +69,13 @@ struct Instance
             others.push_back(std::move(session));
         }
         for (int i = 0; i < kWaiting; ++i)
-            execute(*others[i], QStringLiteral("update bench.rows_t set v = 'held' where id = %1").arg(i + 1));
+            execute(*others[i],
+                    QStringLiteral("update bench.rows_t set v = 'held' where id = %1").arg(i + 1));
         for (int i = 0; i < kWaiting; ++i) {
             TOracleSession* waiter = others[kWaiting + i].get();
             waits.push_back(std::async(std::launch::async, [waiter, i] {
-                execute(*waiter, QStringLiteral("update bench.rows_t set v = 'waited' where id = %1").arg(i + 1));
+                execute(*waiter,
+                        QStringLiteral("update bench.rows_t set v = 'waited' where id = %1").arg(i + 1));
             }));
         }
         // The waiters are waiting once V$LOCK shows their requests.
@@ -144,11 +146,15 @@ struct Reference
         QString columns;
         for (int c = 0; c < 37; ++c)
             columns += QStringLiteral(", c%1 TEXT").arg(c);
-        run("CREATE TABLE sessions (sid INTEGER PRIMARY KEY, username TEXT, status TEXT, saddr TEXT, paddr TEXT, "
-            "hash INTEGER" + columns + ")");
-        run("CREATE TABLE transactions (addr TEXT PRIMARY KEY, ses_addr TEXT, start_time TEXT, cr_change INTEGER, "
+        run("CREATE TABLE sessions (sid INTEGER PRIMARY KEY, username TEXT, status TEXT, saddr TEXT, paddr "
+            "TEXT, "
+            "hash INTEGER" +
+            columns + ")");
+        run("CREATE TABLE transactions (addr TEXT PRIMARY KEY, ses_addr TEXT, start_time TEXT, cr_change "
+            "INTEGER, "
             "cr_get INTEGER, used_urec INTEGER, xidusn INTEGER)");
-        run("CREATE TABLE locked_objects (xidusn INTEGER, object_id INTEGER, session_id INTEGER, oracle_username TEXT)");
+        run("CREATE TABLE locked_objects (xidusn INTEGER, object_id INTEGER, session_id INTEGER, "
+            "oracle_username TEXT)");
         run("CREATE TABLE objects (object_id INTEGER PRIMARY KEY, owner TEXT, object_name TEXT)");
         run("CREATE TABLE locks (sid INTEGER, request INTEGER, ctime INTEGER, row_wait_obj INTEGER)");
         run("BEGIN");
@@ -161,7 +167,9 @@ struct Reference
                     .arg(values));
         }
         for (int t = 1; t <= kWaiting; ++t) {
-            run(QStringLiteral("INSERT INTO transactions VALUES ('t%1', 's%1', '01/01/24 10:00:00', 1, 2, 1, %1)").arg(t));
+            run(QStringLiteral(
+                    "INSERT INTO transactions VALUES ('t%1', 's%1', '01/01/24 10:00:00', 1, 2, 1, %1)")
+                    .arg(t));
             run(QStringLiteral("INSERT INTO locked_objects VALUES (%1, 1, %1, 'BENCH')").arg(t));
             run(QStringLiteral("INSERT INTO locks VALUES (%1, 6, 5, 1)").arg(kWaiting + t));
         }
@@ -197,13 +205,16 @@ void BM_RawSqliteReadsTheSameRows(benchmark::State& state)
     int rows = 0;
     for (auto _ : state) {
         rows = reference.read("SELECT * FROM sessions WHERE username IS NOT NULL ORDER BY sid");
-        rows += reference.read("SELECT s.username, s.sid, t.* FROM transactions t JOIN sessions s ON s.saddr = t.ses_addr");
-        rows += reference.read("SELECT o.owner || '.' || o.object_name, s.username, t.* FROM transactions t "
-                               "JOIN locked_objects l ON l.xidusn = t.xidusn JOIN sessions s ON s.saddr = t.ses_addr "
-                               "JOIN objects o ON o.object_id = l.object_id");
-        rows += reference.read("SELECT s.username, s.sid, l.ctime, o.owner, o.object_name FROM locks l "
-                               "JOIN sessions s ON s.sid = l.sid LEFT JOIN objects o ON o.object_id = l.row_wait_obj "
-                               "WHERE l.request > 0 ORDER BY l.ctime DESC, s.sid");
+        rows += reference.read(
+            "SELECT s.username, s.sid, t.* FROM transactions t JOIN sessions s ON s.saddr = t.ses_addr");
+        rows += reference.read(
+            "SELECT o.owner || '.' || o.object_name, s.username, t.* FROM transactions t "
+            "JOIN locked_objects l ON l.xidusn = t.xidusn JOIN sessions s ON s.saddr = t.ses_addr "
+            "JOIN objects o ON o.object_id = l.object_id");
+        rows += reference.read(
+            "SELECT s.username, s.sid, l.ctime, o.owner, o.object_name FROM locks l "
+            "JOIN sessions s ON s.sid = l.sid LEFT JOIN objects o ON o.object_id = l.row_wait_obj "
+            "WHERE l.request > 0 ORDER BY l.ctime DESC, s.sid");
     }
     state.counters["rows"] = rows;
 }

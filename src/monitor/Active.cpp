@@ -1,6 +1,7 @@
 #include "Active.h"
 
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "MonitorSettings.h"
 #include "TOracleQuery.h"
 #include "TkprofSort.h"
@@ -17,45 +18,25 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Typing in upper case, as the boxes of the settings file keep their values.
-void upperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-}
-
-template <typename T> T* named(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-} // namespace
+using FormWidgets::named;
+using FormWidgets::upperEdit;
 
 TfmActive::TfmActive(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), monitor_(monitor)
 {
     setObjectName(QStringLiteral("fmActive"));
     setWindowTitle(QStringLiteral("Active Parameters"));
 
-    pcActive = named<QTabWidget>(this, "pcActive");
+    pcActive = named<QTabWidget>("pcActive", this);
     auto* system = new QWidget(pcActive);
     auto* systemForm = new QFormLayout(system);
-    cbUsers = named<QComboBox>(system, "cbUsers");
-    cbRoles = named<QComboBox>(system, "cbRoles");
-    cbBaseUser = named<QComboBox>(system, "cbBaseUser");
+    cbUsers = named<QComboBox>("cbUsers", system);
+    cbRoles = named<QComboBox>("cbRoles", system);
+    cbBaseUser = named<QComboBox>("cbBaseUser", system);
     for (QComboBox* box : {cbUsers, cbRoles, cbBaseUser})
         box->setEditable(true);
-    edServer = named<QLineEdit>(system, "edServer");
-    upperCase(edServer);
-    cbShraniGeslo = named<QCheckBox>(system, "cbShraniGeslo");
-    cbShraniGeslo->setText(QStringLiteral("Shrani geslo"));
-    edOrder = named<QLineEdit>(system, "edOrder");
+    edServer = upperEdit(system, "edServer");
+    cbShraniGeslo = named<QCheckBox>("cbShraniGeslo", QStringLiteral("Shrani geslo"), system);
+    edOrder = named<QLineEdit>("edOrder", system);
     systemForm->addRow(QStringLiteral("Aktivni uporabnik:"), cbUsers);
     systemForm->addRow(QStringLiteral("Aktivna grupa:"), cbRoles);
     systemForm->addRow(QStringLiteral("Bazni uporabnik:"), cbBaseUser);
@@ -66,17 +47,15 @@ TfmActive::TfmActive(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), mo
 
     auto* tkprof = new QWidget(pcActive);
     auto* tkprofForm = new QFormLayout(tkprof);
-    edTraceDisk = named<QLineEdit>(tkprof, "edTraceDisk");
+    edTraceDisk = upperEdit(tkprof, "edTraceDisk");
     edTraceDisk->setMaxLength(1);
     edTraceDisk->setMaximumWidth(40);
-    upperCase(edTraceDisk);
-    edTraceDir = named<QLineEdit>(tkprof, "edTraceDir");
-    edTraceTemp = named<QLineEdit>(tkprof, "edTraceTemp");
-    edRecord = named<QLineEdit>(tkprof, "edRecord");
-    edEXE = named<QLineEdit>(tkprof, "edEXE");
-    edSort = named<QLineEdit>(tkprof, "edSort");
-    upperCase(edSort);
-    btSort = named<QToolButton>(tkprof, "btSort");
+    edTraceDir = named<QLineEdit>("edTraceDir", tkprof);
+    edTraceTemp = named<QLineEdit>("edTraceTemp", tkprof);
+    edRecord = named<QLineEdit>("edRecord", tkprof);
+    edEXE = named<QLineEdit>("edEXE", tkprof);
+    edSort = upperEdit(tkprof, "edSort");
+    btSort = named<QToolButton>("btSort", tkprof);
     btSort->setText(QStringLiteral("..."));
     auto* sortRow = new QHBoxLayout;
     sortRow->addWidget(edSort, 1);
@@ -89,10 +68,8 @@ TfmActive::TfmActive(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), mo
     tkprofForm->addRow(QStringLiteral("Tkprof/Sortiranje:"), sortRow);
     pcActive->addTab(tkprof, QStringLiteral("&Tkprof"));
 
-    btShrani = named<QPushButton>(this, "btShrani");
-    btShrani->setText(QStringLiteral("&Shrani"));
-    btIzhod = named<QPushButton>(this, "btIzhod");
-    btIzhod->setText(QStringLiteral("&Izhod"));
+    btShrani = FormWidgets::pushButton(this, "btShrani", QStringLiteral("&Shrani"));
+    btIzhod = FormWidgets::pushButton(this, "btIzhod", QStringLiteral("&Izhod"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btShrani);
@@ -102,7 +79,7 @@ TfmActive::TfmActive(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), mo
     layout->addLayout(buttons);
     resize(520, 330);
 
-    connect(btShrani, &QPushButton::clicked, this, [this] { Dialogs::guarded([this] { btShraniClick(); }); });
+    FormWidgets::onClick(btShrani, this, &TfmActive::btShraniClick);
     connect(btIzhod, &QPushButton::clicked, this, &QWidget::close);
     connect(btSort, &QToolButton::clicked, this, &TfmActive::btSortClick);
     setControls();

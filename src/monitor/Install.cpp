@@ -1,6 +1,7 @@
 #include "Install.h"
 
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "InstallScript.h"
 #include "Paths.h"
 #include "TOracleQuery.h"
@@ -62,7 +63,7 @@ TfmInstall::TfmInstall(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     layout->addWidget(meUkaz, 2);
     layout->addLayout(buttons);
     resize(560, 420);
-    connect(btInstalacija, &QPushButton::clicked, this, [this] { Dialogs::guarded([this] { btInstalacijaClick(); }); });
+    FormWidgets::onClick(btInstalacija, this, &TfmInstall::btInstalacijaClick);
     connect(btIzhod, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -101,7 +102,8 @@ void TfmInstall::btInstalacijaClick()
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const bool error = runStatements(InstallScript::statements(lines.split(u'\n')));
     btInstalacija->setEnabled(true);
-    Dialogs::showMessage(error ? QStringLiteral("INSTALATION INCOMPLETE") : QStringLiteral("END OF INSTALATION"));
+    Dialogs::showMessage(error ? QStringLiteral("INSTALATION INCOMPLETE")
+                               : QStringLiteral("END OF INSTALATION"));
     close();
 }
 

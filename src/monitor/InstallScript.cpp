@@ -29,7 +29,8 @@ bool followsEnd(const QString& text, qsizetype end)
 {
     while (end > 0 && isBlankOrBreak(text[end - 1]))
         --end;
-    if (end < 3 || text.mid(end - 3, 3).compare(QStringLiteral("END"), Qt::CaseInsensitive) != 0) return false;
+    if (end < 3 || text.mid(end - 3, 3).compare(QStringLiteral("END"), Qt::CaseInsensitive) != 0)
+        return false;
     return end == 3 || !isWordCharacter(text[end - 4]);
 }
 

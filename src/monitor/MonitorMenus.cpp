@@ -99,7 +99,8 @@ void buildMonitorMenus(TfmMonitor& m)
     m.tbConnect = button(m.tbMain, QStyle::SP_DriveNetIcon, QStringLiteral("Connect "), "tbConnect");
     m.tbSystem = button(m.tbMain, QStyle::SP_ComputerIcon, QStringLiteral("System"), "tbSystem");
     m.tbStorage = button(m.tbMain, QStyle::SP_DriveHDIcon, QStringLiteral("Storage Manager"), "tbStorage");
-    m.tbRights = button(m.tbMain, QStyle::SP_FileDialogInfoView, QStringLiteral("Rights for User/Role"), "tbRights");
+    m.tbRights =
+        button(m.tbMain, QStyle::SP_FileDialogInfoView, QStringLiteral("Rights for User/Role"), "tbRights");
     m.tbUsers = button(m.tbMain, QStyle::SP_DirHomeIcon, QStringLiteral("Users/Roles ...."), "tbUsers");
     m.tbExit = button(m.tbMain, QStyle::SP_DialogCloseButton, QStringLiteral("Exit"), "tbExit");
 

@@ -65,7 +65,8 @@ void read(TfmMonitor& monitor)
             monitor.*key.field = ini.readString(kSection, QString::fromLatin1(key.name), key.defaultValue());
     monitor.currDir = ini.readString(kSection, QStringLiteral("CURR_DIR"));
     // Exactly "DDE5": any other spelling keeps the stored passwords where they are.
-    if (monitor.currShrani == u"DDE5") monitor.currPassword = TKript::vzemiGeslo(monitor.currServer, monitor.currUser.toUpper());
+    if (monitor.currShrani == u"DDE5")
+        monitor.currPassword = TKript::vzemiGeslo(monitor.currServer, monitor.currUser.toUpper());
 }
 
 void write(const TfmMonitor& monitor)

@@ -18,7 +18,8 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
         {MonitorWindow::Install, {[](TfmMonitor& m) -> QWidget* { return new TfmInstall(m); }}},
         {MonitorWindow::Sistem, {[](TfmMonitor& m) -> QWidget* { return new TfmSistem(m); }, P::Maximized}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
-        {MonitorWindow::About, {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},
+        {MonitorWindow::About,
+         {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},
     };
     const auto found = entries.find(window);
     return found == entries.end() ? nullptr : &found->second;

@@ -2,6 +2,7 @@
 
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "fmMonitor.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-TOracleDataSet* readOnlyDataSet(QObject* parent, TfmMonitor& monitor, const char* name, const QStringList& sql)
+TOracleDataSet* readOnlyDataSet(QObject* parent, TfmMonitor& monitor, const char* name,
+                                const QStringList& sql)
 {
     auto* dataSet = new TOracleDataSet(parent);
     dataSet->setObjectName(QString::fromLatin1(name));
@@ -27,13 +29,6 @@ TOracleDataSet* readOnlyDataSet(QObject* parent, TfmMonitor& monitor, const char
     return dataSet;
 }
 
-QPushButton* pageButton(QWidget* page, const QString& caption, const char* name)
-{
-    auto* button = new QPushButton(caption, page);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 } // namespace
 
 TfmOpenCur::TfmOpenCur(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), monitor_(monitor)
@@ -41,11 +36,13 @@ TfmOpenCur::TfmOpenCur(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("fmOpenCur"));
     setWindowTitle(QStringLiteral("Odprti kazalci "));
     quOpenCur = readOnlyDataSet(this, monitor, "quOpenCur",
-                                {QStringLiteral("select sql_text from GV$OPEN_CURSOR"), QStringLiteral("where sid = :sid"),
+                                {QStringLiteral("select sql_text from GV$OPEN_CURSOR"),
+                                 QStringLiteral("where sid = :sid"),
                                  QStringLiteral("and (:tekst = 'ALL' or upper(sql_text) like :tekst)")});
     quOpenCur->DeclareVariable(QStringLiteral("sid"), otInteger);
     quOpenCur->DeclareVariable(QStringLiteral("tekst"), otString);
-    quCount = readOnlyDataSet(this, monitor, "quCount", {QStringLiteral("select count(*) stevec  from GV$OPEN_CURSOR")});
+    quCount = readOnlyDataSet(this, monitor, "quCount",
+                              {QStringLiteral("select count(*) stevec  from GV$OPEN_CURSOR")});
     quPerSession = readOnlyDataSet(this, monitor, "quPerSession",
                                    {QStringLiteral("select sid,user_name,count(*) from GV$OPEN_CURSOR"),
                                     QStringLiteral("group by sid,user_name")});
@@ -55,8 +52,9 @@ TfmOpenCur::TfmOpenCur(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     dbgOpenCur = fittedGrid(tabSession, quOpenCur, "dbgOpenCur");
     edTekst = new QLineEdit(tabSession);
     edTekst->setObjectName(QStringLiteral("edTekst"));
-    QPushButton* refreshSessionButton = pageButton(tabSession, QStringLiteral("&Osveži"), "btOsveziSession");
-    QPushButton* closeSession = pageButton(tabSession, QStringLiteral("&Zapri"), "btZapri");
+    QPushButton* refreshSessionButton =
+        FormWidgets::pushButton(tabSession, "btOsveziSession", QStringLiteral("&Osveži"));
+    QPushButton* closeSession = FormWidgets::pushButton(tabSession, "btZapri", QStringLiteral("&Zapri"));
     auto* sessionBar = new QHBoxLayout;
     sessionBar->addWidget(new QLabel(QStringLiteral("Filter:"), tabSession));
     sessionBar->addWidget(edTekst, 1);
@@ -72,8 +70,8 @@ TfmOpenCur::TfmOpenCur(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     edStevec->setObjectName(QStringLiteral("edStevec"));
     edStevec->setReadOnly(true);
     dbgPerSession = fittedGrid(tabAll, quPerSession, "dbgPerSession");
-    QPushButton* refreshAllButton = pageButton(tabAll, QStringLiteral("&Osveži"), "btOsveziAll");
-    QPushButton* closeAll = pageButton(tabAll, QStringLiteral("&zapri"), "btZapriAll");
+    QPushButton* refreshAllButton = FormWidgets::pushButton(tabAll, "btOsveziAll", QStringLiteral("&Osveži"));
+    QPushButton* closeAll = FormWidgets::pushButton(tabAll, "btZapriAll", QStringLiteral("&zapri"));
     auto* allBar = new QHBoxLayout;
     allBar->addWidget(new QLabel(QStringLiteral("Odprtih kazalcev:"), tabAll));
     allBar->addWidget(edStevec);
@@ -93,8 +91,9 @@ TfmOpenCur::TfmOpenCur(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     resize(640, 420);
 
     connect(refreshSessionButton, &QPushButton::clicked, this,
-            [this] { Dialogs::guarded([this] { refreshSession(); }); });
-    connect(refreshAllButton, &QPushButton::clicked, this, [this] { Dialogs::guarded([this] { refreshAll(); }); });
+            [this] { FormWidgets::guarded([this] { refreshSession(); }); });
+    connect(refreshAllButton, &QPushButton::clicked, this,
+            [this] { FormWidgets::guarded([this] { refreshAll(); }); });
     connect(closeSession, &QPushButton::clicked, this, &QWidget::close);
     connect(closeAll, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -109,7 +108,8 @@ void TfmOpenCur::FormActivate()
         pcOpenCur->setCurrentWidget(tabAll);
     } else {
         refreshSession();
-        setWindowTitle(QStringLiteral("Odprti kazalci ") + QStringLiteral("   Session:") + QString::number(currSID));
+        setWindowTitle(QStringLiteral("Odprti kazalci ") + QStringLiteral("   Session:") +
+                       QString::number(currSID));
         pcOpenCur->setCurrentWidget(tabSession);
     }
 }
@@ -118,8 +118,9 @@ void TfmOpenCur::refreshSession()
 {
     quOpenCur->Close();
     quOpenCur->SetVariable(QStringLiteral("sid"), currSID);
-    quOpenCur->SetVariable(QStringLiteral("tekst"), edTekst->text().isEmpty() ? QStringLiteral("ALL")
-                                                                              : edTekst->text().toUpper() + u'%');
+    quOpenCur->SetVariable(QStringLiteral("tekst"), edTekst->text().isEmpty()
+                                                        ? QStringLiteral("ALL")
+                                                        : edTekst->text().toUpper() + u'%');
     quOpenCur->Open();
 }
 
@@ -127,7 +128,8 @@ void TfmOpenCur::refreshAll()
 {
     quCount->Close();
     quCount->Open();
-    edStevec->setText(quCount->IsEmpty() ? QString() : quCount->FieldByName(QStringLiteral("STEVEC")).AsString());
+    edStevec->setText(quCount->IsEmpty() ? QString()
+                                         : quCount->FieldByName(QStringLiteral("STEVEC")).AsString());
     quPerSession->Close();
     quPerSession->Open();
 }

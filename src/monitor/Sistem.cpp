@@ -1,6 +1,7 @@
 #include "Sistem.h"
 
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "SistemJobs.h"
 #include "SistemLocks.h"
 #include "SistemSessions.h"
@@ -121,14 +122,15 @@ void TfmSistem::pcSistemChange(int index)
 {
     if (SistemTab* left = tabAt(currentTab_); left && currentTab_ != index) left->leave();
     currentTab_ = index;
-    if (SistemTab* chosen = tabAt(index)) Dialogs::guarded([chosen] { chosen->refresh(); });
+    if (SistemTab* chosen = tabAt(index)) FormWidgets::guarded([chosen] { chosen->refresh(); });
 }
 
 void TfmSistem::killSession(const QString& sid, bool ask, const QString& serial)
 {
     const QString suffix = TabSession->cbTakoj->isChecked() ? QStringLiteral(" IMMEDIATE") : QString();
     if (sid.isEmpty()) return;
-    if (ask && Dialogs::messageBox(QStringLiteral("KILL SESSION :") + sid, mtConfirmation, {mbYes, mbNo}) != mrYes)
+    if (ask &&
+        Dialogs::messageBox(QStringLiteral("KILL SESSION :") + sid, mtConfirmation, {mbYes, mbNo}) != mrYes)
         return;
     try {
         // Both numbers come from the views of the server; anything else is no session.
@@ -136,8 +138,8 @@ void TfmSistem::killSession(const QString& sid, bool ask, const QString& serial)
         const qlonglong sidNumber = sid.trimmed().toLongLong(&sidValid);
         const qlonglong serialNumber = serial.trimmed().toLongLong(&serialValid);
         if (!sidValid || !serialValid) throw std::invalid_argument("session id");
-        quDyn->SetSQLText(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(sidNumber).arg(serialNumber) +
-                          suffix);
+        quDyn->SetSQLText(
+            QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(sidNumber).arg(serialNumber) + suffix);
         quDyn->Execute();
     } catch (const std::exception&) {
         Dialogs::showMessage(QStringLiteral("KILLING SESSION NOT COMPLETED"));

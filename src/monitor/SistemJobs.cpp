@@ -16,16 +16,17 @@
 
 JobsTab::JobsTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral("tabJobs"))
 {
-    quJobs = dataset("quJobs",
-                     {QStringLiteral("select "),
-                      QStringLiteral("JOB,LOG_USER, PRIV_USER,SCHEMA_USER,LAST_DATE,LAST_SEC,THIS_DATE,THIS_SEC,"),
-                      QStringLiteral("NEXT_DATE ,NEXT_SEC ,TOTAL_TIME,BROKEN ,INTERVAL,FAILURES,WHAT,NLS_ENV"),
-                      QStringLiteral("from dba_jobs")});
-    quJobsRunning = dataset("quJobsRunning",
-                            {QStringLiteral("select r.job, r.sid, s.serial#, p.spid, r.last_date, r.last_sec,"),
-                             QStringLiteral("r.this_date, r.this_sec"),
-                             QStringLiteral("from dba_jobs_running r, v$session s, v$process p"),
-                             QStringLiteral("where s.sid = r.sid and p.addr = s.paddr")});
+    quJobs =
+        dataset("quJobs",
+                {QStringLiteral("select "),
+                 QStringLiteral("JOB,LOG_USER, PRIV_USER,SCHEMA_USER,LAST_DATE,LAST_SEC,THIS_DATE,THIS_SEC,"),
+                 QStringLiteral("NEXT_DATE ,NEXT_SEC ,TOTAL_TIME,BROKEN ,INTERVAL,FAILURES,WHAT,NLS_ENV"),
+                 QStringLiteral("from dba_jobs")});
+    quJobsRunning = dataset(
+        "quJobsRunning", {QStringLiteral("select r.job, r.sid, s.serial#, p.spid, r.last_date, r.last_sec,"),
+                          QStringLiteral("r.this_date, r.this_sec"),
+                          QStringLiteral("from dba_jobs_running r, v$session s, v$process p"),
+                          QStringLiteral("where s.sid = r.sid and p.addr = s.paddr")});
     dbgJobs = grid(quJobs, "dbgJobs");
     dbgJobsRunning = grid(quJobsRunning, "dbgJobsRunning");
     dbgJobsRunning->hide();
@@ -96,16 +97,18 @@ SchedulerTab::SchedulerTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral
     quScheduler = dataset(
         "quScheduler",
         {QStringLiteral("select owner, job_name, comments, job_type, job_action, schedule_type, start_date,"),
-         QStringLiteral("last_start_date, last_run_duration, next_run_date, nls_env, repeat_interval, enabled,"),
+         QStringLiteral(
+             "last_start_date, last_run_duration, next_run_date, nls_env, repeat_interval, enabled,"),
          QStringLiteral("run_count, failure_count"), QStringLiteral("from dba_scheduler_jobs"),
-         QStringLiteral("where owner not in ('SYS','ORACLE_OCM')"), QStringLiteral("order by owner, job_name")});
-    quSchedulerLog = dataset(
-        "quSchedulerLog",
-        {QStringLiteral("select LOG_ID, LOG_DATE, OWNER, JOB_NAME, STATUS, ERROR#, REQ_START_DATE,"),
-         QStringLiteral("ACTUAL_START_DATE, RUN_DURATION, CPU_USED"),
-         QStringLiteral("from DBA_SCHEDULER_JOB_RUN_DETAILS"),
-         QStringLiteral("where owner not in ('SYS','ORACLE_OCM') and job_name = :JOB_NAME"),
-         QStringLiteral("order by log_date desc, log_id desc")});
+         QStringLiteral("where owner not in ('SYS','ORACLE_OCM')"),
+         QStringLiteral("order by owner, job_name")});
+    quSchedulerLog =
+        dataset("quSchedulerLog",
+                {QStringLiteral("select LOG_ID, LOG_DATE, OWNER, JOB_NAME, STATUS, ERROR#, REQ_START_DATE,"),
+                 QStringLiteral("ACTUAL_START_DATE, RUN_DURATION, CPU_USED"),
+                 QStringLiteral("from DBA_SCHEDULER_JOB_RUN_DETAILS"),
+                 QStringLiteral("where owner not in ('SYS','ORACLE_OCM') and job_name = :JOB_NAME"),
+                 QStringLiteral("order by log_date desc, log_id desc")});
     quSchedulerLog->DeclareVariable(QStringLiteral("JOB_NAME"), otString);
     quSchedulerLog->SetMaster(quScheduler);
     quSchedulerLog->SetMasterFields(QStringLiteral("JOB_NAME"));
@@ -115,7 +118,8 @@ SchedulerTab::SchedulerTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral
          QStringLiteral("r.cpu_used"),
          QStringLiteral("from dba_scheduler_running_jobs r, v$session s, v$process p"),
          QStringLiteral("where s.sid (+) = r.session_id and p.addr (+) = s.paddr"),
-         QStringLiteral("and r.owner not in ('SYS','ORACLE_OCM')"), QStringLiteral("order by r.owner, r.job_name")});
+         QStringLiteral("and r.owner not in ('SYS','ORACLE_OCM')"),
+         QStringLiteral("order by r.owner, r.job_name")});
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(grid(quScheduler, "dbgScheduler"));

@@ -2,6 +2,7 @@
 
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "Sistem.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -77,8 +78,9 @@ LockTab::LockTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral("TabLock"
     quLocks->DeclareVariable(QStringLiteral("samowait"), otString);
     quShowLock = dataset("quShowLock", {});
     quShowLock->DeclareVariable(QStringLiteral("lockedRow"), otString);
-    quCurrSQL = dataset("quCurrSQL", {QStringLiteral("select sql_text from  v$sqltext_with_newLines"),
-                                      QStringLiteral("  where  hash_value=:currSQL"), QStringLiteral("order by piece")});
+    quCurrSQL = dataset("quCurrSQL",
+                        {QStringLiteral("select sql_text from  v$sqltext_with_newLines"),
+                         QStringLiteral("  where  hash_value=:currSQL"), QStringLiteral("order by piece")});
     quCurrSQL->DeclareVariable(QStringLiteral("currSQL"), otFloat);
 
     paDetail = new QWidget(this);
@@ -124,16 +126,20 @@ LockTab::LockTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral("TabLock"
     layout->addWidget(split, 1);
     layout->addLayout(controls);
 
-    connect(cbOsvezi, &QCheckBox::clicked, this, [this] { Dialogs::guarded([this] { cbOsveziClick(); }); });
-    connect(tbLock, &QSlider::valueChanged, this, [this] { Dialogs::guarded([this] { tbIntervalChange(); }); });
-    connect(tiLock, &QTimer::timeout, this, [this] { Dialogs::guarded([this] { tiLockTimer(); }); });
-    connect(sgLock, &QTableWidget::cellClicked, this, [this](int row) { Dialogs::guarded([this, row] { sgLockClick(row); }); });
+    connect(cbOsvezi, &QCheckBox::clicked, this,
+            [this] { FormWidgets::guarded([this] { cbOsveziClick(); }); });
+    connect(tbLock, &QSlider::valueChanged, this,
+            [this] { FormWidgets::guarded([this] { tbIntervalChange(); }); });
+    connect(tiLock, &QTimer::timeout, this, [this] { FormWidgets::guarded([this] { tiLockTimer(); }); });
+    connect(sgLock, &QTableWidget::cellClicked, this,
+            [this](int row) { FormWidgets::guarded([this, row] { sgLockClick(row); }); });
 }
 
 void LockTab::writeTitles()
 {
-    sgLock->setHorizontalHeaderLabels({QStringLiteral("USER"), QStringLiteral("TABLE"), QStringLiteral("CONN."),
-                                       QStringLiteral("SECONDS"), QStringLiteral("ROWID"), QStringLiteral("OWNER"),
+    sgLock->setHorizontalHeaderLabels({QStringLiteral("USER"), QStringLiteral("TABLE"),
+                                       QStringLiteral("CONN."), QStringLiteral("SECONDS"),
+                                       QStringLiteral("ROWID"), QStringLiteral("OWNER"),
                                        QStringLiteral("SQLTXTID"), QStringLiteral("SERIAL#")});
 }
 
@@ -199,8 +205,8 @@ void LockTab::sgLockClick(int row)
     const QString rowId = cell(row, RowId);
     if (table.isEmpty() || rowId.isEmpty()) return;
     quShowLock->Close();
-    quShowLock->SetSQLText(QStringLiteral("SELECT * FROM ") + quoted(cell(row, Owner)) + u'.' + quoted(table) +
-                           QStringLiteral(" WHERE ROWID=:lockedRow"));
+    quShowLock->SetSQLText(QStringLiteral("SELECT * FROM ") + quoted(cell(row, Owner)) + u'.' +
+                           quoted(table) + QStringLiteral(" WHERE ROWID=:lockedRow"));
     quShowLock->SetVariable(QStringLiteral("lockedRow"), rowId);
     quShowLock->Open();
     paDetail->show();

@@ -2,6 +2,7 @@
 
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "OpenCur.h"
 #include "Sistem.h"
 #include "TOracleDataSet.h"
@@ -32,7 +33,8 @@ const QStringList kSessionQuery = {
     QString(), // the first columns
     QStringLiteral("LOGON_TIME,TERMINAL,substr(program,1,50) i_PROGRAM,TADDR,"),
     QStringLiteral("substr(machine,1,20) i_MACHINE,substr(module,1,20) i_MODULE,STATUS,"),
-    QStringLiteral("rawtohex(SADDR) SADDR,SERIAL#,AUDSID,rawtohex(PADDR) PADDR,USER#,COMMAND,LOCKWAIT,SERVER,SCHEMA#,"),
+    QStringLiteral(
+        "rawtohex(SADDR) SADDR,SERIAL#,AUDSID,rawtohex(PADDR) PADDR,USER#,COMMAND,LOCKWAIT,SERVER,SCHEMA#,"),
     QStringLiteral("substr(schemaname,1,10) i_SCHEMANAME,"),
     QStringLiteral("PROCESS,TYPE,rawtohex(SQL_ADDRESS) SQL_ADDRESS,SQL_HASH_VALUE,"),
     QStringLiteral("rawtohex(PREV_SQL_ADDR) PREV_SQL_ADDR,PREV_HASH_VALUE,MODULE_HASH,"),
@@ -49,26 +51,50 @@ const QStringList kSessionQuery = {
     QString(), // ORDER BY
 };
 
-const QString kPlainColumns = QStringLiteral("substr(username,1,25) i_USERNAME,SID,substr(osUser,1,25) i_OSUSER,");
+const QString kPlainColumns =
+    QStringLiteral("substr(username,1,25) i_USERNAME,SID,substr(osUser,1,25) i_OSUSER,");
 const QString kLogColumns = QStringLiteral(
     "substr(username,1,25) i_USERNAME,log.log_zpluser, log.log_datefrom,SID,substr(osUser,1,25) i_OSUSER,");
-const QString kLogJoin = QStringLiteral(
-    " left outer join zarn.zsec_log log on log.log_station = terminal and log.log_conn = sid and log_dateto is null");
+const QString kLogJoin = QStringLiteral(" left outer join zarn.zsec_log log on log.log_station = terminal "
+                                        "and log.log_conn = sid and log_dateto is null");
 
 // The columns of the list a session order may name.
 const QStringList kOrderColumns = {
-    QStringLiteral("USERNAME"),        QStringLiteral("SID"),           QStringLiteral("OSUSER"),
-    QStringLiteral("LOGON_TIME"),      QStringLiteral("TERMINAL"),      QStringLiteral("PROGRAM"),
-    QStringLiteral("TADDR"),           QStringLiteral("MACHINE"),       QStringLiteral("MODULE"),
-    QStringLiteral("STATUS"),          QStringLiteral("SADDR"),         QStringLiteral("SERIAL#"),
-    QStringLiteral("AUDSID"),          QStringLiteral("PADDR"),         QStringLiteral("USER#"),
-    QStringLiteral("COMMAND"),         QStringLiteral("LOCKWAIT"),      QStringLiteral("SERVER"),
-    QStringLiteral("SCHEMA#"),         QStringLiteral("SCHEMANAME"),    QStringLiteral("PROCESS"),
-    QStringLiteral("TYPE"),            QStringLiteral("SQL_ADDRESS"),   QStringLiteral("SQL_HASH_VALUE"),
-    QStringLiteral("PREV_SQL_ADDR"),   QStringLiteral("PREV_HASH_VALUE"), QStringLiteral("MODULE_HASH"),
-    QStringLiteral("ACTION"),          QStringLiteral("ACTION_HASH"),   QStringLiteral("CLIENT_INFO"),
-    QStringLiteral("FIXED_TABLE_SEQUENCE"), QStringLiteral("ROW_WAIT_OBJ#"), QStringLiteral("ROW_WAIT_FILE#"),
-    QStringLiteral("ROW_WAIT_ROW#"),   QStringLiteral("LAST_CALL_ET"),
+    QStringLiteral("USERNAME"),
+    QStringLiteral("SID"),
+    QStringLiteral("OSUSER"),
+    QStringLiteral("LOGON_TIME"),
+    QStringLiteral("TERMINAL"),
+    QStringLiteral("PROGRAM"),
+    QStringLiteral("TADDR"),
+    QStringLiteral("MACHINE"),
+    QStringLiteral("MODULE"),
+    QStringLiteral("STATUS"),
+    QStringLiteral("SADDR"),
+    QStringLiteral("SERIAL#"),
+    QStringLiteral("AUDSID"),
+    QStringLiteral("PADDR"),
+    QStringLiteral("USER#"),
+    QStringLiteral("COMMAND"),
+    QStringLiteral("LOCKWAIT"),
+    QStringLiteral("SERVER"),
+    QStringLiteral("SCHEMA#"),
+    QStringLiteral("SCHEMANAME"),
+    QStringLiteral("PROCESS"),
+    QStringLiteral("TYPE"),
+    QStringLiteral("SQL_ADDRESS"),
+    QStringLiteral("SQL_HASH_VALUE"),
+    QStringLiteral("PREV_SQL_ADDR"),
+    QStringLiteral("PREV_HASH_VALUE"),
+    QStringLiteral("MODULE_HASH"),
+    QStringLiteral("ACTION"),
+    QStringLiteral("ACTION_HASH"),
+    QStringLiteral("CLIENT_INFO"),
+    QStringLiteral("FIXED_TABLE_SEQUENCE"),
+    QStringLiteral("ROW_WAIT_OBJ#"),
+    QStringLiteral("ROW_WAIT_FILE#"),
+    QStringLiteral("ROW_WAIT_ROW#"),
+    QStringLiteral("LAST_CALL_ET"),
 };
 const QStringList kLogOrderColumns = {QStringLiteral("LOG_ZPLUSER"), QStringLiteral("LOG_DATEFROM")};
 
@@ -88,19 +114,21 @@ SessionsTab::SessionsTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral("
     quSession->SetQueryAllRecords(true);
     for (const char* name : {"active", "upor", "OSupor", "prog"})
         quSession->DeclareVariable(QString::fromLatin1(name), otString);
-    quSessIO = dataset("quSessIO", {QStringLiteral("select * from v$sess_io"), QStringLiteral("where sid= :sess_sid")});
+    quSessIO = dataset("quSessIO",
+                       {QStringLiteral("select * from v$sess_io"), QStringLiteral("where sid= :sess_sid")});
     quSessIO->DeclareVariable(QStringLiteral("sess_sid"), otInteger);
-    quSesStat = dataset("quSesStat",
-                        {QStringLiteral("select y.name \"Statistic Name\", y.value \"System Value\", "
-                                        "t.value \"Session Value\""),
-                         QStringLiteral("from v$sesstat t, v$sysstat y"),
-                         QStringLiteral("where t.statistic# = y.statistic# and t.sid = :sess_sid"),
-                         QStringLiteral("order by y.name")});
+    quSesStat =
+        dataset("quSesStat", {QStringLiteral("select y.name \"Statistic Name\", y.value \"System Value\", "
+                                             "t.value \"Session Value\""),
+                              QStringLiteral("from v$sesstat t, v$sysstat y"),
+                              QStringLiteral("where t.statistic# = y.statistic# and t.sid = :sess_sid"),
+                              QStringLiteral("order by y.name")});
     quSesStat->DeclareVariable(QStringLiteral("sess_sid"), otInteger);
     quSQL = new TOracleQuery(this);
     quSQL->setObjectName(QStringLiteral("quSQL"));
     quSQL->SetSession(sistem.monitor().osOracle);
-    quSQL->SetSQL({QStringLiteral("select sql_text from v$sql"), QStringLiteral("where hash_value=:hashVal")});
+    quSQL->SetSQL(
+        {QStringLiteral("select sql_text from v$sql"), QStringLiteral("where hash_value=:hashVal")});
     quSQL->DeclareVariable(QStringLiteral("hashVal"), otFloat);
 
     sbgSession = grid(quSession, "sbgSession");
@@ -181,13 +209,15 @@ SessionsTab::SessionsTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral("
     layout->addWidget(split, 1);
     layout->addLayout(actions);
 
-    connect(cbAktivni, &QCheckBox::clicked, this, [this] { Dialogs::guarded([this] { cbAktivniClick(); }); });
-    connect(cbPrikazUserja, &QCheckBox::clicked, this, [this] { Dialogs::guarded([this] { refresh(); }); });
+    connect(cbAktivni, &QCheckBox::clicked, this,
+            [this] { FormWidgets::guarded([this] { cbAktivniClick(); }); });
+    connect(cbPrikazUserja, &QCheckBox::clicked, this,
+            [this] { FormWidgets::guarded([this] { refresh(); }); });
     connect(sbgSession, &TThemedDBGrid::TitleClick, this,
-            [this](int column) { Dialogs::guarded([this, column] { sbgSessionTitleClick(column); }); });
+            [this](int column) { FormWidgets::guarded([this, column] { sbgSessionTitleClick(column); }); });
     connect(sbgSession, &QAbstractItemView::doubleClicked, this,
-            [this] { Dialogs::guarded([this] { sbgSessionDblClick(); }); });
-    quSession->AfterScroll = [this](TOracleDataSet&) { Dialogs::guarded([this] { sessionChanged(); }); };
+            [this] { FormWidgets::guarded([this] { sbgSessionDblClick(); }); });
+    quSession->AfterScroll = [this](TOracleDataSet&) { FormWidgets::guarded([this] { sessionChanged(); }); };
 }
 
 QString SessionsTab::orderColumn(const QString& setting) const
@@ -207,7 +237,8 @@ void SessionsTab::refresh()
     sql.last() = QStringLiteral("ORDER BY ") + orderColumn(sistem().monitor().currSessionOrder);
 
     std::optional<qlonglong> remembered;
-    if (quSession->Active() && !quSession->IsEmpty() && !quSession->FieldByName(QStringLiteral("SID")).IsNull())
+    if (quSession->Active() && !quSession->IsEmpty() &&
+        !quSession->FieldByName(QStringLiteral("SID")).IsNull())
         remembered = quSession->FieldByName(QStringLiteral("SID")).AsInteger();
     quSession->Close();
     const auto pattern = [](const QLineEdit* box, bool anywhere) {
@@ -222,7 +253,8 @@ void SessionsTab::refresh()
     quSession->Open();
     if (remembered)
         for (int record = 0; record < quSession->RecordCount(); ++record)
-            if (const ora::Value sid = quSession->ValueAt(record, quSession->FieldByName(QStringLiteral("SID")).Index());
+            if (const ora::Value sid =
+                    quSession->ValueAt(record, quSession->FieldByName(QStringLiteral("SID")).Index());
                 sid.isNumber() && qlonglong(sid.asDouble()) == *remembered) {
                 quSession->SetRecNo(record + 1);
                 break;
@@ -264,7 +296,8 @@ void SessionsTab::reopenStatistics(qlonglong sid)
         {edConsistentChanges, "CONSISTENT_CHANGES"},
     };
     for (const auto& [box, field] : boxes)
-        box->setText(quSessIO->IsEmpty() ? QString() : quSessIO->FieldByName(QString::fromLatin1(field)).AsString());
+        box->setText(quSessIO->IsEmpty() ? QString()
+                                         : quSessIO->FieldByName(QString::fromLatin1(field)).AsString());
     quSesStat->Close();
     quSesStat->SetVariable(QStringLiteral("sess_sid"), std::int64_t(sid));
     quSesStat->Open();
@@ -301,7 +334,8 @@ std::vector<TBookmark> SessionsTab::selection() const
     TBookmarkList& marked = sbgSession->SelectedRows();
     for (int i = 0; i < marked.Count(); ++i)
         rows.push_back(marked.Items(i));
-    if (rows.empty() && quSession->Active() && !quSession->IsEmpty()) rows.push_back(quSession->GetBookmark());
+    if (rows.empty() && quSession->Active() && !quSession->IsEmpty())
+        rows.push_back(quSession->GetBookmark());
     return rows;
 }
 
@@ -310,8 +344,8 @@ void SessionsTab::btPrekiniClick()
     const std::vector<TBookmark> rows = selection();
     const int n = int(rows.size());
     if (n == 0) return;
-    if (n > 1 &&
-        Dialogs::messageBox(QStringLiteral("KILL %1 SESSIONS?").arg(n), mtConfirmation, {mbYes, mbNo}) != mrYes)
+    if (n > 1 && Dialogs::messageBox(QStringLiteral("KILL %1 SESSIONS?").arg(n), mtConfirmation,
+                                     {mbYes, mbNo}) != mrYes)
         return;
     for (TBookmark row : rows) {
         if (!quSession->BookmarkValid(row)) continue;
@@ -343,7 +377,8 @@ void SessionsTab::setSessionTrace(bool on)
                              QStringLiteral(" OF TRACING NOT SUCCEDED!"));
         return;
     }
-    Dialogs::showMessage(QStringLiteral("TRACE ") + (on ? QStringLiteral("ACTIVATED") : QStringLiteral("STOPED")));
+    Dialogs::showMessage(QStringLiteral("TRACE ") +
+                         (on ? QStringLiteral("ACTIVATED") : QStringLiteral("STOPED")));
 }
 
 void SessionsTab::btAnalizirajClick()
@@ -351,7 +386,8 @@ void SessionsTab::btAnalizirajClick()
     if (!quSession->Active() || quSession->IsEmpty()) return;
     TOracleQuery process;
     process.SetSession(sistem().monitor().osOracle);
-    process.SetSQL({QStringLiteral("select spid from v$process "), QStringLiteral("where addr=hextoraw(:adresa)")});
+    process.SetSQL(
+        {QStringLiteral("select spid from v$process "), QStringLiteral("where addr=hextoraw(:adresa)")});
     process.DeclareVariable(QStringLiteral("adresa"), otString);
     process.SetVariable(QStringLiteral("adresa"), quSession->FieldByName(QStringLiteral("PADDR")).AsString());
     process.Execute();

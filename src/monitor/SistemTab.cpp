@@ -2,6 +2,7 @@
 
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "IGridUtils.h"
 #include "Sistem.h"
 #include "TOracleDataSet.h"
@@ -42,30 +43,19 @@ TThemedDBGrid* SistemTab::grid(TOracleDataSet* dataSet, const char* name)
 
 QPushButton* SistemTab::button(const QString& caption, const char* name, std::function<void()> handler)
 {
-    auto* pushButton = new QPushButton(caption, this);
-    pushButton->setObjectName(QString::fromLatin1(name));
-    connect(pushButton, &QPushButton::clicked, this, [handler] { Dialogs::guarded(handler); });
+    QPushButton* pushButton = FormWidgets::pushButton(this, name, caption);
+    connect(pushButton, &QPushButton::clicked, this, [handler] { FormWidgets::guarded(handler); });
     return pushButton;
 }
 
 QLineEdit* SistemTab::edit(const char* name, bool upperCase)
 {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QString::fromLatin1(name));
-    if (upperCase)
-        connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-            const int cursor = box->cursorPosition();
-            box->setText(text.toUpper());
-            box->setCursorPosition(cursor);
-        });
-    return box;
+    return upperCase ? FormWidgets::upperEdit(this, name) : FormWidgets::named<QLineEdit>(name, this);
 }
 
 QCheckBox* SistemTab::checkBox(const QString& caption, const char* name)
 {
-    auto* box = new QCheckBox(caption, this);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
+    return FormWidgets::named<QCheckBox>(name, caption, this);
 }
 
 TThemedDBGrid* fittedGrid(QWidget* parent, TOracleDataSet* dataSet, const char* name)
@@ -76,7 +66,8 @@ TThemedDBGrid* fittedGrid(QWidget* parent, TOracleDataSet* dataSet, const char* 
     // Columns as wide as their titles and texts, each at most half the grid, once the grid
     // has its size.
     QObject::connect(dataSet, &TOracleDataSet::DataReset, view, [view] {
-        QMetaObject::invokeMethod(view, [view] { AdjustGridColumns(view, 1, 50); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            view, [view] { AdjustGridColumns(view, 1, 50); }, Qt::QueuedConnection);
     });
     return view;
 }

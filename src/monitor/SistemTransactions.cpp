@@ -2,6 +2,7 @@
 
 #include "DatasetModel.h"
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "Sistem.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -25,7 +26,8 @@ const QStringList kObjectsQuery = {
     QStringLiteral("select substr(zorv_util.zorv_sys.ObjectName(l.object_id),1,15) OBJECTNAME,"),
     QStringLiteral("substr(l.oracle_username,1,12) USERNAME, substr(to_char(s.sid),1,5) CONN,"),
     QStringLiteral("round((sysdate-to_date(t.start_time,'MM/DD/YY HH24:MI:SS'))*86400) SEC,"),
-    QStringLiteral("substr(t.start_time,1,17) STARTTIME, t.cr_change CHANGED, t.cr_get GET, t.used_urec USED,"),
+    QStringLiteral(
+        "substr(t.start_time,1,17) STARTTIME, t.cr_change CHANGED, t.cr_get GET, t.used_urec USED,"),
     QStringLiteral("s.serial# SERIAL, s.sql_hash_value CURRSQL, rawtohex(t.addr) ADDR"),
     QStringLiteral("from v$transaction t, v$locked_object l, v$session s"),
     QStringLiteral("where t.xidsqn = l.xidsqn and t.xidusn = l.xidusn and t.xidslot = l.xidslot"),
@@ -35,7 +37,8 @@ const QStringList kObjectsQuery = {
 const QStringList kSessionsQuery = {
     QStringLiteral("select substr(s.username,1,12) USERNAME, substr(to_char(s.sid),1,5) CONN,"),
     QStringLiteral("round((sysdate-to_date(t.start_time,'MM/DD/YY HH24:MI:SS'))*86400) SEC,"),
-    QStringLiteral("substr(t.start_time,1,17) STARTTIME, t.cr_change CHANGED, t.cr_get GET, t.used_urec USED,"),
+    QStringLiteral(
+        "substr(t.start_time,1,17) STARTTIME, t.cr_change CHANGED, t.cr_get GET, t.used_urec USED,"),
     QStringLiteral("s.serial# SERIAL, s.sql_hash_value CURRSQL, null ADDR"),
     QStringLiteral("from v$transaction t, v$session s"),
     QStringLiteral("where s.saddr = t.ses_addr"),
@@ -51,10 +54,12 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
     {
         const ora::Value leftAge = value(left.row(), u"SEC"), rightAge = value(right.row(), u"SEC");
-        const double a = leftAge.isNumber() ? leftAge.asDouble() : 0, b = rightAge.isNumber() ? rightAge.asDouble() : 0;
+        const double a = leftAge.isNumber() ? leftAge.asDouble() : 0,
+                     b = rightAge.isNumber() ? rightAge.asDouble() : 0;
         if (a != b) return a < b;
         const ora::Value leftAddr = value(left.row(), u"ADDR"), rightAddr = value(right.row(), u"ADDR");
-        return (leftAddr.isText() ? leftAddr.asText() : QString()) < (rightAddr.isText() ? rightAddr.asText() : QString());
+        return (leftAddr.isText() ? leftAddr.asText() : QString()) <
+               (rightAddr.isText() ? rightAddr.asText() : QString());
     }
 
 private:
@@ -94,14 +99,16 @@ TransactionTab::TransactionTab(TfmSistem& sistem, Kind kind)
     : SistemTab(sistem, kind == Objects ? QStringLiteral("tabAktTran") : QStringLiteral("tabTransakcijeSeje"))
 {
     const bool objects = kind == Objects;
-    quTransactions = dataset(objects ? "quAktTran" : "quTransakcijeSeje", objects ? kObjectsQuery : kSessionsQuery);
+    quTransactions =
+        dataset(objects ? "quAktTran" : "quTransakcijeSeje", objects ? kObjectsQuery : kSessionsQuery);
     quTransactions->SetQueryAllRecords(true);
     quCurrSQL = newStatementQuery(this, sistem, "quCurrSQL");
     model = new DatasetModel(quTransactions, this);
     sorted = new AgeOrder(quTransactions, this);
     sorted->setSourceModel(model);
     dbgTransactions = new QTableView(this);
-    dbgTransactions->setObjectName(objects ? QStringLiteral("dbgAktTran") : QStringLiteral("dbgTransakcijeSeje"));
+    dbgTransactions->setObjectName(objects ? QStringLiteral("dbgAktTran")
+                                           : QStringLiteral("dbgTransakcijeSeje"));
     dbgTransactions->setModel(sorted);
     dbgTransactions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgTransactions->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -139,11 +146,13 @@ TransactionTab::TransactionTab(TfmSistem& sistem, Kind kind)
     layout->addWidget(meStatement);
     layout->addLayout(controls);
 
-    connect(cbOsvezi, &QCheckBox::clicked, this, [this] { Dialogs::guarded([this] { cbOsveziClick(); }); });
+    connect(cbOsvezi, &QCheckBox::clicked, this,
+            [this] { FormWidgets::guarded([this] { cbOsveziClick(); }); });
     connect(tbInterval, &QSlider::valueChanged, this, &TransactionTab::tbIntervalChange);
-    connect(tiRefresh, &QTimer::timeout, this, [this] { Dialogs::guarded([this] { timerTick(); }); });
-    connect(dbgTransactions, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { Dialogs::guarded([this, index] { rowClick(index.row()); }); });
+    connect(tiRefresh, &QTimer::timeout, this, [this] { FormWidgets::guarded([this] { timerTick(); }); });
+    connect(dbgTransactions, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        FormWidgets::guarded([this, index] { rowClick(index.row()); });
+    });
 }
 
 void TransactionTab::refresh()
@@ -206,7 +215,8 @@ void TransactionTab::rowClick(int row)
 {
     const int record = recordOfRow(row);
     if (record < 0) return;
-    const ora::Value hash = quTransactions->ValueAt(record, quTransactions->FieldByName(QStringLiteral("CURRSQL")).Index());
+    const ora::Value hash =
+        quTransactions->ValueAt(record, quTransactions->FieldByName(QStringLiteral("CURRSQL")).Index());
     meStatement->setPlainText(hash.isNumber() ? statementText(*quCurrSQL, hash.asDouble()) : QString());
     meStatement->show();
     // The text stays readable: the list is no longer read again.
@@ -219,5 +229,6 @@ void TransactionTab::btPrekiniClick()
     const QModelIndex current = dbgTransactions->currentIndex();
     if (!current.isValid()) return;
     const int record = recordOfRow(current.row());
-    sistem().killSession(fieldText(record, QStringLiteral("CONN")), true, fieldText(record, QStringLiteral("SERIAL")));
+    sistem().killSession(fieldText(record, QStringLiteral("CONN")), true,
+                         fieldText(record, QStringLiteral("SERIAL")));
 }

@@ -2,6 +2,7 @@
 
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "OpenCur.h"
 #include "Pregled.h"
 #include "Sistem.h"
@@ -55,10 +56,11 @@ QLineEdit* QueryTab::addFilter(const QString& label, const char* name, bool uppe
 // ---------------------------------------------------------------- Kazalci
 
 CursorsTab::CursorsTab(TfmSistem& sistem)
-    : QueryTab(sistem, QStringLiteral("tabCursors"), "quCursors",
-               {QStringLiteral("select substr(user_name,1,30) UserName, sql_text Tekst"),
-                QStringLiteral("from v$open_cursor"),
-                QStringLiteral("where upper(sql_text) like upper(:tekst) and upper(user_name) like upper(:upor)")})
+    : QueryTab(
+          sistem, QStringLiteral("tabCursors"), "quCursors",
+          {QStringLiteral("select substr(user_name,1,30) UserName, sql_text Tekst"),
+           QStringLiteral("from v$open_cursor"),
+           QStringLiteral("where upper(sql_text) like upper(:tekst) and upper(user_name) like upper(:upor)")})
 {
     query->DeclareVariable(QStringLiteral("tekst"), otString);
     query->DeclareVariable(QStringLiteral("upor"), otString);
@@ -86,8 +88,7 @@ SqlAreaTab::SqlAreaTab(TfmSistem& sistem)
     : QueryTab(sistem, QStringLiteral("tabSQLArea"), "quSQLArea",
                {QStringLiteral("select substr(sql_text,1,50) TEXT, executions EXEC, loads LOADS,"),
                 QStringLiteral("rows_processed ROWS_PROC, parse_calls PARSE_C, disk_reads, buffer_gets,"),
-                QStringLiteral("sql_text SQL_TEXT_CEL"),
-                QStringLiteral("from v$sqlarea"),
+                QStringLiteral("sql_text SQL_TEXT_CEL"), QStringLiteral("from v$sqlarea"),
                 QStringLiteral("where parsing_user_id <> 0 and lower(sql_text) not like '%v$%'"),
                 QStringLiteral("and executions >= :exec and loads <> 0 and executions <> 0"),
                 QStringLiteral("and decode(executions, 0, 0, loads / executions) * 100 >= :proc"),
@@ -115,7 +116,8 @@ SqlAreaTab::SqlAreaTab(TfmSistem& sistem)
                            edText->text().isEmpty() ? QStringLiteral("CEL_TEXT") : likePattern(edText));
     });
     query->AfterScroll = [this](TOracleDataSet& rows) {
-        meSQLText->setPlainText(rows.IsEmpty() ? QString() : rows.FieldByName(QStringLiteral("SQL_TEXT_CEL")).AsString());
+        meSQLText->setPlainText(rows.IsEmpty() ? QString()
+                                               : rows.FieldByName(QStringLiteral("SQL_TEXT_CEL")).AsString());
     };
 }
 
@@ -137,12 +139,13 @@ int SqlAreaTab::loadsFilter(const QString& text)
 
 QueryTab* newCachingTab(TfmSistem& sistem)
 {
-    return new QueryTab(sistem, QStringLiteral("tabCaching"), "quCaching",
-                        {QStringLiteral("select namespace,gets,to_char(gethitratio*100,'999.9') GETHITRATIO,"),
-                         QStringLiteral("  pins,to_char(pinhitratio*100,'999.9') PINHITRATIO,"),
-                         QStringLiteral("  reloads,invalidations,DLM_LOCK_REQUESTS,DLM_PIN_REQUESTS,"),
-                         QStringLiteral(" DLM_PIN_RELEASES,DLM_INVALIDATION_REQUESTS,"),
-                         QStringLiteral(" DLM_INVALIDATIONS"), QStringLiteral(" from v$libraryCache")});
+    return new QueryTab(
+        sistem, QStringLiteral("tabCaching"), "quCaching",
+        {QStringLiteral("select namespace,gets,to_char(gethitratio*100,'999.9') GETHITRATIO,"),
+         QStringLiteral("  pins,to_char(pinhitratio*100,'999.9') PINHITRATIO,"),
+         QStringLiteral("  reloads,invalidations,DLM_LOCK_REQUESTS,DLM_PIN_REQUESTS,"),
+         QStringLiteral(" DLM_PIN_RELEASES,DLM_INVALIDATION_REQUESTS,"), QStringLiteral(" DLM_INVALIDATIONS"),
+         QStringLiteral(" from v$libraryCache")});
 }
 
 // ---------------------------------------------------------------- HitRazmerje
@@ -152,11 +155,11 @@ HitRatioTab::HitRatioTab(TfmSistem& sistem)
                {QStringLiteral("select s.username, substr(s.program,1,30) program, i.physical_reads Reads,"),
                 QStringLiteral("to_char((i.block_gets+i.consistent_gets)/"
                                "(i.block_gets+i.consistent_gets+i.physical_reads),'9.9999') HitRatio,"),
-                QStringLiteral("s.status"),
-                QStringLiteral("from V$Session s, V$Sess_io i"),
+                QStringLiteral("s.status"), QStringLiteral("from V$Session s, V$Sess_io i"),
                 QStringLiteral("where i.sid = s.sid and s.status in ('ACTIVE','INACTIVE')"),
                 QStringLiteral("and i.block_gets+i.consistent_gets+i.physical_reads > 0"),
-                QStringLiteral("and upper(s.schemaname) like upper(:shema) and upper(s.program) like upper(:program)")})
+                QStringLiteral(
+                    "and upper(s.schemaname) like upper(:shema) and upper(s.program) like upper(:program)")})
 {
     query->DeclareVariable(QStringLiteral("shema"), otString);
     query->DeclareVariable(QStringLiteral("program"), otString);
@@ -171,13 +174,15 @@ HitRatioTab::HitRatioTab(TfmSistem& sistem)
 // ---------------------------------------------------------------- Predpomnjenje OBJ
 
 ObjCacheTab::ObjCacheTab(TfmSistem& sistem)
-    : QueryTab(sistem, QStringLiteral("tabObjCache"), "quObjCache",
-               {QStringLiteral("select substr(owner,1,12) OWNER, substr(name,1,12) NAME, substr(type,1,12) TYPE,"),
-                QStringLiteral("sharable_mem SHR_MEM, loads, executions EXEC, locks, to_char(pins,'9999') PINS, kept"),
-                QStringLiteral("from v$db_object_cache"),
-                QStringLiteral("where ((:upor = 'NIL' and owner <> 'SYS') or owner like :upor)"),
-                QStringLiteral("and (:imeTabele is null or name like :imeTabele)"),
-                QStringLiteral("and (:tip is null or type = :tip)")})
+    : QueryTab(
+          sistem, QStringLiteral("tabObjCache"), "quObjCache",
+          {QStringLiteral("select substr(owner,1,12) OWNER, substr(name,1,12) NAME, substr(type,1,12) TYPE,"),
+           QStringLiteral(
+               "sharable_mem SHR_MEM, loads, executions EXEC, locks, to_char(pins,'9999') PINS, kept"),
+           QStringLiteral("from v$db_object_cache"),
+           QStringLiteral("where ((:upor = 'NIL' and owner <> 'SYS') or owner like :upor)"),
+           QStringLiteral("and (:imeTabele is null or name like :imeTabele)"),
+           QStringLiteral("and (:tip is null or type = :tip)")})
 {
     query->DeclareVariable(QStringLiteral("upor"), otString);
     query->DeclareVariable(QStringLiteral("imeTabele"), otString);
@@ -188,12 +193,13 @@ ObjCacheTab::ObjCacheTab(TfmSistem& sistem)
     cbObjCacheTip = new QComboBox(this);
     cbObjCacheTip->setObjectName(QStringLiteral("cbObjCacheTip"));
     cbObjCacheTip->addItems({QStringLiteral("TABLE"), QStringLiteral("TRIGGER"), QStringLiteral("VIEW"),
-                             QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE BODY"), QStringLiteral("PROCEDURE"),
-                             QStringLiteral("FUNCTION"), QStringLiteral("ALL")});
+                             QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE BODY"),
+                             QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("ALL")});
     filters()->addWidget(cbObjCacheTip);
     setVariables([this] {
-        query->SetVariable(QStringLiteral("upor"),
-                           edObjCacheUpor->text().isEmpty() ? QStringLiteral("NIL") : likePattern(edObjCacheUpor));
+        query->SetVariable(QStringLiteral("upor"), edObjCacheUpor->text().isEmpty()
+                                                       ? QStringLiteral("NIL")
+                                                       : likePattern(edObjCacheUpor));
         query->SetVariable(QStringLiteral("imeTabele"),
                            edObjCacheIme->text().isEmpty() ? QString() : likePattern(edObjCacheIme));
         const QString type = cbObjCacheTip->currentText();
@@ -212,10 +218,11 @@ DictTab::DictTab(TfmSistem& sistem)
 {
     query->DeclareVariable(QStringLiteral("cTable"), otString);
     query->DeclareVariable(QStringLiteral("cComm"), otString);
-    quColumns = dataset("quColumns", {QStringLiteral("select substr(column_name,1,15) COLUMN_NAME, data_type,"),
-                                      QStringLiteral("data_length, nullable from DBA_TAB_COLUMNS"),
-                                      QStringLiteral("where owner = 'SYS' and table_name = :TableName"),
-                                      QStringLiteral("order by column_id")});
+    quColumns =
+        dataset("quColumns", {QStringLiteral("select substr(column_name,1,15) COLUMN_NAME, data_type,"),
+                              QStringLiteral("data_length, nullable from DBA_TAB_COLUMNS"),
+                              QStringLiteral("where owner = 'SYS' and table_name = :TableName"),
+                              QStringLiteral("order by column_id")});
     quColumns->DeclareVariable(QStringLiteral("TableName"), otString);
     edDictFilter = addFilter(QStringLiteral("Filter:"), "edDictFilter");
     cbTabela = checkBox(QStringLiteral("Tabela"), "cbTabela");
@@ -235,9 +242,10 @@ DictTab::DictTab(TfmSistem& sistem)
         query->SetVariable(QStringLiteral("cTable"), names ? likePattern(edDictFilter) : QString());
         query->SetVariable(QStringLiteral("cComm"), names ? QString() : likePattern(edDictFilter));
     });
-    query->AfterScroll = [this](TOracleDataSet&) { Dialogs::guarded([this] { reopenColumns(); }); };
+    query->AfterScroll = [this](TOracleDataSet&) { FormWidgets::guarded([this] { reopenColumns(); }); };
     connect(cbKolone, &QCheckBox::clicked, this, &DictTab::cbKoloneClick);
-    connect(dbgQuery, &QAbstractItemView::doubleClicked, this, [this] { Dialogs::guarded([this] { dbgDictDblClick(); }); });
+    connect(dbgQuery, &QAbstractItemView::doubleClicked, this,
+            [this] { FormWidgets::guarded([this] { dbgDictDblClick(); }); });
 }
 
 void DictTab::refresh()
@@ -250,7 +258,8 @@ void DictTab::reopenColumns()
 {
     quColumns->Close();
     if (!query->Active() || query->IsEmpty()) return;
-    quColumns->SetVariable(QStringLiteral("TableName"), query->FieldByName(QStringLiteral("TABLENAME")).AsString());
+    quColumns->SetVariable(QStringLiteral("TableName"),
+                           query->FieldByName(QStringLiteral("TABLENAME")).AsString());
     quColumns->Open();
 }
 
@@ -276,7 +285,8 @@ QueryTab* newParamTab(TfmSistem& sistem)
     auto* tab = new QueryTab(sistem, QStringLiteral("TabParam"), "quParam",
                              {QStringLiteral("select name, substr(value,1,50) value from v$parameter"),
                               QStringLiteral("where upper(name) like upper(:isciIme)"),
-                              QStringLiteral("and upper(value) like upper(:isciVred)"), QStringLiteral("order by name")});
+                              QStringLiteral("and upper(value) like upper(:isciVred)"),
+                              QStringLiteral("order by name")});
     tab->query->DeclareVariable(QStringLiteral("isciIme"), otString);
     tab->query->DeclareVariable(QStringLiteral("isciVred"), otString);
     QLineEdit* name = tab->addFilter(QStringLiteral("Ime:"), "edIme");

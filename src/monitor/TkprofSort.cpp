@@ -59,7 +59,8 @@ TfmTkprofSort::TfmTkprofSort(TfmMonitor& monitor, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("TKPROF sortirni parametri"));
     auto* layout = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
-    const std::pair<const char*, const char*> phases[] = {{"PRS", "Parse"}, {"EXE", "Execute"}, {"FCH", "Fetch"}};
+    const std::pair<const char*, const char*> phases[] = {
+        {"PRS", "Parse"}, {"EXE", "Execute"}, {"FCH", "Fetch"}};
     for (const auto& [prefix, title] : phases) {
         auto* group = new QGroupBox(QString::fromLatin1(title), this);
         auto* column = new QVBoxLayout(group);

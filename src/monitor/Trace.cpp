@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FormWidgets.h"
 #include "IExec.h"
 #include "Paths.h"
 #include "TOracleQuery.h"
@@ -14,8 +15,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,27 +33,18 @@
 
 namespace {
 
+using FormWidgets::toolButton;
+
 QLineEdit* namedEdit(QWidget* parent, const char* name, bool readOnly)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    auto* edit = FormWidgets::named<QLineEdit>(name, parent);
     edit->setReadOnly(readOnly);
     return edit;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(QApplication::style()->standardIcon(icon));
-    button->setToolTip(hint);
-    return button;
-}
-
 QCheckBox* namedBox(QWidget* parent, const QString& caption, const char* name, bool checked)
 {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
+    auto* box = FormWidgets::named<QCheckBox>(name, caption, parent);
     box->setChecked(checked);
     return box;
 }
@@ -72,7 +64,8 @@ TfmTrace::TfmTrace(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
     edPid = namedEdit(this, "edPid", true);
     edPid->setMaximumWidth(120);
     cbAll = namedBox(this, QStringLiteral("Vse trace dat."), "cbAll", false);
-    spGetTrace = toolButton(this, "spGetTrace", QStyle::SP_DialogOpenButton, QStringLiteral("Naloži trace datoteko"));
+    spGetTrace =
+        toolButton(this, "spGetTrace", QStyle::SP_DialogOpenButton, QStringLiteral("Naloži trace datoteko"));
     btReload = toolButton(this, "btReload", QStyle::SP_BrowserReload, QString());
     btReload->setText(QStringLiteral("."));
     top->addWidget(new QLabel(QStringLiteral("Trace dat.:"), this), 0, 0);
@@ -104,18 +97,17 @@ TfmTrace::TfmTrace(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
     cbAgregate = namedBox(this, QStringLiteral("Agregate"), "cbAgregate", true);
     cbSys = namedBox(this, QStringLiteral("Sys"), "cbSys", false);
     cbRecord = namedBox(this, QStringLiteral("Record"), "cbRecord", false);
-    btTkprof = new QPushButton(QStringLiteral("&TKPROF"), this);
-    btTkprof->setObjectName(QStringLiteral("btTkprof"));
+    btTkprof = FormWidgets::pushButton(this, "btTkprof", QStringLiteral("&TKPROF"));
     btClear = toolButton(this, "btClear", QStyle::SP_TrashIcon, QStringLiteral("Briši Trace datoteko"));
-    btZapri = new QPushButton(QStringLiteral("&Zapri"), this);
-    btZapri->setObjectName(QStringLiteral("btZapri"));
+    btZapri = FormWidgets::pushButton(this, "btZapri", QStringLiteral("&Zapri"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Uredi:"), this));
     bottom->addWidget(edSort, 1);
     bottom->addWidget(btSort);
     bottom->addWidget(new QLabel(QStringLiteral("Izpis:"), this));
     bottom->addWidget(edPrint);
-    for (QWidget* widget : std::initializer_list<QWidget*>{cbExplain, cbAgregate, cbSys, cbRecord, btTkprof, btClear})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{cbExplain, cbAgregate, cbSys, cbRecord, btTkprof, btClear})
         bottom->addWidget(widget);
     bottom->addStretch();
     bottom->addWidget(btZapri);
@@ -127,15 +119,11 @@ TfmTrace::TfmTrace(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
     layout->addLayout(bottom);
     resize(900, 620);
 
-    const std::pair<QAbstractButton*, void (TfmTrace::*)()> handlers[] = {
-        {spGetTrace, &TfmTrace::spGetTraceClick}, {btReload, &TfmTrace::btReloadClick},
-        {btTkprof, &TfmTrace::btTkprofClick},     {btClear, &TfmTrace::btClearClick},
-        {btSort, &TfmTrace::btSortClick},
-    };
-    for (const auto& [button, handler] : handlers)
-        connect(button, &QAbstractButton::clicked, this, [this, handler = handler] {
-            Dialogs::guarded([this, handler] { (this->*handler)(); });
-        });
+    FormWidgets::onClick(spGetTrace, this, &TfmTrace::spGetTraceClick);
+    FormWidgets::onClick(btReload, this, &TfmTrace::btReloadClick);
+    FormWidgets::onClick(btTkprof, this, &TfmTrace::btTkprofClick);
+    FormWidgets::onClick(btClear, this, &TfmTrace::btClearClick);
+    FormWidgets::onClick(btSort, this, &TfmTrace::btSortClick);
     connect(btZapri, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -143,7 +131,8 @@ void TfmTrace::buildViewerTools(QWidget* bar)
 {
     auto* tools = new QToolBar(bar);
     tools->setObjectName(QStringLiteral("tbViewer"));
-    QAction* print = tools->addAction(QApplication::style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Tiskaj"));
+    QAction* print =
+        tools->addAction(QApplication::style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Tiskaj"));
     QAction* selectAll = tools->addAction(QStringLiteral("Izberi vse"));
     QAction* find = tools->addAction(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                      QStringLiteral("Išči"));
@@ -171,7 +160,8 @@ void TfmTrace::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        QMetaObject::invokeMethod(this, [this] { Dialogs::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FormWidgets::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -183,7 +173,7 @@ void TfmTrace::changeEvent(QEvent* event)
     if (!isActiveWindow()) {
         leftForDialog_ = QApplication::activeModalWidget() != nullptr;
     } else if (shown_ && !std::exchange(leftForDialog_, false)) {
-        Dialogs::guarded([this] { FormActivate(); });
+        FormWidgets::guarded([this] { FormActivate(); });
     }
 }
 
@@ -198,11 +188,13 @@ void TfmTrace::traceFolder()
     }
     TOracleQuery query;
     query.SetSession(monitor_.osOracle);
-    query.SetSQL({QStringLiteral("select value from v$parameter "), QStringLiteral("where name='user_dump_dest'")});
+    query.SetSQL(
+        {QStringLiteral("select value from v$parameter "), QStringLiteral("where name='user_dump_dest'")});
     query.Execute();
     QString folder = query.Eof() ? QString() : query.FieldAsString(0);
     // The drive letter of the setting replaces the server's where paths have drives.
-    if (drives && !monitor_.currTraceDisk.isEmpty() && !folder.isEmpty()) folder[0] = monitor_.currTraceDisk[0];
+    if (drives && !monitor_.currTraceDisk.isEmpty() && !folder.isEmpty())
+        folder[0] = monitor_.currTraceDisk[0];
     edTraceDIR->setText(folder);
 }
 
@@ -219,7 +211,8 @@ void TfmTrace::findTraceFile()
 {
     if (cbAll->isChecked()) return;
     const QString folder = edTraceDIR->text();
-    if (!QFileInfo(folder).isDir()) throw EZorvError(QStringLiteral("Mapa za sledenje ne obstaja: ") + folder);
+    if (!QFileInfo(folder).isDir())
+        throw EZorvError(QStringLiteral("Mapa za sledenje ne obstaja: ") + folder);
     const QStringList matches = TraceFiles::filesOf(folder, edPid->text().toUpper());
     if (matches.size() == 1) {
         edTraceFile->setText(matches.first());
@@ -288,7 +281,8 @@ void TfmTrace::btTkprofClick()
 void TfmTrace::btClearClick()
 {
     if (monitor_.oracleVersionDod == u"I") {
-        if (Dialogs::messageBox(QStringLiteral("Briši Trace datoteko ?"), mtConfirmation, {mbYes, mbNo}) != mrYes)
+        if (Dialogs::messageBox(QStringLiteral("Briši Trace datoteko ?"), mtConfirmation, {mbYes, mbNo}) !=
+            mrYes)
             return;
         if (!QFile::remove(currTraceFile)) Dialogs::showMessage(QStringLiteral("Delete failed!"));
         return;

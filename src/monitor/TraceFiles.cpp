@@ -4,9 +4,8 @@
 #include "TextFile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-
 #include <QDir>
+#include <QFileInfo>
 
 namespace TraceFiles {
 
@@ -64,7 +63,8 @@ QString formatterProgram(const QString& setting)
 
 QString formatterFile(const QString& setting)
 {
-    return setting.isEmpty() || !QDir::isRelativePath(setting) ? setting : win::joinPath(win::programFolder(), setting);
+    return setting.isEmpty() || !QDir::isRelativePath(setting) ? setting
+                                                               : win::joinPath(win::programFolder(), setting);
 }
 
 std::optional<FormatterCommand> formatterCommand(const FormatterRun& run)

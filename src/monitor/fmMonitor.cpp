@@ -2,6 +2,7 @@
 
 #include "DebugDisplay.h"
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "IFileInfo.h"
 #include "MonitorMenus.h"
 #include "MonitorSettings.h"
@@ -38,9 +39,8 @@ TfmMonitor::TfmMonitor(const QStringList& arguments, QWidget* parent) : QMainWin
     openButtons();
     resize(1000, 700);
     // The statements of the windows with the display switched on are shown before they run.
-    ora::setDebugDisplay([](const QString& text) {
-        Dialogs::messageBox(text, mtInformation, {mbOK}, QStringLiteral("SQL"));
-    });
+    ora::setDebugDisplay(
+        [](const QString& text) { Dialogs::messageBox(text, mtInformation, {mbOK}, QStringLiteral("SQL")); });
     FormCreate(arguments);
 }
 
@@ -69,7 +69,8 @@ void TfmMonitor::showEvent(QShowEvent* event)
     // hands out the activation; the logon dialog is modal and runs after the event.
     if (!shown_) {
         shown_ = true;
-        QMetaObject::invokeMethod(this, [this] { Dialogs::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FormWidgets::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -77,7 +78,8 @@ void TfmMonitor::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && prvicNaFormi)
-        QMetaObject::invokeMethod(this, [this] { Dialogs::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FormWidgets::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
 void TfmMonitor::FormActivate()
@@ -171,7 +173,8 @@ void TfmMonitor::bindWindow(QAction* action, MonitorWindow window)
 {
     windowActions_.emplace_back(action, window);
     action->setEnabled(monitorWindowEntry(window) != nullptr);
-    connect(action, &QAction::triggered, this, [this, window] { Dialogs::guarded([this, window] { openWindow(window); }); });
+    connect(action, &QAction::triggered, this,
+            [this, window] { FormWidgets::guarded([this, window] { openWindow(window); }); });
 }
 
 void TfmMonitor::needsSession(QAction* action)
@@ -218,7 +221,7 @@ void TfmMonitor::childActivated(QMdiSubWindow* window)
     if (!window || window == activeChild_) return;
     activeChild_ = window;
     if (auto* child = dynamic_cast<IMonitorChild*>(window->widget()))
-        Dialogs::guarded([child] { child->FormActivate(); });
+        FormWidgets::guarded([child] { child->FormActivate(); });
 }
 
 void TfmMonitor::FileDirName(const QString& path, QString& fileName, QString& folder)

@@ -1,6 +1,7 @@
 #include "gesla.h"
 
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "fmMonitor.h"
 #include "iKript.h"
 
@@ -27,8 +28,8 @@ TfmGesla::TfmGesla(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
         box->setEchoMode(QLineEdit::Password);
         form->addRow(QString::fromLatin1(labels[i]), box);
     }
-    auto* hint = new QLabel(QStringLiteral("( * pomeni, da se geslo ne spremeni\n prazno pa , da je geslo prazno !)"),
-                            this);
+    auto* hint = new QLabel(
+        QStringLiteral("( * pomeni, da se geslo ne spremeni\n prazno pa , da je geslo prazno !)"), this);
     hint->setObjectName(QStringLiteral("laHint"));
 
     BitBtn1 = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton),
@@ -48,7 +49,7 @@ TfmGesla::TfmGesla(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Dialogs::guarded([this] { BitBtn1Click(); }); });
+    FormWidgets::onClick(BitBtn1, this, &TfmGesla::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfmGesla::BitBtn2Click);
     FormCreate();
 }

@@ -148,15 +148,6 @@ void showException(const std::exception& error)
         showError(QString::fromUtf8(error.what()));
 }
 
-void guarded(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        showException(error);
-    }
-}
-
 TModalResult execModal(QDialog& window)
 {
     DialogRequest request;

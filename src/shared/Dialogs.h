@@ -72,9 +72,6 @@ void showError(const QString& text);
 // abort (EAbort) shows nothing.
 void showException(const std::exception& error);
 
-// Runs a handler of a window; an error it throws reaches the default error box.
-void guarded(const std::function<void()>& handler);
-
 // Shows a window modally and returns its result.
 TModalResult execModal(QDialog& window);
 // The same, with the request that describes the window (caption, text, buttons).

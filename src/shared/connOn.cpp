@@ -1,6 +1,7 @@
 #include "connOn.h"
 
 #include "Dialogs.h"
+#include "FormWidgets.h"
 #include "LogonFields.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -43,7 +44,8 @@ TfmConnectOn::TfmConnectOn(ConnectOnVariant variant, IConnectOnHost& host, QWidg
     setWindowTitle(monitor ? QStringLiteral("Prijava") : QStringLiteral("Connect"));
     if (!monitor) setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon));
 
-    const LogonFields logon(this, QStringLiteral("Uporabnik:"), QStringLiteral("Geslo:"), QStringLiteral("Baza:"));
+    const LogonFields logon(this, QStringLiteral("Uporabnik:"), QStringLiteral("Geslo:"),
+                            QStringLiteral("Baza:"));
     laUser = logon.laUser;
     edUser = logon.edUser;
     laPassword = logon.laPassword;
@@ -67,7 +69,7 @@ TfmConnectOn::TfmConnectOn(ConnectOnVariant variant, IConnectOnHost& host, QWidg
         tiAuto = new QTimer(this);
         tiAuto->setObjectName(QStringLiteral("tiAuto"));
         tiAuto->setInterval(500);
-        connect(tiAuto, &QTimer::timeout, this, [this] { Dialogs::guarded([this] { tiAutoTimer(); }); });
+        connect(tiAuto, &QTimer::timeout, this, [this] { FormWidgets::guarded([this] { tiAutoTimer(); }); });
     }
     fields->addWidget(option, 3, 1);
 
@@ -80,7 +82,7 @@ TfmConnectOn::TfmConnectOn(ConnectOnVariant variant, IConnectOnHost& host, QWidg
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btConnect, &QPushButton::clicked, this, [this] { Dialogs::guarded([this] { btConnectClick(); }); });
+    FormWidgets::onClick(btConnect, this, &TfmConnectOn::btConnectClick);
     connect(btExit, &QPushButton::clicked, this, &TfmConnectOn::btExitClick);
 }
 
@@ -92,7 +94,8 @@ void TfmConnectOn::showEvent(QShowEvent* event)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     // Once the dialog is on the screen: the activation lets it paint before connecting.
-    QMetaObject::invokeMethod(this, [this] { Dialogs::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FormWidgets::guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
 void TfmConnectOn::FormActivate()
@@ -201,7 +204,8 @@ void TfmConnectOn::connectRefresh()
             host_.saveSettings();
             TKript::shraniGeslo(database, user, user, password);
         } catch (const std::exception& error) {
-            Dialogs::showError(QStringLiteral("Nastavitve niso shranjene: ") + QString::fromUtf8(error.what()));
+            Dialogs::showError(QStringLiteral("Nastavitve niso shranjene: ") +
+                               QString::fromUtf8(error.what()));
         }
     }
     bool readable = true;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-
 // The monitor's main window against fresh copies of the demo databases.
 class MonitorFixture : public testing::Test
 {

@@ -87,8 +87,9 @@ TEST(TfmMonitorTest, EntriesOfWindowsNotBuiltStayDisabled)
     for (QAction* action : {monitor.mmPrijava, monitor.mmNastavitve, monitor.mmDebug, monitor.mmInstalacija,
                             monitor.mmAbout, monitor.mmIzhod, monitor.tbConnect, monitor.tbExit})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
-    for (QAction* action : {monitor.mmSistem, monitor.mmOdjava, monitor.tbSystem, monitor.mmPravice->menuAction(),
-                            monitor.mmSplosno->menuAction(), monitor.mmAnalize->menuAction()})
+    for (QAction* action :
+         {monitor.mmSistem, monitor.mmOdjava, monitor.tbSystem, monitor.mmPravice->menuAction(),
+          monitor.mmSplosno->menuAction(), monitor.mmAnalize->menuAction()})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action : {monitor.mmPerformance, monitor.mmStorage, monitor.tbStorage, monitor.mmUporabniki,
                             monitor.mmKontrolaStruktur, monitor.mmUvozIzvoz, monitor.mmOracleDatoteke})
@@ -113,12 +114,12 @@ TEST(MonitorSettingsTest, KeysRoundTripThroughMonitorIni)
         EXPECT_TRUE(defaults.currTkprofRecord.endsWith("tk_rec.prf"));
     }
     TfmMonitor monitor({});
-    QString TfmMonitor::*fields[] = {&TfmMonitor::currUser,        &TfmMonitor::currBaseUser,  &TfmMonitor::currRole,
-                                     &TfmMonitor::currServer,      &TfmMonitor::currMonInitDir, &TfmMonitor::currMonInitFile,
-                                     &TfmMonitor::currMonPix,      &TfmMonitor::currTraceDisk, &TfmMonitor::currTraceDir,
-                                     &TfmMonitor::currTkprofDir,   &TfmMonitor::currTkprofRecord,
-                                     &TfmMonitor::currTkprofSort,  &TfmMonitor::currTkprofEXE,
-                                     &TfmMonitor::currSessionOrder, &TfmMonitor::currStat};
+    QString TfmMonitor::*fields[] = {
+        &TfmMonitor::currUser,      &TfmMonitor::currBaseUser,     &TfmMonitor::currRole,
+        &TfmMonitor::currServer,    &TfmMonitor::currMonInitDir,   &TfmMonitor::currMonInitFile,
+        &TfmMonitor::currMonPix,    &TfmMonitor::currTraceDisk,    &TfmMonitor::currTraceDir,
+        &TfmMonitor::currTkprofDir, &TfmMonitor::currTkprofRecord, &TfmMonitor::currTkprofSort,
+        &TfmMonitor::currTkprofEXE, &TfmMonitor::currSessionOrder, &TfmMonitor::currStat};
     int n = 0;
     for (auto field : fields)
         monitor.*field = QString("value %1").arg(++n);

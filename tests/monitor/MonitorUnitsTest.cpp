@@ -16,8 +16,19 @@ namespace {
 
 TEST(InstallScriptTest, CutsTheScriptAtSlashLines)
 {
-    const QStringList lines = {"create table a (x number)", "/", "", "  /  ", "begin", "  null;", "end;",
-                               "\t/\r", "//", "drop table b", "/", "", ""};
+    const QStringList lines = {"create table a (x number)",
+                               "/",
+                               "",
+                               "  /  ",
+                               "begin",
+                               "  null;",
+                               "end;",
+                               "\t/\r",
+                               "//",
+                               "drop table b",
+                               "/",
+                               "",
+                               ""};
     EXPECT_EQ(InstallScript::statements(lines),
               QStringList({"create table a (x number)", "", "begin\r\n  null;\r\nend;", "//\r\ndrop table b",
                            "\r\n"}));
@@ -62,7 +73,8 @@ TEST(TkprofSortTest, ToggleAddsOrRemovesOneKeyWithItsComma)
         {"PRSCPU", "PRSCU", "PRSCPU,PRSCU"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(popraviSort(QString::fromLatin1(c.list), QString::fromLatin1(c.key)), QString::fromLatin1(c.result))
+        EXPECT_EQ(popraviSort(QString::fromLatin1(c.list), QString::fromLatin1(c.key)),
+                  QString::fromLatin1(c.result))
             << c.list << " / " << c.key;
 }
 
@@ -78,14 +90,16 @@ TEST(TkprofSortTest, EveryBoxHasAKeyOfItsOwn)
 
 TEST(TraceFilesTest, ProcessIdLosesItsLeadingZeros)
 {
-    const std::pair<const char*, const char*> cases[] = {{"00012", "12"}, {"000", "0"}, {"12", "12"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"00012", "12"}, {"000", "0"}, {"12", "12"}, {"", ""}};
     for (const auto& [spid, pid] : cases)
         EXPECT_EQ(TraceFiles::processIdText(QString::fromLatin1(spid)), QString::fromLatin1(pid)) << spid;
 }
 
 TEST(TraceFilesTest, AFileBelongsToTheWholeProcessId)
 {
-    const QString header = "Trace file x\nOracle process number: 7\nUnix process pid: %1, image: zorv_instance\n";
+    const QString header =
+        "Trace file x\nOracle process number: 7\nUnix process pid: %1, image: zorv_instance\n";
     struct Case
     {
         const char* filePid;
@@ -97,7 +111,8 @@ TEST(TraceFilesTest, AFileBelongsToTheWholeProcessId)
         {"0012", "12", true}, {"12", "120", false}, {"4711033", "4711033", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TraceFiles::belongsTo(header.arg(c.filePid), c.pid), c.belongs) << c.filePid << " " << c.pid;
+        EXPECT_EQ(TraceFiles::belongsTo(header.arg(c.filePid), c.pid), c.belongs)
+            << c.filePid << " " << c.pid;
     EXPECT_FALSE(TraceFiles::belongsTo("no process here", "12"));
     EXPECT_FALSE(TraceFiles::belongsTo(header.arg("12"), ""));
 }
@@ -121,7 +136,8 @@ TEST(TraceFilesTest, FindsTheFilesOfAProcessInAFolder)
 
 TEST(TraceFilesTest, EmptyingKeepsTheHeaderUpToThePidLine)
 {
-    const QString trace = "Trace file x\r\nUnix process pid: 12, image: x\r\n\r\nPARSING IN CURSOR #1\r\nselect 1\r\n";
+    const QString trace =
+        "Trace file x\r\nUnix process pid: 12, image: x\r\n\r\nPARSING IN CURSOR #1\r\nselect 1\r\n";
     EXPECT_EQ(TraceFiles::withoutStatements(trace).value_or("<none>"),
               "Trace file x\nUnix process pid: 12, image: x\n\n");
     EXPECT_FALSE(TraceFiles::withoutStatements("no header\nPARSE #1\n").has_value());
@@ -199,7 +215,8 @@ TEST(ShowLockTest, RowsAndCellsOfTheResult)
 
 TEST(SqlAreaFilterTest, WrongNumbersTakeTheirDefaults)
 {
-    const std::pair<const char*, int> executions[] = {{"abc", 1}, {"0", 1}, {"-3", 1}, {"1000", 1000}, {" 7 ", 7}};
+    const std::pair<const char*, int> executions[] = {
+        {"abc", 1}, {"0", 1}, {"-3", 1}, {"1000", 1000}, {" 7 ", 7}};
     for (const auto& [text, value] : executions)
         EXPECT_EQ(SqlAreaTab::executionsFilter(text), value) << text;
     const std::pair<const char*, int> loads[] = {{"-5", 10}, {"x", 10}, {"0", 0}, {"25", 25}};

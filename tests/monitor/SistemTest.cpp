@@ -1,13 +1,14 @@
 // "SQL MONITOR" against the demo database, with sessions of other processes that hold
 // and wait for a row.
-#include "ChildSession.h"
+#include "Sistem.h"
+
 #include "CThemedDBGrid.h"
+#include "ChildSession.h"
 #include "DialogRecorder.h"
 #include "MonitorFixture.h"
 #include "OpenCur.h"
 #include "Pregled.h"
 #include "QtPrint.h"
-#include "Sistem.h"
 #include "SistemJobs.h"
 #include "SistemLocks.h"
 #include "SistemSessions.h"
@@ -21,8 +22,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QSortFilterProxyModel>
-#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -32,9 +31,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 
 using testing_support::ChildSession;
 
@@ -54,8 +55,9 @@ protected:
         zarn.LogOn();
         TOracleQuery ddl;
         ddl.SetSession(&zarn);
-        for (const char* sql : {"create table mon_lock (id number primary key, v varchar2(20))",
-                                "insert into mon_lock values (1, 'one')", "insert into mon_lock values (2, 'two')"}) {
+        for (const char* sql :
+             {"create table mon_lock (id number primary key, v varchar2(20))",
+              "insert into mon_lock values (1, 'one')", "insert into mon_lock values (2, 'two')"}) {
             ddl.SetSQLText(sql);
             ddl.Execute();
         }
@@ -167,21 +169,23 @@ TEST_F(TfmSistemTest, HolderAndWaiterAppearAndKillingTheHolderLetsTheWaiterGoOn)
     ASSERT_TRUE(shows(QString("select lockwait from v$session where sid = %1").arg(waiter->sid())));
 
     choose(sistem->tabTransakcijeSeje);
-    EXPECT_TRUE(column(sistem->tabTransakcijeSeje->quTransactions, "CONN").contains(QString::number(holder->sid())));
+    EXPECT_TRUE(
+        column(sistem->tabTransakcijeSeje->quTransactions, "CONN").contains(QString::number(holder->sid())));
     choose(sistem->tabAktTran);
     TransactionTab* objects = sistem->tabAktTran;
     const int holderRow = [&] {
         for (int row = 0; row < objects->sorted->rowCount(); ++row)
-            if (objects->quTransactions->DisplayTextAt(objects->recordOfRow(row),
-                                                       objects->quTransactions->FieldByName("CONN").Index()) ==
+            if (objects->quTransactions->DisplayTextAt(
+                    objects->recordOfRow(row), objects->quTransactions->FieldByName("CONN").Index()) ==
                 QString::number(holder->sid()))
                 return row;
         return -1;
     }();
     ASSERT_GE(holderRow, 0);
-    EXPECT_EQ(objects->quTransactions->DisplayTextAt(objects->recordOfRow(holderRow),
-                                                     objects->quTransactions->FieldByName("OBJECTNAME").Index()),
-              "ZARN.MON_LOCK");
+    EXPECT_EQ(
+        objects->quTransactions->DisplayTextAt(objects->recordOfRow(holderRow),
+                                               objects->quTransactions->FieldByName("OBJECTNAME").Index()),
+        "ZARN.MON_LOCK");
     objects->cbOsvezi->click();
     EXPECT_TRUE(objects->tiRefresh->isActive());
     objects->rowClick(holderRow);
@@ -219,7 +223,8 @@ TEST_F(TfmSistemTest, HolderAndWaiterAppearAndKillingTheHolderLetsTheWaiterGoOn)
     DialogRecorder recorder;
     recorder.queue(mrYes);
     locks->btPrekini->click();
-    EXPECT_EQ(recorder.texts(), QStringList({QString("KILL SESSION :%1").arg(holder->sid()), "SESSION WAS KILLED"}));
+    EXPECT_EQ(recorder.texts(),
+              QStringList({QString("KILL SESSION :%1").arg(holder->sid()), "SESSION WAS KILLED"}));
     EXPECT_EQ(waiter->answer(), "ok 1 <null>");
     EXPECT_EQ(holder->run("select 1 from dual"), "error 28");
 }
@@ -254,7 +259,8 @@ TEST_F(TfmSistemTest, TracedSessionIsAnalysedAndFormatted)
 
     trace->cbExplain->setChecked(true);
     trace->btTkprof->click();
-    EXPECT_TRUE(trace->wrTrace->toPlainText().contains("(ZARN)")) << trace->wrTrace->toPlainText().toStdString();
+    EXPECT_TRUE(trace->wrTrace->toPlainText().contains("(ZARN)"))
+        << trace->wrTrace->toPlainText().toStdString();
 
     // Off again: the following statements stay out of the file.
     recorder.queue(mrYes);
@@ -269,7 +275,8 @@ TEST_F(TfmSistemTest, ARemovedJobIsGoneForOtherSessions)
 {
     TOracleQuery submit;
     submit.SetSession(monitor->osOracle);
-    submit.SetSQLText("declare j binary_integer; begin dbms_job.submit(j, 'null;', sysdate + 1); :job := j; end;");
+    submit.SetSQLText(
+        "declare j binary_integer; begin dbms_job.submit(j, 'null;', sysdate + 1); :job := j; end;");
     submit.DeclareVariable("job", otInteger);
     submit.Execute();
     monitor->osOracle->Commit();

@@ -63,6 +63,26 @@ TEST(ExecAndWait, NamesTheCommandLineWhenTheProgramCannotStart)
     EXPECT_THROW(ExecAndWait("   "), EZorvError);
 }
 
+TEST(ExecAndWait, ArgumentListReachesTheProgramAndTheInputItsStandardInput)
+{
+    const QString out = QDir(testing_support::testHome()).filePath("stdin.txt");
+    qputenv("ZORV_PROBE_OUT", out.toUtf8());
+    qputenv("ZORV_PROBE_STDIN", "1");
+    EXPECT_EQ(ExecAndWait(probe(), {"4", "two words", "explain=ADMIN@DEMO"}, "secret\n", ExecStartMessage::Short), 4);
+    EXPECT_EQ(win::readTextFile(out).value_or("<none>"), "two words\nexplain=ADMIN@DEMO\nstdin:secret\n");
+    // Without input the program finds its standard input closed and does not wait.
+    EXPECT_EQ(ExecAndWait(probe(), {"0"}, {}, ExecStartMessage::Short), 0);
+    EXPECT_EQ(win::readTextFile(out).value_or("<none>"), "stdin:");
+    qunsetenv("ZORV_PROBE_STDIN");
+    qunsetenv("ZORV_PROBE_OUT");
+    try {
+        ExecAndWait("/nonexistent/zorv_tkprof", {"a.trc"}, "secret\n", ExecStartMessage::WithCommandLine);
+        FAIL() << "no error";
+    } catch (const EZorvError& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("Ne morem štartati procesa. \r\n\r\n/nonexistent/zorv_tkprof"));
+    }
+}
+
 #ifndef Q_OS_WIN
 TEST(ExecAndWait, AProgramKilledBySignalEndsWithANonZeroCode)
 {

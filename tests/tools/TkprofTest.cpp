@@ -103,8 +103,9 @@ TEST(TkprofTest, ListedStatementsFollowTheOptions)
         QStringList arguments;
         QStringList texts;
     };
-    const QString query = "select a from t", sys = "select obj# from obj", insert = "insert into t values (1)",
-                  block = "begin p;\nend;", recursive = "delete from t_log";
+    const QString query = "select a from t", sys = "select obj# from obj",
+                  insert = "insert into t values (1)", block = "begin p;\nend;",
+                  recursive = "delete from t_log";
     const Case cases[] = {
         {{}, {query, sys, insert, block, recursive}},
         {{"aggregate=no"}, {query, sys, insert, query, block, recursive}},
@@ -126,17 +127,19 @@ TEST(TkprofTest, ListedStatementsFollowTheOptions)
 TEST(TkprofTest, ReportShowsTheCallTableOfEachStatementAndTheTotals)
 {
     const QString report = tkprof::report(tkprof::readTrace(kTrace), options({"sys=no"}), nullptr);
-    EXPECT_TRUE(report.contains("\nselect a from t\n\n"
-                                "call     count       cpu    elapsed       disk      query    current        rows\n"
-                                "------- ------  -------- ---------- ---------- ---------- ----------  ----------\n"
-                                "Parse        2      0.00       0.00          0          0          0           0\n"
-                                "Execute      2      0.00       0.00          1          8          0           0\n"
-                                "Fetch        2      0.00       0.00          0          4          0           5\n"
-                                "------- ------  -------- ---------- ---------- ---------- ----------  ----------\n"
-                                "total        6      0.00       0.00          1         12          0           5\n"
-                                "\nMisses in library cache during parse: 1\nParsing user id: 54\n"))
+    EXPECT_TRUE(
+        report.contains("\nselect a from t\n\n"
+                        "call     count       cpu    elapsed       disk      query    current        rows\n"
+                        "------- ------  -------- ---------- ---------- ---------- ----------  ----------\n"
+                        "Parse        2      0.00       0.00          0          0          0           0\n"
+                        "Execute      2      0.00       0.00          1          8          0           0\n"
+                        "Fetch        2      0.00       0.00          0          4          0           5\n"
+                        "------- ------  -------- ---------- ---------- ---------- ----------  ----------\n"
+                        "total        6      0.00       0.00          1         12          0           5\n"
+                        "\nMisses in library cache during parse: 1\nParsing user id: 54\n"))
         << report.toStdString();
-    EXPECT_TRUE(report.contains("Execute      1      0.00       0.00          2          3          5           1\n"));
+    EXPECT_TRUE(report.contains(
+        "Execute      1      0.00       0.00          2          3          5           1\n"));
     EXPECT_TRUE(report.contains("delete from t_log\n"));
     EXPECT_TRUE(report.contains("Recursive depth: 1\n"));
     EXPECT_FALSE(report.contains("select obj# from obj"));
@@ -203,11 +206,12 @@ TEST_F(TkprofProgram, FormatsARealTraceAndExplainsWithThePasswordFromStandardInp
     run(*traced, "alter session set sql_trace = true");
     run(*traced, "select username from all_users where username = 'SYSTEM'");
     run(*traced, "begin for r in (select 1 x from dual) loop null; end loop; end;");
-    const QString spid = scalar(QString("select p.spid from v$session s, v$process p where p.addr = s.paddr and "
-                                        "s.sid = %1")
-                                    .arg(traced->info().sid));
-    const QString trace =
-        QDir(scalar("select value from v$parameter where name = 'user_dump_dest'")).filePath("test_ora_" + spid + ".trc");
+    const QString spid =
+        scalar(QString("select p.spid from v$session s, v$process p where p.addr = s.paddr and "
+                       "s.sid = %1")
+                   .arg(traced->info().sid));
+    const QString trace = QDir(scalar("select value from v$parameter where name = 'user_dump_dest'"))
+                              .filePath("test_ora_" + spid + ".trc");
     ASSERT_TRUE(QFile::exists(trace));
 
     const Run plain = tkprof({trace, file("out/plain.prf"), "record=" + file("rec.sql"), "sys=no"});
@@ -215,7 +219,8 @@ TEST_F(TkprofProgram, FormatsARealTraceAndExplainsWithThePasswordFromStandardInp
     const QString report = read(file("out/plain.prf"));
     EXPECT_TRUE(report.contains("select username from all_users where username = 'SYSTEM'"));
     EXPECT_TRUE(report.contains("select 1 x from dual\n\ncall     count"));
-    EXPECT_TRUE(read(file("rec.sql")).contains("select username from all_users where username = 'SYSTEM' ;\n"));
+    EXPECT_TRUE(
+        read(file("rec.sql")).contains("select username from all_users where username = 'SYSTEM' ;\n"));
 
     const Run explained = tkprof({trace, file("explained.prf"), "explain=SYSTEM@TEST"}, "manager\n");
     EXPECT_EQ(explained.exitCode, 0) << explained.error.toStdString();

@@ -60,7 +60,8 @@ TfmConnect::TfmConnect(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fmConnect"));
     setWindowTitle(QStringLiteral("Connect"));
 
-    const LogonFields logon(this, QStringLiteral("User:"), QStringLiteral("Password:"), QStringLiteral("Database:"));
+    const LogonFields logon(this, QStringLiteral("User:"), QStringLiteral("Password:"),
+                            QStringLiteral("Database:"));
     laUser = logon.laUser;
     edUser = logon.edUser;
     laPassword = logon.laPassword;

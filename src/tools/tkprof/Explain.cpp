@@ -24,7 +24,8 @@ QStringList planOf(TOracleSession& session, const QString& text)
 {
     QStringList lines;
     try {
-        run(session, QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' INTO %2 FOR ").arg(kStatementId, kPlanTable) +
+        run(session, QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' INTO %2 FOR ")
+                             .arg(kStatementId, kPlanTable) +
                          text);
         TOracleQuery plan;
         plan.SetSession(&session);
@@ -41,7 +42,8 @@ QStringList planOf(TOracleSession& session, const QString& text)
             depth[id] = level;
             QString line = QString(2 * level + 2, u' ') + plan.FieldAsString(2);
             if (!plan.FieldAsString(3).isEmpty()) line += u' ' + plan.FieldAsString(3);
-            if (!plan.FieldAsString(4).isEmpty()) line += QStringLiteral(" OF '") + plan.FieldAsString(4) + u'\'';
+            if (!plan.FieldAsString(4).isEmpty())
+                line += QStringLiteral(" OF '") + plan.FieldAsString(4) + u'\'';
             lines << line;
         }
     } catch (const std::exception& error) {
@@ -62,14 +64,16 @@ PlanTable::PlanTable(TOracleSession& session) : session_(session)
     try {
         TOracleQuery exists;
         exists.SetSession(&session);
-        exists.SetSQLText(QStringLiteral("select count(*) from user_tables where table_name = '%1'").arg(kPlanTable));
+        exists.SetSQLText(
+            QStringLiteral("select count(*) from user_tables where table_name = '%1'").arg(kPlanTable));
         exists.Execute();
         if (exists.FieldAsInteger(0) > 0) return;
-        run(session, QStringLiteral("create table %1 (statement_id varchar2(30), timestamp date, operation "
-                                    "varchar2(30), options varchar2(255), object_owner varchar2(128), object_name "
-                                    "varchar2(128), id number, parent_id number, position number, cost number, "
-                                    "cardinality number)")
-                         .arg(kPlanTable));
+        run(session,
+            QStringLiteral("create table %1 (statement_id varchar2(30), timestamp date, operation "
+                           "varchar2(30), options varchar2(255), object_owner varchar2(128), object_name "
+                           "varchar2(128), id number, parent_id number, position number, cost number, "
+                           "cardinality number)")
+                .arg(kPlanTable));
         created_ = true;
     } catch (const std::exception&) {
         // Each statement then reports why it has no plan.

@@ -5,12 +5,14 @@ namespace tkprof {
 const QStringList& sortKeyNames()
 {
     static const QStringList keys = {
-        QStringLiteral("PRSCNT"), QStringLiteral("PRSCPU"), QStringLiteral("PRSELA"), QStringLiteral("PRSDSK"),
-        QStringLiteral("PRSQRY"), QStringLiteral("PRSCU"),  QStringLiteral("PRSMIS"), QStringLiteral("EXECNT"),
-        QStringLiteral("EXECPU"), QStringLiteral("EXEELA"), QStringLiteral("EXEDSK"), QStringLiteral("EXEQRY"),
-        QStringLiteral("EXECU"),  QStringLiteral("EXEROW"), QStringLiteral("EXEMIS"), QStringLiteral("FCHCNT"),
-        QStringLiteral("FCHCPU"), QStringLiteral("FCHELA"), QStringLiteral("FCHDSK"), QStringLiteral("FCHQRY"),
-        QStringLiteral("FCHCU"),  QStringLiteral("FCHROW"),
+        QStringLiteral("PRSCNT"), QStringLiteral("PRSCPU"), QStringLiteral("PRSELA"),
+        QStringLiteral("PRSDSK"), QStringLiteral("PRSQRY"), QStringLiteral("PRSCU"),
+        QStringLiteral("PRSMIS"), QStringLiteral("EXECNT"), QStringLiteral("EXECPU"),
+        QStringLiteral("EXEELA"), QStringLiteral("EXEDSK"), QStringLiteral("EXEQRY"),
+        QStringLiteral("EXECU"),  QStringLiteral("EXEROW"), QStringLiteral("EXEMIS"),
+        QStringLiteral("FCHCNT"), QStringLiteral("FCHCPU"), QStringLiteral("FCHELA"),
+        QStringLiteral("FCHDSK"), QStringLiteral("FCHQRY"), QStringLiteral("FCHCU"),
+        QStringLiteral("FCHROW"),
     };
     return keys;
 }

@@ -11,13 +11,13 @@ struct Options
 {
     QString traceFile;
     QString outputFile;
-    QString recordFile;                // record=: the non-recursive statements as a script
-    QString explainUser;               // explain=user@alias; the password comes on standard input
+    QString recordFile;  // record=: the non-recursive statements as a script
+    QString explainUser; // explain=user@alias; the password comes on standard input
     QString explainDatabase;
-    QStringList sortKeys;              // sort=(k1,k2,...) or sort=k1,k2
-    std::optional<int> print;          // print=n: the first n statements only
-    bool sys = true;                   // sys=no leaves out recursive statements of SYS
-    bool aggregate = true;             // aggregate=no lists each parse on its own
+    QStringList sortKeys;     // sort=(k1,k2,...) or sort=k1,k2
+    std::optional<int> print; // print=n: the first n statements only
+    bool sys = true;          // sys=no leaves out recursive statements of SYS
+    bool aggregate = true;    // aggregate=no lists each parse on its own
 };
 
 // The options of the arguments (without the program); the reason when they are wrong.

@@ -54,13 +54,17 @@ QString tableLine(const QString& name, const CallTotals& t)
 
 QString callTable(const std::array<CallTotals, 3>& calls)
 {
-    const QString rule = QStringLiteral("------- ------  -------- ---------- ---------- ---------- ----------  ----------\n");
+    const QString rule =
+        QStringLiteral("------- ------  -------- ---------- ---------- ---------- ----------  ----------\n");
     CallTotals total;
     for (const CallTotals& call : calls)
         total += call;
-    return QStringLiteral("call     count       cpu    elapsed       disk      query    current        rows\n") + rule +
-           tableLine(QStringLiteral("Parse"), calls[Parse]) + tableLine(QStringLiteral("Execute"), calls[Execute]) +
-           tableLine(QStringLiteral("Fetch"), calls[Fetch]) + rule + tableLine(QStringLiteral("total"), total);
+    return QStringLiteral(
+               "call     count       cpu    elapsed       disk      query    current        rows\n") +
+           rule + tableLine(QStringLiteral("Parse"), calls[Parse]) +
+           tableLine(QStringLiteral("Execute"), calls[Execute]) +
+           tableLine(QStringLiteral("Fetch"), calls[Fetch]) + rule +
+           tableLine(QStringLiteral("total"), total);
 }
 
 QString misses(const std::array<CallTotals, 3>& calls)
@@ -76,14 +80,14 @@ QString misses(const std::array<CallTotals, 3>& calls)
 bool explainable(const TracedStatement& statement)
 {
     // Queries, inserts, updates and deletes of the session itself.
-    return !statement.recursive() &&
-           (statement.command == 2 || statement.command == 3 || statement.command == 6 || statement.command == 7);
+    return !statement.recursive() && (statement.command == 2 || statement.command == 3 ||
+                                      statement.command == 6 || statement.command == 7);
 }
 
 QString statementSection(const TracedStatement& statement, const Explainer* explainer, int& explained)
 {
-    QString text = QStringLiteral("\n") + statement.text + QStringLiteral("\n\n") + callTable(statement.calls) +
-                   QStringLiteral("\n") + misses(statement.calls);
+    QString text = QStringLiteral("\n") + statement.text + QStringLiteral("\n\n") +
+                   callTable(statement.calls) + QStringLiteral("\n") + misses(statement.calls);
     QString user = QString::number(statement.user);
     if (explainer && explainer->userName) {
         const QString name = explainer->userName(statement.user);
@@ -136,24 +140,27 @@ std::vector<TracedStatement> listedStatements(const TraceContents& trace, const 
         std::stable_sort(statements.begin(), statements.end(),
                          [&](const TracedStatement& a, const TracedStatement& b) { return sum(a) > sum(b); });
     }
-    if (options.print && std::size_t(*options.print) < statements.size()) statements.resize(std::size_t(*options.print));
+    if (options.print && std::size_t(*options.print) < statements.size())
+        statements.resize(std::size_t(*options.print));
     return statements;
 }
 
 QString report(const TraceContents& trace, const Options& options, const Explainer* explainer)
 {
-    QString text = QStringLiteral("zorv_tkprof: %1\n\nTrace file: %2\nSort options: %3\n")
-                       .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                            options.traceFile,
-                            options.sortKeys.isEmpty() ? QStringLiteral("default") : options.sortKeys.join(u' '));
-    text += kStars + QStringLiteral("\n"
-                                    "count    = number of times the call was made\n"
-                                    "cpu      = cpu time in seconds spent in the call\n"
-                                    "elapsed  = elapsed time in seconds spent in the call\n"
-                                    "disk     = number of pages read from disk\n"
-                                    "query    = number of pages read for consistent reads\n"
-                                    "current  = number of pages written in current mode\n"
-                                    "rows     = number of rows processed by the call\n") +
+    QString text =
+        QStringLiteral("zorv_tkprof: %1\n\nTrace file: %2\nSort options: %3\n")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 options.traceFile,
+                 options.sortKeys.isEmpty() ? QStringLiteral("default") : options.sortKeys.join(u' '));
+    text += kStars +
+            QStringLiteral("\n"
+                           "count    = number of times the call was made\n"
+                           "cpu      = cpu time in seconds spent in the call\n"
+                           "elapsed  = elapsed time in seconds spent in the call\n"
+                           "disk     = number of pages read from disk\n"
+                           "query    = number of pages read for consistent reads\n"
+                           "current  = number of pages written in current mode\n"
+                           "rows     = number of rows processed by the call\n") +
             kStars + u'\n';
 
     int explained = 0;
@@ -168,10 +175,10 @@ QString report(const TraceContents& trace, const Options& options, const Explain
         for (int call = Parse; call <= Fetch; ++call)
             totals[call] += statement.calls[call];
     }
-    text += QStringLiteral("\nOVERALL TOTALS FOR ALL NON-RECURSIVE STATEMENTS\n\n") + callTable(user) + u'\n' +
-            misses(user);
-    text += QStringLiteral("\nOVERALL TOTALS FOR ALL RECURSIVE STATEMENTS\n\n") + callTable(internal) + u'\n' +
-            misses(internal);
+    text += QStringLiteral("\nOVERALL TOTALS FOR ALL NON-RECURSIVE STATEMENTS\n\n") + callTable(user) +
+            u'\n' + misses(user);
+    text += QStringLiteral("\nOVERALL TOTALS FOR ALL RECURSIVE STATEMENTS\n\n") + callTable(internal) +
+            u'\n' + misses(internal);
     text += QStringLiteral("\n%1  user  SQL statements in session.\n"
                            "%2  internal SQL statements in session.\n"
                            "%3  SQL statements in session.\n")

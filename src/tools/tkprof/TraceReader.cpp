@@ -88,7 +88,9 @@ TraceContents readTrace(const QString& text)
         }
         for (const CallLine& kind : kCallLines) {
             const QString prefix = QString::fromLatin1(kind.prefix);
-            if (!line.startsWith(prefix + QStringLiteral(" #")) || !cursorOf(line, prefix.size() + 1, cursor, rest)) continue;
+            if (!line.startsWith(prefix + QStringLiteral(" #")) ||
+                !cursorOf(line, prefix.size() + 1, cursor, rest))
+                continue;
             const auto found = open.find(cursor);
             if (found == open.end()) break;
             const auto values = valuesOf(rest);

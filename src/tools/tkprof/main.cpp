@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <optional>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -56,7 +56,8 @@ int main(int argc, char** argv)
         try {
             session.LogOn();
         } catch (const std::exception& logon) {
-            return fail(QStringLiteral("the explain user cannot log on: %1").arg(QString::fromUtf8(logon.what())));
+            return fail(
+                QStringLiteral("the explain user cannot log on: %1").arg(QString::fromUtf8(logon.what())));
         }
         planTable.emplace(session);
         explainer = tkprof::sessionExplainer(session);

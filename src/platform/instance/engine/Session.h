@@ -2,8 +2,8 @@
 
 #include "Instance.h"
 #include "OpenCursors.h"
-#include "SqlTrace.h"
 #include "OracleFunctions.h"
+#include "SqlTrace.h"
 #include "security/PrivilegeSet.h"
 #include "sql/Translator.h"
 

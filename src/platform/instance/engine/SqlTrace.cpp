@@ -87,8 +87,9 @@ void TraceCall::parsed(const Compiled& statement, bool miss, const std::string& 
     const std::string uid = std::to_string(session_->userId());
     const std::string head = "=====================\nPARSING IN CURSOR #" + std::to_string(cursor_) +
                              " len=" + std::to_string(sql.size()) + " dep=" + std::to_string(depth_) +
-                             " uid=" + uid + " oct=" + std::to_string(commandNumber(&statement)) + " lid=" + uid +
-                             " tim=" + std::to_string(wallMicros()) + "\n" + sql + "\nEND OF STMT\n";
+                             " uid=" + uid + " oct=" + std::to_string(commandNumber(&statement)) +
+                             " lid=" + uid + " tim=" + std::to_string(wallMicros()) + "\n" + sql +
+                             "\nEND OF STMT\n";
     write("PARSE", 0, miss, head);
 }
 
@@ -107,14 +108,14 @@ void TraceCall::write(const char* call, std::int64_t rows, bool miss, std::strin
     const Mark m = now();
     // Writing the line is no work of the statement's.
     const Mark before = last_;
-    const std::string line = std::string(call) + " #" + std::to_string(cursor_) +
-                             ":c=" + std::to_string(m.cpu - before.cpu) +
-                             ",e=" + std::to_string(m.elapsed - before.elapsed) +
-                             ",p=" + std::to_string(m.misses - before.misses) +
-                             ",cr=" + std::to_string(m.hits + m.misses - before.hits - before.misses) +
-                             ",cu=" + std::to_string(m.writes - before.writes) + ",mis=" + (miss ? "1" : "0") +
-                             ",r=" + std::to_string(rows) + ",dep=" + std::to_string(depth_) +
-                             ",og=1,tim=" + std::to_string(wallMicros()) + "\n";
+    const std::string line =
+        std::string(call) + " #" + std::to_string(cursor_) + ":c=" + std::to_string(m.cpu - before.cpu) +
+        ",e=" + std::to_string(m.elapsed - before.elapsed) +
+        ",p=" + std::to_string(m.misses - before.misses) +
+        ",cr=" + std::to_string(m.hits + m.misses - before.hits - before.misses) +
+        ",cu=" + std::to_string(m.writes - before.writes) + ",mis=" + (miss ? "1" : "0") +
+        ",r=" + std::to_string(rows) + ",dep=" + std::to_string(depth_) +
+        ",og=1,tim=" + std::to_string(wallMicros()) + "\n";
     const SqlTraceTarget& target = *session_->sqlTrace();
     try {
         appendTraceFile(*session_, target.spid, target.pid, prefix + line);

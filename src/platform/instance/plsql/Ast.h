@@ -334,7 +334,7 @@ struct OpenForStmt : Stmt
     ExprPtr cursor; // the cursor variable
     QueryPtr query; // OPEN c FOR select ...
     int queryPos = -1;
-    int queryEnd = -1; // just past the query's last token
+    int queryEnd = -1;   // just past the query's last token
     ExprPtr dynamicText; // OPEN c FOR 'select ...' / v_text
     std::vector<ExprPtr> usingArgs;
 };

@@ -423,7 +423,8 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 Symbol* existing = scope.find(c.name);
                 if (existing && existing->kind == Symbol::Cursor && !existing->cursor->query && c.query) {
                     // The body of a cursor the package specification declared.
-                    auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, c.queryEnd, scope);
+                    auto def =
+                        compileCursor(c.name, c.params, std::move(c.query), c.queryPos, c.queryEnd, scope);
                     existing->cursor->query = def->query;
                     existing->cursor->rowType = def->rowType;
                     existing->cursor->forUpdate = def->forUpdate;
@@ -432,7 +433,8 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 if (!existing && spec_ && packageLevel_) {
                     Symbol* specCursor = spec_->scope->find(c.name);
                     if (specCursor && specCursor->kind == Symbol::Cursor && !specCursor->cursor->query) {
-                        auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, c.queryEnd, scope);
+                        auto def = compileCursor(c.name, c.params, std::move(c.query), c.queryPos, c.queryEnd,
+                                                 scope);
                         specCursor->cursor->query = def->query;
                         specCursor->cursor->rowType = def->rowType;
                         specCursor->cursor->forUpdate = def->forUpdate;
@@ -648,7 +650,8 @@ std::shared_ptr<CodeBody> Compiler::compileRoutineBody(Routine& r, Subprogram& s
 }
 
 std::shared_ptr<CursorDef> Compiler::compileCursor(const std::string& name, std::vector<Param>& params,
-                                                   sql::QueryPtr query, int queryPos, int queryEnd, Scope& scope)
+                                                   sql::QueryPtr query, int queryPos, int queryEnd,
+                                                   Scope& scope)
 {
     auto def = std::make_shared<CursorDef>();
     def->name = name;

@@ -111,8 +111,8 @@ public:
     // A variable declared in the scope with storage at the current level (or in the package).
     Symbol* declareVariable(Scope& scope, const std::string& name, int pos, TypeRef type, bool constant);
     TargetPtr targetFor(const Symbol& var) const;
-    std::shared_ptr<CursorDef> compileCursor(const std::string& name, std::vector<Param>& params, sql::QueryPtr query,
-                                             int queryPos, int queryEnd, Scope& scope);
+    std::shared_ptr<CursorDef> compileCursor(const std::string& name, std::vector<Param>& params,
+                                             sql::QueryPtr query, int queryPos, int queryEnd, Scope& scope);
     std::vector<ParamInfo> compileParams(std::vector<Param>& params, Scope& scope);
     void addDependency(const CatObject& obj) { out_.dependencies.insert(obj.id); }
     // STANDARD and DBMS_STANDARD routines as symbols (RAISE_APPLICATION_ERROR, ...).

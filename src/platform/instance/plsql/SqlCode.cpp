@@ -124,8 +124,8 @@ void bindPlsqlCallNodes(Compiler& c, sql::ExprPtr& root, Scope& scope, std::vect
     walkExpr(root, [&](sql::ExprPtr& e) { bindCallNode(c, e, scope, binds, routinesToo); });
 }
 
-std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos, int endPos,
-                                    bool withRowKey)
+std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos,
+                                    int endPos, bool withRowKey)
 {
     auto code = std::make_shared<SqlCode>();
     if (pos >= 0 && endPos > pos && size_t(endPos) <= c.text().size())

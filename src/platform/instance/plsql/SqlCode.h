@@ -58,8 +58,8 @@ void translateSql(SqlCode& code, sql::TranslateEnv& env, sql::DbContext& db, con
 // Compiles an embedded statement or a cursor query in a scope; its text is the unit's
 // source from pos to endPos. The syntax tree moves into the code. Throws SemanticError
 // ("PL/SQL: ORA-00942: ...").
-std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos, int endPos,
-                                    bool withRowKey = false);
+std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Scope& scope, int pos,
+                                    int endPos, bool withRowKey = false);
 
 // Elements of PL/SQL collections (v(i)) in an expression tree, and calls of
 // PL/SQL routines when routinesToo, become binds that PL/SQL computes first:

@@ -107,7 +107,8 @@ QueryRows executeQuery(Frame& f, SqlCode& code, size_t maxRows)
     std::vector<SqlType> types;
     for (const sql::ResultColumn& col : code.columns)
         types.push_back(col.type);
-    QueryRows rows = queryRows(f.rt.session(), code.compiled, bindValues(f, code), types, code.rowKey, maxRows);
+    QueryRows rows =
+        queryRows(f.rt.session(), code.compiled, bindValues(f, code), types, code.rowKey, maxRows);
     trace.executed(0);
     trace.fetched(std::int64_t(rows.rows.size()));
     return rows;

@@ -236,34 +236,39 @@ TEST_F(PlsqlTest, SqlTraceWritesTheCallsOfEachCursorAndTheSqlInsidePlsql)
         scalar("select p.spid from v$session s, v$process p where p.addr = s.paddr and s.sid = " + sid);
     run("begin sys.dbms_system.set_sql_trace_in_session(" + sid + "," + serial + ",TRUE); end;");
     ora::BindSet none;
-    inst::ExecResult query = inst::executeStatement(*traced, "select level n from dual connect by level <= 5", none);
+    inst::ExecResult query =
+        inst::executeStatement(*traced, "select level n from dual connect by level <= 5", none);
     std::vector<ora::Row> rows;
     query.cursor->fetch(2, rows);
     query.cursor->fetch(10, rows);
-    inst::executeStatement(*traced,
-                           "begin for r in (select 1 x from dual) loop insert into sys.traced_t values (r.x); "
-                           "end loop; end;",
-                           none);
+    inst::executeStatement(
+        *traced,
+        "begin for r in (select 1 x from dual) loop insert into sys.traced_t values (r.x); "
+        "end loop; end;",
+        none);
 
-    QFile trace(QDir(QString::fromStdString(scalar("select value from v$parameter where name = 'user_dump_dest'")))
-                    .filePath(QString::fromStdString("t_ora_" + spid + ".trc")));
+    QFile trace(
+        QDir(QString::fromStdString(scalar("select value from v$parameter where name = 'user_dump_dest'")))
+            .filePath(QString::fromStdString("t_ora_" + spid + ".trc")));
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(trace.readAll());
     const auto cursorOf = [&](const QString& statement, int depth) {
-        const QRegularExpression parsing(QStringLiteral("PARSING IN CURSOR #(\\d+) len=(\\d+) dep=%1 uid=\\d+ oct=(\\d+)"
-                                                        " lid=\\d+ tim=\\d+\n")
-                                             .arg(depth) +
-                                         QRegularExpression::escape(statement) + QStringLiteral("\nEND OF STMT\n"));
+        const QRegularExpression parsing(
+            QStringLiteral("PARSING IN CURSOR #(\\d+) len=(\\d+) dep=%1 uid=\\d+ oct=(\\d+)"
+                           " lid=\\d+ tim=\\d+\n")
+                .arg(depth) +
+            QRegularExpression::escape(statement) + QStringLiteral("\nEND OF STMT\n"));
         const QRegularExpressionMatch match = parsing.match(text);
         EXPECT_TRUE(match.hasMatch()) << statement.toStdString() << "\n" << text.toStdString();
         EXPECT_EQ(match.captured(2).toInt(), statement.size());
         return match.captured(1);
     };
     const auto calls = [&](const QString& kind, const QString& cursor, int depth) {
-        const QRegularExpression line(kind + " #" + cursor +
-                                      QStringLiteral(":c=\\d+,e=\\d+,p=\\d+,cr=\\d+,cu=\\d+,mis=(\\d),r=(\\d+),dep=%1,og=1,"
-                                                     "tim=\\d+\n")
-                                          .arg(depth));
+        const QRegularExpression line(
+            kind + " #" + cursor +
+            QStringLiteral(":c=\\d+,e=\\d+,p=\\d+,cr=\\d+,cu=\\d+,mis=(\\d),r=(\\d+),dep=%1,og=1,"
+                           "tim=\\d+\n")
+                .arg(depth));
         QStringList found;
         for (auto it = line.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
@@ -277,9 +282,10 @@ TEST_F(PlsqlTest, SqlTraceWritesTheCallsOfEachCursorAndTheSqlInsidePlsql)
     EXPECT_EQ(calls("EXEC", select, 0), QStringList({"0/0"}));
     EXPECT_EQ(calls("FETCH", select, 0), QStringList({"0/2", "0/3"}));
 
-    const QString block = cursorOf("begin for r in (select 1 x from dual) loop insert into sys.traced_t values (r.x); "
-                                   "end loop; end;",
-                                   0);
+    const QString block =
+        cursorOf("begin for r in (select 1 x from dual) loop insert into sys.traced_t values (r.x); "
+                 "end loop; end;",
+                 0);
     EXPECT_EQ(calls("EXEC", block, 0), QStringList({"0/0"}));
     const QString loop = cursorOf("select 1 x from dual", 1);
     EXPECT_EQ(calls("FETCH", loop, 1), QStringList({"0/1"}));
