@@ -192,6 +192,19 @@ QString getOpenFileName(QWidget* parent, const QString& caption, const QString& 
     return fileDialog(DialogKind::OpenFile, parent, caption, directory, filter);
 }
 
+QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                             const QString& filter)
+{
+    DialogRequest request;
+    request.kind = DialogKind::OpenFile;
+    request.caption = caption;
+    request.directory = directory;
+    request.filter = filter;
+    if (const auto answer = answerWithoutOperator(request))
+        return answer->text.split(u'\n', Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
+}
+
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                         const QString& filter)
 {

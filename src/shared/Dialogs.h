@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -80,6 +81,9 @@ TModalResult execModal(QDialog& window, DialogRequest request);
 // File and folder dialogs; an empty text when cancelled.
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
                         const QString& filter);
+// Several files; an answer without the dialog names them one a line.
+QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
+                             const QString& filter);
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
                         const QString& filter);
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory);

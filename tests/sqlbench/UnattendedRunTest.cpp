@@ -360,3 +360,33 @@ TEST_F(UnattendedRun, GrantGivesTheRoleItsRightsOnATableMadeJustBefore)
               QStringList{"1"})
         << log.toStdString();
 }
+
+TEST_F(UnattendedRun, IzvediSqlWritesAReportOfEveryStatement)
+{
+    writeFile("Query.sql", "select attr_007, stat_007 from zarn.ka007par where sifra007 = 1\n/\n"
+                           "begin dbms_output.put_line('hello from the block'); end;\n/\n"
+                           "update zarn.ka007par set desc_007 = 'changed' where sifra007 = 1\n/\n");
+    // The file is found without regard to case; the report lies in its folder.
+    EXPECT_EQ(runFile("CONNECT ADMIN admin DEMO\r\nIZVEDISQL " + home.filePath("QUERY.SQL").toUtf8() + "\r\n"), 0)
+        << log.toStdString();
+    const QString report = readFile(home.filePath("QUDEMO01.txt"));
+    const QStringList lines = report.split("\r\n");
+    ASSERT_GT(lines.size(), 8) << log.toStdString();
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{QString(48, '*'), "ZAVOD DEMO D.O.O.", lines[2], lines[3], QString(48, '*')}));
+    EXPECT_EQ(report.count(QString(80, '#')), 3);
+    EXPECT_TRUE(report.contains("ATTR_007   STAT_007   \r\n" + QString(80, '-') + "\r\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("hello from the block\r\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Done\r\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("uncommitted were rolled back")) << report.toStdString();
+    EXPECT_EQ(column("DEMO", "ZARN", "select count(*) from ka007par where desc_007 = 'changed'"), QStringList{"0"});
+
+    writeFile("bad.sql", "select * from zarn.no_such_table\n/\nselect 1 x from dual\n/\n");
+    EXPECT_EQ(runFile("CONNECT ADMIN admin DEMO\r\nIZVEDISQL " + home.filePath("bad.sql").toUtf8() + "\r\n"), 1)
+        << log.toStdString();
+    const QString failed = readFile(home.filePath("QUDEMO01.txt"));
+    EXPECT_TRUE(failed.contains("ERROR:\r\n" + QString(53, '-') + "\r\nORA-00942")) << failed.toStdString();
+    EXPECT_TRUE(failed.contains("X   \r\n" + QString(80, '-') + "\r\n1")) << "the run goes on after a failure";
+
+    EXPECT_EQ(runFile("CONNECT ADMIN admin DEMO\r\nIZVEDISQL " + home.filePath("missing.sql").toUtf8() + "\r\n"), 1)
+        << log.toStdString();
+}

@@ -5,7 +5,10 @@
 #include "Dialogs.h"
 #include "EditPL.h"
 #include "GrantAll.h"
+#include "MasterDetail.h"
 #include "ObjectStatus.h"
+#include "Project.h"
+#include "SQLPart.h"
 #include "fmWorkSheet.h"
 #include "plSQLStru.h"
 
@@ -17,6 +20,9 @@ void registerDevTools()
     registerEditorWindow();
     registerBrowserWindow();
     registerWorkSheetWindow();
+    registerSQLPartWindow();
+    registerProjectWindow();
+    registerMasterDetailWindow();
     // A statement run with its Debug switch on shows its text and binds before it runs.
     ora::setDebugDisplay([](const QString& text) { Dialogs::showMessage(text); });
 }

@@ -100,10 +100,6 @@ void TfmEditPL::SetLanguage()
     nizLine = text("Line:", "Vrsta:");
     neObstaja = text("File does not exists", "Datoteka ne obstaja");
     nizFile = text("File Name:", "Datoteka:");
-    nizVTrans =
-        text("Open transaction. Compiling is not available!", "Odprta transakcija. Prevajanje ni možno!");
-    nizMainTrans = text("Open transaction in the main session. Compiling is not available!",
-                        "Odprta transakcija v glavni seji. Prevajanje ni možno!");
     laErrors->setText(text("Errors:", "Napake"));
     btCloseErrorScreen->setText(text("&Close Errors", "Zapri napake"));
     const std::pair<QWidget*, std::pair<const char*, const char*>> hints[] = {

@@ -182,10 +182,8 @@ private:
     void setTemplateState(bool browsing, bool updating);
 
     // --- compile road
-    bool mainSessionBusy();
     bool compileBlock(const CompileBlocks::Block& block);
     void readErrors(const CompileBlocks::Block& block, const QString& owner, const QDateTime& since);
-    bool unitInvalid(const CompileBlocks::Header& header, const QString& owner);
     void finishCompile(bool failed, bool invalid);
     void writeDebugFile();
 
@@ -195,8 +193,6 @@ private:
     std::vector<TNapake> ListaNapak_;
     int trenutnaNapaka = 1;
     bool compiling_ = false;
-    QString nizVTrans;
-    QString nizMainTrans;
     QString nizNoActive;
     QString neObstaja;
     QString nizLine;
@@ -211,3 +207,10 @@ private:
 
 // Registers the window as "TfmEditPL".
 void registerEditorWindow();
+
+// A compile commits: when a worksheet or the main session holds uncommitted work, the
+// message why compiling is not available, and true.
+bool compileRefused();
+
+// The unit that a block's header names stands INVALID in the dictionary.
+bool unitInvalid(const CompileBlocks::Header& header, const QString& owner);

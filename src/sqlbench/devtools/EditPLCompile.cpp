@@ -43,15 +43,18 @@ const QString kDebugFile = QStringLiteral("EDITPL_DEBUG.SQL");
 
 } // namespace
 
-bool TfmEditPL::mainSessionBusy()
+bool compileRefused()
 {
+    const bool slo = MainLink::slovenian();
     if (fmMain && fmMain->SessionInTransaction()) {
-        Dialogs::showMessage(nizVTrans);
+        Dialogs::showMessage(slo ? QStringLiteral("Odprta transakcija. Prevajanje ni možno!")
+                                 : QStringLiteral("Open transaction. Compiling is not available!"));
         return true;
     }
     // A compile commits: uncommitted work of the main session would be committed with it.
     if (MainLink::session() && MainLink::session()->Connected() && MainLink::session()->InTransaction()) {
-        Dialogs::showMessage(nizMainTrans);
+        Dialogs::showMessage(slo ? QStringLiteral("Odprta transakcija v glavni seji. Prevajanje ni možno!")
+                                 : QStringLiteral("Open transaction in the main session. Compiling is not available!"));
         return true;
     }
     return false;
@@ -59,7 +62,7 @@ bool TfmEditPL::mainSessionBusy()
 
 void TfmEditPL::spCompileClick()
 {
-    if (compiling_ || mainSessionBusy()) return;
+    if (compiling_ || compileRefused()) return;
     compiling_ = true;
     spCompile->setEnabled(false);
     ListaNapak_.clear();
@@ -139,7 +142,7 @@ void TfmEditPL::readErrors(const CompileBlocks::Block& block, const QString& own
     }
 }
 
-bool TfmEditPL::unitInvalid(const CompileBlocks::Header& header, const QString& owner)
+bool unitInvalid(const CompileBlocks::Header& header, const QString& owner)
 {
     if (header.name.isEmpty()) return false;
     TOracleQuery status;

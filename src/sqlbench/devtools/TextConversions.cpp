@@ -31,7 +31,12 @@ std::optional<QStringList> SourceStringLines(const QString& text)
 
 QStringList ResultLines(const QStringList& labels, const std::vector<QStringList>& rows, const QString& separator)
 {
-    QStringList lines{QStringLiteral(">>>")};
+    return QStringList{QStringLiteral(">>>")} + RowLines(labels, rows, separator);
+}
+
+QStringList RowLines(const QStringList& labels, const std::vector<QStringList>& rows, const QString& separator)
+{
+    QStringList lines;
     QString header;
     for (const QString& label : labels)
         header += label + QStringLiteral("   ");

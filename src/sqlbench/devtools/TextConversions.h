@@ -17,5 +17,7 @@ std::optional<QStringList> SourceStringLines(const QString& text);
 // ">>>", the field labels each followed by three blanks, a rule of 80 "-", and one line per
 // row with its values joined by the separator.
 QStringList ResultLines(const QStringList& labels, const std::vector<QStringList>& rows, const QString& separator);
+// The same without the ">>>" line.
+QStringList RowLines(const QStringList& labels, const std::vector<QStringList>& rows, const QString& separator);
 
 } // namespace TextConversions
