@@ -4,6 +4,7 @@
 // reports. Both offscreen, one after the other in each iteration; the summary prints the
 // medians and what the run takes beyond the start.
 #include "BenchWorld.h"
+#include "FirstWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,22 +32,7 @@ QProcessEnvironment offscreen(const QString& home)
 // Milliseconds from the start of zorv_sql to its first window; negative when it showed none.
 double programStart(const QString& home)
 {
-    QProcess process;
-    QProcessEnvironment environment = offscreen(home);
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZORV_BENCH_PLUGINS));
-    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("firstwindow"));
-    process.setProcessEnvironment(environment);
-    process.setProgram(QStringLiteral(ZORV_SQL_PROGRAM));
-    QElapsedTimer clock;
-    clock.start();
-    process.start();
-    while (process.state() != QProcess::NotRunning && !process.canReadLine())
-        process.waitForReadyRead(5000);
-    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-    const bool shown = process.readLine().startsWith("first window");
-    process.kill();
-    process.waitForFinished();
-    return shown ? elapsed : -1;
+    return bench_support::firstWindow(QStringLiteral(ZORV_SQL_PROGRAM), offscreen(home), QStringLiteral(ZORV_BENCH_PLUGINS));
 }
 
 void writeFile(const QString& path, const QByteArray& text)

@@ -2,9 +2,9 @@
 // built the same way, in one run: both are started offscreen, one after the other, until a
 // plugin loaded into each reports the first window painted. Prints the medians and their
 // ratio.
+#include "FirstWindow.h"
+
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -15,30 +15,14 @@ namespace {
 
 constexpr int kStarts = 20;
 
-// Milliseconds from the start of the program to its first window; negative when it
-// showed none.
+// The start of the program until its first window, without the workbench's settings and
+// databases, as on a new machine.
 double firstWindow(const QString& program, const QString& home)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(ZORV_BENCH_PLUGINS));
-    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("firstwindow"));
-    // The workbench's settings and databases: none, as on a new machine.
     environment.insert(QStringLiteral("ZORV_HOME"), home);
     environment.insert(QStringLiteral("ZORV_INSTANCES"), QDir(home).filePath(QStringLiteral("instances")));
-    process.setProcessEnvironment(environment);
-    process.setProgram(program);
-    QElapsedTimer clock;
-    clock.start();
-    process.start();
-    while (process.state() != QProcess::NotRunning && !process.canReadLine())
-        process.waitForReadyRead(5000);
-    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-    const bool shown = process.readLine().startsWith("first window");
-    process.kill();
-    process.waitForFinished();
-    return shown ? elapsed : -1;
+    return bench_support::firstWindow(program, environment, QStringLiteral(ZORV_BENCH_PLUGINS));
 }
 
 double median(std::vector<double> values)
