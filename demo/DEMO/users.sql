@@ -98,6 +98,7 @@ PROMPT Supplied packages
 
 GRANT EXECUTE ON SYS.DBMS_SYSTEM TO ZORV_UTIL, ADMIN, ZORV_SERVIS;
 GRANT EXECUTE ON SYS.DBMS_PIPE TO ZARN, ZORV_UTIL, ADMIN, VUDO1, VUDO2, HANGER;
-GRANT EXECUTE ON SYS.UTL_FILE TO ZARN;
+REM The administrator reads the server's files (the server file window).
+GRANT EXECUTE ON SYS.UTL_FILE TO ZARN, ADMIN;
 REM The administrator repairs damaged tables (the repair window).
 GRANT EXECUTE ON SYS.DBMS_REPAIR TO ADMIN;

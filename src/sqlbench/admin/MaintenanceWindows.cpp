@@ -2,6 +2,7 @@
 
 #include "ShowLog.h"
 #include "ToolWindows.h"
+#include "beriFile.h"
 #include "genReplProc.h"
 #include "longLog.h"
 #include "napRef.h"
@@ -15,6 +16,7 @@ void registerMaintenanceWindows()
     ToolWindows::registerFreedOnClose<TfmGenReplProc>("TfmGenReplProc");
     ToolWindows::registerFreedOnClose<TfmShowLog>("TfmShowLog");
     ToolWindows::registerFreedOnClose<TfmPipes>("TfmPipes");
+    ToolWindows::registerFreedOnClose<TfmBeriFile>("TfmBeriFile");
     ToolWindows::registerFreedOnClose<TfmLongLogins>("TfmLongLogins");
     ToolWindows::registerFreedOnClose<TfmSQLUtl>("TfmSQLUtl");
     ToolWindows::registerFreedOnClose<TfmRepairTable>("TfmRepairTable");

@@ -12,7 +12,7 @@ TEST_F(MaintenanceTest, MenuEntriesOpenTheirWindowsAndTheSqlUtilityStaysHidden)
         {main->mmGenReplProc, "TfmGenReplProc"}, {main->mmShowLog, "TfmShowLog"},
         {main->mmPipes, "TfmPipes"},             {main->mmLongLogins, "TfmLongLogins"},
         {main->mmRepairTable, "TfmRepairTable"}, {main->mmDisRef, "TfmDisRef"},
-        {main->mmDisTrigg, "TfmDisTrigg"},
+        {main->mmDisTrigg, "TfmDisTrigg"},       {main->mmBeriFile, "TfmBeriFile"},
     };
     for (const auto& [entry, className] : entries) {
         ASSERT_TRUE(entry->isEnabled()) << className;
