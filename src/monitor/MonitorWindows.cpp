@@ -2,6 +2,7 @@
 
 #include "Active.h"
 #include "Install.h"
+#include "PerfSistem.h"
 #include "Sistem.h"
 #include "about.h"
 #include "gesla.h"
@@ -17,6 +18,8 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
         {MonitorWindow::Settings, {[](TfmMonitor& m) -> QWidget* { return new TfmActive(m); }}},
         {MonitorWindow::Install, {[](TfmMonitor& m) -> QWidget* { return new TfmInstall(m); }}},
         {MonitorWindow::Sistem, {[](TfmMonitor& m) -> QWidget* { return new TfmSistem(m); }, P::Maximized}},
+        {MonitorWindow::Performance,
+         {[](TfmMonitor& m) -> QWidget* { return new TfmPerfSistem(m); }, P::Maximized}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},

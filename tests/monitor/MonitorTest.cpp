@@ -85,13 +85,14 @@ TEST(TfmMonitorTest, EntriesOfWindowsNotBuiltStayDisabled)
     TfmMonitor monitor({});
     // Before a logon only the entries that need no session are enabled.
     for (QAction* action : {monitor.mmPrijava, monitor.mmNastavitve, monitor.mmDebug, monitor.mmInstalacija,
-                            monitor.mmAbout, monitor.mmIzhod, monitor.tbConnect, monitor.tbExit})
+                            monitor.mmPerformance, monitor.mmAbout, monitor.mmIzhod, monitor.tbConnect,
+                            monitor.tbExit})
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action :
          {monitor.mmSistem, monitor.mmOdjava, monitor.tbSystem, monitor.mmPravice->menuAction(),
           monitor.mmSplosno->menuAction(), monitor.mmAnalize->menuAction()})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (QAction* action : {monitor.mmPerformance, monitor.mmStorage, monitor.tbStorage, monitor.mmUporabniki,
+    for (QAction* action : {monitor.mmStorage, monitor.tbStorage, monitor.mmUporabniki,
                             monitor.mmKontrolaStruktur, monitor.mmUvozIzvoz, monitor.mmOracleDatoteke})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action : {monitor.mmMonitoring, monitor.mmAnalSistem, monitor.mmBloki, monitor.mmGesla,

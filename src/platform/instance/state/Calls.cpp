@@ -138,6 +138,7 @@ void StateLayer::sessionClosing(Session& session) noexcept
     SessionState* st = stateOf(session);
     if (!st) return;
     st->store->publisher().detach(st);
+    st->store->publisher().publishPendingWork();
     if (!st->ended) leaveSession(*st);
     st->sql.clear();
     jobs::clientSessionEnded(session);

@@ -131,6 +131,19 @@ void Publisher::publishNow()
     publish(false);
 }
 
+void Publisher::publishPendingWork() noexcept
+{
+    {
+        std::lock_guard lock(workMutex_);
+        if (sqlWork_.empty() && objectWork_.empty()) return;
+    }
+    try {
+        publish(false);
+    } catch (...) {
+        // Busy: the publishing thread takes it over while the process lives.
+    }
+}
+
 void Publisher::run()
 {
     int cycle = 0;

@@ -70,6 +70,9 @@ public:
 
     // Publishes at once (tests and the fixed tables read fresh state).
     void publishNow();
+    // Publishes what statements did when any of it is still pending: a session that
+    // ends leaves its statements in the shared cache even when its process ends with it.
+    void publishPendingWork() noexcept;
 
 private:
     void run();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+class TOracleDataSet;
+class TfmMonitor;
+
+// Small pieces that the monitor's tool windows share.
+namespace MonitorForms {
+
+// A read-only dataset on the monitor's session that reads all its rows when it opens.
+TOracleDataSet* dataset(QObject* owner, TfmMonitor& monitor, const char* name, const QStringList& sql);
+// A read-only line edit that shows a figure.
+QLineEdit* shownValue(QWidget* owner, const char* name);
+// Reopens a dataset.
+void reopen(TOracleDataSet* dataSet);
+
+} // namespace MonitorForms
