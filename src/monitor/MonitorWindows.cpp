@@ -1,6 +1,7 @@
 #include "MonitorWindows.h"
 
 #include "Active.h"
+#include "Admin.h"
 #include "Install.h"
 #include "PerfSistem.h"
 #include "Sistem.h"
@@ -20,6 +21,14 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
         {MonitorWindow::Sistem, {[](TfmMonitor& m) -> QWidget* { return new TfmSistem(m); }, P::Maximized}},
         {MonitorWindow::Performance,
          {[](TfmMonitor& m) -> QWidget* { return new TfmPerfSistem(m); }, P::Maximized}},
+        {MonitorWindow::Users, {[](TfmMonitor& m) -> QWidget* { return new TfmAdmin(m); }, P::Maximized}},
+        {MonitorWindow::UserImportExport,
+         {[](TfmMonitor& m) -> QWidget* {
+              auto* admin = new TfmAdmin(m);
+              admin->showImportExport(true);
+              return admin;
+          },
+          P::Maximized}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},

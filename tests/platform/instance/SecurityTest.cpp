@@ -147,6 +147,11 @@ TEST_F(Security, SystemPrivilegesAndRolesDecideDdlAndAnyAccess)
     EXPECT_EQ(errorOf("grant connect to nobody"), 1917);
     EXPECT_EQ(errorOf("create role other"), 1921);
     EXPECT_EQ(errorOf("create user editors identified by x"), 1920);
+    // A system privilege that starts with ON, in a list of them.
+    run("grant on commit refresh, query rewrite to other");
+    EXPECT_EQ(scalar("select count(*) from dba_sys_privs where grantee = 'OTHER' and privilege = 'ON COMMIT REFRESH'"),
+              "1");
+    run("revoke on commit refresh from other");
 }
 
 TEST_F(Security, DictionaryVisibilityFollowsPrivileges)

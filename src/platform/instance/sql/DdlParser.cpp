@@ -1232,7 +1232,9 @@ StatementPtr DdlParser::parseGrantOrRevoke()
         while (true) {
             const Token& t = ts_.peek();
             if (t.kind == Tok::End) ts_.fail(990);
-            if (t.isOp(",") || t.isWord("ON") || (grant && t.isWord("TO")) || (!grant && t.isWord("FROM"))) break;
+            // ON starts the object, except in the system privilege ON COMMIT REFRESH.
+            const bool objectOn = t.isWord("ON") && !(priv.empty() && ts_.peek(1).isWord("COMMIT"));
+            if (t.isOp(",") || objectOn || (grant && t.isWord("TO")) || (!grant && t.isWord("FROM"))) break;
             if (t.isOp("(")) {
                 cols = parseColumnList();
                 continue;
