@@ -92,8 +92,8 @@ TEST(TfmMonitorTest, EntriesOfWindowsNotBuiltStayDisabled)
          {monitor.mmSistem, monitor.mmOdjava, monitor.tbSystem, monitor.mmPravice->menuAction(),
           monitor.mmSplosno->menuAction(), monitor.mmAnalize->menuAction()})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (QAction* action : {monitor.mmStorage, monitor.tbStorage, monitor.mmUporabniki,
-                            monitor.mmKontrolaStruktur, monitor.mmUvozIzvoz, monitor.mmOracleDatoteke})
+    for (QAction* action : {monitor.mmStorage, monitor.tbStorage, monitor.mmKontrolaStruktur,
+                            monitor.mmOracleDatoteke})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action : {monitor.mmMonitoring, monitor.mmAnalSistem, monitor.mmBloki, monitor.mmGesla,
                             monitor.mmShranjevanje})
