@@ -69,6 +69,35 @@ TEST_F(UnattendedRun, RunsTheListForEachHostedInstallationAndStoresItsStatus)
     EXPECT_TRUE(log.contains("Installation 3: VUDO3@DEMO2")) << log.toStdString();
 }
 
+TEST_F(UnattendedRun, RefreshesTablesWithAScriptThatCommitsEachOne)
+{
+    const QString heads = "select sifra000||'|'||dol__000||'|'||desc_000||'|'||stat_000 from %1 order by 1";
+    QStringList production = column("DEMO", "ZARN", heads.arg("zarn.ka000hed@PROD"));
+    const QStringList before = column("DEMO", "ZARN", heads.arg("zarn.ka000hed"));
+    ASSERT_NE(production, before);
+    // The file name of the command is upper-cased; the file is found all the same.
+    ASSERT_EQ(run({"@refresh.txt"}), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains("REFRESH ZARN.KA000HED: ENDED")) << log.toStdString();
+    EXPECT_TRUE(log.contains("REFRESH VUDO1.KA000HED: ENDED")) << log.toStdString();
+    // The head with a status the destination forbids stays out.
+    production.removeIf([](const QString& row) { return row.startsWith("Z99NAP|"); });
+    EXPECT_EQ(column("DEMO", "ZARN", heads.arg("zarn.ka000hed")), production);
+    EXPECT_EQ(column("DEMO", "ZARN", heads.arg("vudo1.ka000hed")), production);
+}
+
+TEST_F(UnattendedRun, RefreshedRowsNobodyCommitsAreRolledBack)
+{
+    const QString heads = "select sifra000||'|'||desc_000 from zarn.ka000hed order by 1";
+    const QStringList before = column("DEMO", "ZARN", heads);
+    EXPECT_NE(runFile("CONNECT ZARN zarn DEMO\r\nREFRESH rfs/ka000hed.rfs\r\n"), 0);
+    EXPECT_TRUE(log.contains("no operator to commit the refreshed rows; they were rolled back"))
+        << log.toStdString();
+    EXPECT_EQ(column("DEMO", "ZARN", heads), before);
+
+    EXPECT_NE(runFile("CONNECT ZARN zarn DEMO\r\nREFRESH rfs/nosuch.rfs\r\n"), 0);
+    EXPECT_TRUE(log.contains("the refresh script RFS/NOSUCH.RFS cannot be read")) << log.toStdString();
+}
+
 TEST_F(UnattendedRun, FailedLogonsAndMissingFilesEndTheRunWithAnError)
 {
     EXPECT_NE(runFile("CONNECT ZARN wrong DEMO\r\nSCRIPT V1 .\r\n"), 0);

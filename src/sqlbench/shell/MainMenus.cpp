@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Main.h"
 #include "Script.h"
+#include "ShellWindows.h"
 #include "TOracleSession.h"
 #include "ToolGlyphs.h"
 #include "ToolWindows.h"
@@ -121,6 +122,7 @@ void setMenuLanguage(TfmMain& main, bool slovenian)
 void buildMainMenus(TfmMain& m)
 {
     registerScriptRunner();
+    registerShellWindows();
     m.mmConnectSetup =
         topMenu(m, "mmConnectSetup", QStringLiteral("&Connect/Setup"), QStringLiteral("&Prijava/Odjava"));
     m.mmConnect =

@@ -206,14 +206,14 @@ ExecResult runQueryOnce(Session& session, const std::shared_ptr<Compiled>& plain
         // NEXTVAL writes the sequence and FOR UPDATE locks every row it reads: the
         // query runs to its end in one write transaction.
         StatementTransaction tx(session.db(), true);
-        const std::shared_ptr<Compiled> c = model.readConsistent(session, plain, snapshot);
+        const std::shared_ptr<Compiled> c = model.readConsistent(session, plain, snapshot, {});
         std::vector<ora::Row> rows = readAll(session, c, binds);
         snapshot.reset();
         if (c->tr.forUpdate) model.forUpdate(session, c->tr.sql, c->tr.lockWait);
         tx.commit();
         r.cursor = std::make_unique<Cursor>(c, std::move(rows));
     } else {
-        const std::shared_ptr<Compiled> c = model.readConsistent(session, plain, snapshot);
+        const std::shared_ptr<Compiled> c = model.readConsistent(session, plain, snapshot, {});
         PreparedUse use(session.db(), *c, 0, c->tr.sql);
         bindAll(use.get(), c->tr.binds, binds);
         bool owned = false;

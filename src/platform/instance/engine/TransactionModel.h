@@ -71,14 +71,19 @@ public:
     {
         return std::nullopt;
     }
+    // Translates a statement again while the model reads some tables through
+    // their before-images; for statements that have no text to compile (the
+    // queries of PL/SQL, translated from their syntax tree).
+    using Retranslate = std::function<std::shared_ptr<Compiled>()>;
     // One execution of a query: the statement to run (the plain translation,
     // or one that reads tables other transactions changed through their
     // before-images) and the read snapshot it must share, held in `snapshot`
-    // until the query has read its first row.
+    // until the query has read its first row. Without `retranslate` the
+    // statement's text is compiled again.
     virtual std::shared_ptr<Compiled> readConsistent(Session&, const std::shared_ptr<Compiled>& plain,
-                                                     std::shared_ptr<void>& snapshot)
+                                                     std::shared_ptr<void>& snapshot, const Retranslate& retranslate)
     {
-        (void)snapshot;
+        (void)snapshot, (void)retranslate;
         return plain;
     }
     // A statement failed with this error. When it met a lock of another open

@@ -595,6 +595,14 @@ std::vector<ParamInfo> Compiler::compileParams(std::vector<Param>& params, Scope
         info.name = p.name;
         info.mode = p.mode;
         info.type = resolveType(p.type, scope);
+        // A formal parameter has no length of its own: a CHAR one holds what it is given,
+        // not the one character a CHAR variable has by default.
+        if (p.type.kind == TypeSpec::Scalar && p.type.scalar.length < 0 && info.type &&
+            info.type->kind == PlType::Char) {
+            auto unconstrained = std::make_shared<PlType>(*info.type);
+            unconstrained->length = -1;
+            info.type = unconstrained;
+        }
         info.defaultText = p.defaultText;
         for (const ParamInfo& earlier : out)
             if (earlier.name == p.name) semanticError(p.pos, plsMessage(410));

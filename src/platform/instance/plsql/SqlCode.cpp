@@ -39,37 +39,44 @@ TypeRef rowTypeOf(const std::vector<sql::ResultColumn>& columns, const std::stri
     return t;
 }
 
-void translateSql(SqlCode& code, sql::TranslateEnv& env, sql::DbContext& db, const sql::OuterResolver& resolver)
+void translateStatement(const sql::Statement& statement, inst::Compiled& c, sql::TranslateEnv& env,
+                        sql::DbContext& db, const sql::OuterResolver& resolver)
 {
     sql::Translator t(env);
     t.setCurrentDb(&db);
     t.setOuterResolver(resolver);
-    inst::Compiled& c = *code.compiled;
-    switch (c.ast->kind) {
+    switch (statement.kind) {
     case sql::StmtKind::Select:
-        c.tr = t.translateSelect(*static_cast<const sql::SelectStmt&>(*c.ast).query);
+        c.tr = t.translateSelect(*static_cast<const sql::SelectStmt&>(statement).query);
         c.kind = ora::StatementKind::Query;
         break;
     case sql::StmtKind::Insert:
-        c.tr = t.translateInsert(static_cast<const sql::InsertStmt&>(*c.ast));
+        c.tr = t.translateInsert(static_cast<const sql::InsertStmt&>(statement));
         c.kind = ora::StatementKind::Dml;
         break;
     case sql::StmtKind::Update:
-        c.tr = t.translateUpdate(static_cast<const sql::UpdateStmt&>(*c.ast));
+        c.tr = t.translateUpdate(static_cast<const sql::UpdateStmt&>(statement));
         c.kind = ora::StatementKind::Dml;
         break;
     case sql::StmtKind::Delete:
-        c.tr = t.translateDelete(static_cast<const sql::DeleteStmt&>(*c.ast));
+        c.tr = t.translateDelete(static_cast<const sql::DeleteStmt&>(statement));
         c.kind = ora::StatementKind::Dml;
         break;
     case sql::StmtKind::Merge:
-        c.tr = t.translateMerge(static_cast<const sql::MergeStmt&>(*c.ast));
+        c.tr = t.translateMerge(static_cast<const sql::MergeStmt&>(statement));
         c.kind = ora::StatementKind::Dml;
         break;
     default:
         c.kind = ora::StatementKind::Other;
-        return;
+        break;
     }
+}
+
+void translateSql(SqlCode& code, sql::TranslateEnv& env, sql::DbContext& db, const sql::OuterResolver& resolver)
+{
+    inst::Compiled& c = *code.compiled;
+    translateStatement(*c.ast, c, env, db, resolver);
+    if (c.kind == ora::StatementKind::Other) return;
     code.columns = c.tr.columns;
     if (code.rowKey && !code.columns.empty()) code.columns.pop_back();
 }

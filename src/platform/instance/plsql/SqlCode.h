@@ -54,6 +54,9 @@ struct SqlCode
 // Translates for the definer's database context; the resolver names PL/SQL
 // values (compile time) or finds the names recorded then (later translations).
 void translateSql(SqlCode& code, sql::TranslateEnv& env, sql::DbContext& db, const sql::OuterResolver& resolver);
+// The same for a statement into a translation of its own.
+void translateStatement(const sql::Statement& statement, inst::Compiled& into, sql::TranslateEnv& env,
+                        sql::DbContext& db, const sql::OuterResolver& resolver);
 
 // Compiles an embedded statement or a cursor query in a scope; its text is the unit's
 // source from pos to endPos. The syntax tree moves into the code. Throws SemanticError

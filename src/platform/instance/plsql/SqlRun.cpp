@@ -25,6 +25,30 @@ sql::OuterResolver recordedResolver(SqlCode& code)
     };
 }
 
+namespace {
+
+// The routines the code's first translation found, by the names it found them by.
+UnitFunctionLookup recordedFunctions(SqlCode& code)
+{
+    return [&code](const std::vector<std::string>& names, int pos, size_t) -> RoutinePtr {
+        auto it = code.functions.find(resolvedKey(names, pos));
+        return it == code.functions.end() ? nullptr : it->second;
+    };
+}
+
+// The code's statement translated again into a translation of its own, as the
+// session now sees its tables (some read through before-images).
+std::shared_ptr<inst::Compiled> translatedAgain(Frame& f, SqlCode& code)
+{
+    UnitFunctionScope functions(recordedFunctions(code));
+    auto fresh = std::make_shared<inst::Compiled>();
+    translateStatement(*code.compiled->ast, *fresh, f.rt.translateEnv(),
+                       f.rt.dbContext(f.code ? f.code->ownerId : -1), recordedResolver(code));
+    return fresh;
+}
+
+} // namespace
+
 void refreshTranslation(Frame& f, SqlCode& code)
 {
     Runtime& rt = f.rt;
@@ -32,10 +56,7 @@ void refreshTranslation(Frame& f, SqlCode& code)
     if (code.catalogVersion == version) return;
     if (code.catalogVersion >= 0) {
         const sql::OuterResolver resolver = recordedResolver(code);
-        UnitFunctionScope functions([&code](const std::vector<std::string>& names, int pos, size_t) -> RoutinePtr {
-            auto it = code.functions.find(resolvedKey(names, pos));
-            return it == code.functions.end() ? nullptr : it->second;
-        });
+        UnitFunctionScope functions(recordedFunctions(code));
         auto fresh = std::make_shared<inst::Compiled>();
         fresh->ast = std::move(code.compiled->ast);
         code.compiled = fresh;
@@ -61,7 +82,8 @@ std::vector<Value> bindValues(Frame& f, SqlCode& code)
 } // namespace
 
 QueryRows queryRows(Session& s, const std::shared_ptr<inst::Compiled>& plain, const std::vector<Value>& binds,
-                    const std::vector<SqlType>& types, bool keys, size_t maxRows)
+                    const std::vector<SqlType>& types, bool keys, size_t maxRows,
+                    const TransactionModel::Retranslate& retranslate)
 {
     if (binds.size() < plain->tr.binds.size()) throw oraError(1008);
     TransactionModel& model = transactionModel();
@@ -72,7 +94,7 @@ QueryRows queryRows(Session& s, const std::shared_ptr<inst::Compiled>& plain, co
         std::optional<StatementTransaction> tx;
         if (plain->tr.usesSequence || plain->tr.forUpdate) tx.emplace(s.db(), true);
         std::shared_ptr<void> snapshot;
-        const std::shared_ptr<inst::Compiled> c = model.readConsistent(s, plain, snapshot);
+        const std::shared_ptr<inst::Compiled> c = model.readConsistent(s, plain, snapshot, retranslate);
         {
             PreparedUse use(s.db(), *c, 0, c->tr.sql);
             sqlite3_stmt* st = use.get();
@@ -107,8 +129,8 @@ QueryRows executeQuery(Frame& f, SqlCode& code, size_t maxRows)
     std::vector<SqlType> types;
     for (const sql::ResultColumn& col : code.columns)
         types.push_back(col.type);
-    QueryRows rows =
-        queryRows(f.rt.session(), code.compiled, bindValues(f, code), types, code.rowKey, maxRows);
+    QueryRows rows = queryRows(f.rt.session(), code.compiled, bindValues(f, code), types, code.rowKey, maxRows,
+                               [&f, &code] { return translatedAgain(f, code); });
     trace.executed(0);
     trace.fetched(std::int64_t(rows.rows.size()));
     return rows;

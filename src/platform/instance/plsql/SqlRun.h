@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlCode.h"
+#include "engine/TransactionModel.h"
 
 #include <functional>
 #include <string>
@@ -27,8 +28,10 @@ struct QueryRows
     std::vector<std::vector<Value>> rows;
     std::vector<Value> keys;
 };
+// `retranslate` translates a statement without a text again (see TransactionModel).
 QueryRows queryRows(Session& session, const std::shared_ptr<inst::Compiled>& plain, const std::vector<Value>& binds,
-                    const std::vector<SqlType>& types, bool keys, size_t maxRows);
+                    const std::vector<SqlType>& types, bool keys, size_t maxRows,
+                    const TransactionModel::Retranslate& retranslate = {});
 
 // Runs an embedded query with the current values of its binds.
 QueryRows executeQuery(Frame& f, SqlCode& code, size_t maxRows);

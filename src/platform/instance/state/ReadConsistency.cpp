@@ -58,7 +58,7 @@ std::optional<std::string> StateLayer::tableSource(Session& session, const sql::
 }
 
 std::shared_ptr<Compiled> StateLayer::readConsistent(Session& session, const std::shared_ptr<Compiled>& plain,
-                                                     std::shared_ptr<void>& snapshot)
+                                                     std::shared_ptr<void>& snapshot, const Retranslate& retranslate)
 {
     SessionState* st = stateOf(session);
     if (!st) return plain;
@@ -83,6 +83,16 @@ std::shared_ptr<Compiled> StateLayer::readConsistent(Session& session, const std
         if (st->changedByOthers.count(id)) changed.insert(id);
     if (changed.empty()) return plain;
 
+    // A statement without a text is translated again by its owner, each time.
+    if (retranslate) {
+        st->consistentTables = changed;
+        struct Reset
+        {
+            SessionState& st;
+            ~Reset() { st.consistentTables.clear(); }
+        } reset{*st};
+        return retranslate();
+    }
     std::string key = plain->text;
     for (ObjId id : changed)
         key += "\x01" + std::to_string(id);

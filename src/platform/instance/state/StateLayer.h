@@ -27,7 +27,7 @@ public:
     void rollbackToSavepoint(Session&, const std::string&) override;
     std::optional<std::string> tableSource(Session&, const sql::DbContext&, const CatObject&) override;
     std::shared_ptr<Compiled> readConsistent(Session&, const std::shared_ptr<Compiled>& plain,
-                                             std::shared_ptr<void>& snapshot) override;
+                                             std::shared_ptr<void>& snapshot, const Retranslate& retranslate) override;
     bool waitAfterConflict(Session&, const OraError&) override;
     void retryScope(Session&, bool enter) override;
     void beforeDdl(Session&) override;

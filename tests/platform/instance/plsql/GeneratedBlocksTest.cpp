@@ -136,4 +136,12 @@ TEST_F(PlsqlTest, BlocksOfThePrograms)
         g);
     EXPECT_EQ(g["VIZHOD"].value.asText().toStdString(), "OK 2");
     EXPECT_EQ(scalar("select count(*) from dba_tab_privs where grantee = 'WMX_T'"), "2");
+
+    // The refresh block's error procedure: its CHAR parameters take texts of any length.
+    run("create table zorv_err (error_type varchar2(30), error_cont varchar2(2000))");
+    run("DECLARE\n  PROCEDURE f_error(type CHAR,cont CHAR) IS\n  BEGIN\n"
+        "    insert into zorv_err (error_type,error_cont) values (type,cont);\n  END;\n"
+        "BEGIN\n  f_error('UNIQUE+','Z01    ORA-00001: unique constraint violated');\nEND;");
+    EXPECT_EQ(rows("select error_type, error_cont from zorv_err"),
+              (std::vector<std::string>{"UNIQUE+|Z01    ORA-00001: unique constraint violated"}));
 }

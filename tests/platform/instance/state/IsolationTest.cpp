@@ -51,6 +51,27 @@ TEST_F(Isolation, OtherSessionsReadOnlyCommittedData)
     EXPECT_EQ(ids(*reader, "select v from app.t where id = 1"), "new");
 }
 
+// The queries of PL/SQL are translated from their syntax tree, not compiled from a text:
+// they too read the before-images of rows other sessions changed.
+TEST_F(Isolation, PlsqlQueriesReadOnlyCommittedData)
+{
+    auto writer = app();
+    auto reader = app();
+    run(*writer, "update app.t set v = 'new' where id = 1");
+    run(*writer, "insert into app.t values (4, 'four')");
+    run(*reader, "create table app.seen (what varchar2(100))");
+    run(*reader, "declare\n"
+                 "  cursor c(p number) is select v from app.t where id = p;\n"
+                 "  v varchar2(10);\n"
+                 "  n number := 0;\n"
+                 "begin\n"
+                 "  open c(1); fetch c into v; close c;\n"
+                 "  for r in (select id from app.t) loop n := n + 1; end loop;\n"
+                 "  insert into app.seen values (v || ' ' || n);\n"
+                 "end;");
+    EXPECT_EQ(value(*reader, "select what from app.seen"), "one 3");
+}
+
 TEST_F(Isolation, RolledBackChangesWereNeverSeen)
 {
     auto writer = app();

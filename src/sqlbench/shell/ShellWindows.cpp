@@ -1,0 +1,8 @@
+#include "ShellWindows.h"
+
+#include "Refresh.h"
+
+void registerShellWindows()
+{
+    registerRefreshWindow();
+}
