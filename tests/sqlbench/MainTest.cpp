@@ -268,12 +268,11 @@ TEST(Workbench, EntriesOfWindowsNotInThisBuildAreDisabled)
 {
     TfmMain main;
     for (QAction* entry :
-         {main.mmSetup, main.mmComments, main.mmMasterDetail, main.mmVersionCheck, main.mmTables,
-          main.mmShowLog, main.mmPipes, main.mmCheckTables, main.mmLock, main.mmAudit, main.mmZorvMonitor,
-          main.mmDolTabel, main.tbMasterDetail, main.ToolButton4})
+         {main.mmComments, main.mmMasterDetail, main.mmVersionCheck, main.mmTables, main.mmShowLog, main.mmPipes,
+          main.mmCheckTables, main.mmLock, main.mmAudit, main.mmZorvMonitor, main.mmDolTabel, main.tbMasterDetail})
         EXPECT_FALSE(entry->isEnabled()) << entry->objectName().toStdString();
     // What the shell itself does is offered.
-    for (QAction* entry : {main.mmConnect, main.mmDisconnect, main.mmActivateLargeRB, main.mmRestrictedOn,
+    for (QAction* entry : {main.mmSetup, main.ToolButton4, main.mmConnect, main.mmDisconnect, main.mmActivateLargeRB, main.mmRestrictedOn,
                            main.mmRestrictedOff, main.mmShowUnrestricted, main.mmAbout, main.mmExit,
                            main.tbConnect, main.tbMin, main.tbOkna, main.tbExit})
         EXPECT_TRUE(entry->isEnabled()) << entry->objectName().toStdString();
@@ -306,9 +305,10 @@ TEST(Workbench, ToolsFollowTheConnectionAndTheRegisteredWindows)
 TEST(Workbench, OpensToolWindowsAsChildrenOrModally)
 {
     const RegisteredWindow pipes("TfmPipes", "fmPipes");
-    const RegisteredWindow setup("TFmSetup", "FmSetup", true);
     const RegisteredWindow script("TfmScript", "fmScript");
     TfmMain main;
+    // Stands in for the shell's own settings window.
+    const RegisteredWindow setup("TFmSetup", "FmSetup", true);
     ASSERT_TRUE(main.mmPipes->isEnabled());
     main.mmPipes->trigger();
     main.mmPipes->trigger();

@@ -32,6 +32,14 @@ TEST(MacroStore, ParsesKeyAndNamedMacros)
     EXPECT_EQ(store.bodies, QStringList({"insert into :? values ();", "x"}));
 }
 
+TEST(MacroStore, FileTextRoundTrips)
+{
+    const QString text = "#S\r\nselect * from \r\n  dual\r\n#\r\nno key\r\n/Empty\r\n/Two lines\r\na\r\n\r\nb\r\n";
+    EXPECT_EQ(macroFileText(readMacroEntries(text)), text);
+    // Any line break reads; the file is written back with CR LF.
+    EXPECT_EQ(macroFileText(readMacroEntries("lost\n/A\nx\ry\n#K\n")), "/A\r\nx\r\ny\r\n#K\r\n");
+}
+
 TEST(MacroStore, KeepsEveryMacroOfALongFile)
 {
     QString text;

@@ -5,31 +5,49 @@
 
 #include <QRegularExpression>
 
-MacroStore MacroStore::parse(const QString& text)
+QList<MacroEntry> readMacroEntries(const QString& text)
 {
-    MacroStore store;
-    QString* body = nullptr;
+    QList<MacroEntry> entries;
     bool bodyStarted = false;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList lines = text.split(lineBreak);
     // The break that ends the last line starts no line of its own.
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (const QString& line : lines) {
-        if (line.startsWith(u'#')) {
-            // A "#" alone has no key: its body is kept but no key reaches it.
-            store.keys += line.size() > 1 ? line[1] : QChar(u'\0');
-            store.keyBodies << QString();
-            body = &store.keyBodies.last();
+        if (line.startsWith(u'#') || line.startsWith(u'/')) {
+            entries << MacroEntry{line[0], line.mid(1), QString()};
             bodyStarted = false;
-        } else if (line.startsWith(u'/')) {
-            store.names << line.mid(1, 50);
-            store.bodies << QString();
-            body = &store.bodies.last();
-            bodyStarted = false;
-        } else if (body) {
-            if (bodyStarted) *body += QStringLiteral("\r\n");
-            *body += line;
+        } else if (!entries.isEmpty()) {
+            QString& body = entries.last().body;
+            if (bodyStarted) body += QStringLiteral("\r\n");
+            body += line;
             bodyStarted = true;
+        }
+    }
+    return entries;
+}
+
+QString macroFileText(const QList<MacroEntry>& entries)
+{
+    QString text;
+    for (const MacroEntry& entry : entries) {
+        text += entry.kind + entry.header + QStringLiteral("\r\n");
+        if (!entry.body.isEmpty()) text += entry.body + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+MacroStore MacroStore::parse(const QString& text)
+{
+    MacroStore store;
+    for (const MacroEntry& entry : readMacroEntries(text)) {
+        if (entry.kind == u'#') {
+            // A "#" alone has no key: its body is kept but no key reaches it.
+            store.keys += entry.header.isEmpty() ? QChar(u'\0') : entry.header[0];
+            store.keyBodies << entry.body;
+        } else {
+            store.names << entry.header.left(50);
+            store.bodies << entry.body;
         }
     }
     return store;

@@ -1,8 +1,10 @@
 #include "ShellWindows.h"
 
 #include "Refresh.h"
+#include "Setup.h"
 
 void registerShellWindows()
 {
     registerRefreshWindow();
+    registerSetupWindow();
 }
