@@ -1,6 +1,7 @@
 #include "MaintenanceWindows.h"
 
 #include "ShowLog.h"
+#include "SistemskiParametri.h"
 #include "ToolWindows.h"
 #include "beriFile.h"
 #include "genReplProc.h"
@@ -22,4 +23,5 @@ void registerMaintenanceWindows()
     ToolWindows::registerFreedOnClose<TfmRepairTable>("TfmRepairTable");
     ToolWindows::registerFreedOnClose<TfmDisRef>("TfmDisRef");
     ToolWindows::registerFreedOnClose<TfmDisTrigg>("TfmDisTrigg");
+    registerSystemParameterWindow();
 }
