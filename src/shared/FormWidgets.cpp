@@ -32,13 +32,18 @@ QLabel* label(QWidget* owner, const char* name, const QString& caption)
 QLineEdit* upperEdit(QWidget* owner, const char* name)
 {
     auto* edit = named<QLineEdit>(name, owner);
+    keepUpperCase(edit);
+    return edit;
+}
+
+void keepUpperCase(QLineEdit* edit)
+{
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
         if (text == text.toUpper()) return;
         const int cursor = edit->cursorPosition();
         edit->setText(text.toUpper());
         edit->setCursorPosition(cursor);
     });
-    return edit;
 }
 
 QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly)

@@ -27,6 +27,8 @@ QLabel* label(QWidget* owner, const char* name, const QString& caption);
 QLineEdit* upperEdit(QWidget* owner, const char* name);
 // A text box in the fixed-width font, without line wrapping.
 QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly);
+// Makes an edit keep its text in upper case while it is typed.
+void keepUpperCase(QLineEdit* edit);
 
 // Runs a handler; an error that reaches it goes to the default error box.
 void guarded(const std::function<void()>& handler);

@@ -1,5 +1,7 @@
 #include "MaintenanceWindows.h"
 
+#include "Comments.h"
+#include "InstUsers.h"
 #include "ShowLog.h"
 #include "SistemskiParametri.h"
 #include "ToolWindows.h"
@@ -12,6 +14,16 @@
 #include "repair.h"
 #include "sqlUtl.h"
 
+namespace {
+
+// Shown modally; the main window frees it when it closes.
+template <typename Window> void registerModal(const char* className)
+{
+    ToolWindows::registerWindow(QString::fromLatin1(className), [](const QVariantMap&) { return new Window; });
+}
+
+} // namespace
+
 void registerMaintenanceWindows()
 {
     ToolWindows::registerFreedOnClose<TfmGenReplProc>("TfmGenReplProc");
@@ -23,5 +35,7 @@ void registerMaintenanceWindows()
     ToolWindows::registerFreedOnClose<TfmRepairTable>("TfmRepairTable");
     ToolWindows::registerFreedOnClose<TfmDisRef>("TfmDisRef");
     ToolWindows::registerFreedOnClose<TfmDisTrigg>("TfmDisTrigg");
-    registerSystemParameterWindow();
+    ToolWindows::registerFreedOnClose<TfmInstUsers>("TfmInstUsers");
+    registerModal<TfmComments>("TfmComments");
+    registerModal<TfmSistemskiParametri>("TfmSistemskiParametri");
 }

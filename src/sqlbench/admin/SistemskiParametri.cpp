@@ -10,7 +10,6 @@
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
-#include "ToolWindows.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,11 +173,4 @@ void TfmSistemskiParametri::btNovPartnerClick()
     copy.Execute();
     commitMain();
     btVnosOsveziClick();
-}
-
-void registerSystemParameterWindow()
-{
-    // Shown modally; the main window frees it.
-    ToolWindows::registerWindow(QStringLiteral("TfmSistemskiParametri"),
-                                [](const QVariantMap&) { return new TfmSistemskiParametri; });
 }

@@ -91,6 +91,3 @@ private:
     QString valuesError() const;
     void newDefinition();
 };
-
-// Makes TfmSistemskiParametri a tool window.
-void registerSystemParameterWindow();

@@ -96,6 +96,13 @@ TEST_F(TfmSistemskiParametriTest, ValuesThatDoNotFitAreNotSaved)
     EXPECT_EQ(window->dbeParVred1->text(), "2");
     EXPECT_EQ(stored("P001", "STEVILO_KOPIJ"), "2");
 
+    // Leaving the row another way keeps it in edit, unsaved.
+    QTest::keyClicks(window->dbeParVred1, QStringLiteral("x"));
+    EXPECT_THROW(window->quSisPar->Next(), std::exception);
+    EXPECT_EQ(window->quSisPar->State(), dsEdit);
+    EXPECT_EQ(stored("P001", "STEVILO_KOPIJ"), "2");
+    window->DBNVnos->BtnClick(nbCancel);
+
     typeAndPost(window->dbeParVred1, QString());
     EXPECT_EQ(stored("P001", "STEVILO_KOPIJ"), "") << "an empty value always fits, and is committed";
 
