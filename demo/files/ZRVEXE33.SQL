@@ -257,7 +257,8 @@ CREATE OR REPLACE PACKAGE BODY ZORV_MON IS
       p_ret := 'STATISTIC ' || TO_CHAR(p_statnr) || ' HAS NO READING TIME (DAYS, HOURS, INTERVALS)';
       RETURN;
     END IF;
-    DBMS_JOB.SUBMIT(v_job, 'begin zorv_util.zorv_mon.get_statistic(' || TO_CHAR(p_statnr) || '); end;',
+    -- The monitor lists the statistic jobs by the upper-case name in their text.
+    DBMS_JOB.SUBMIT(v_job, 'begin zorv_util.zorv_mon.GET_STATISTIC(' || TO_CHAR(p_statnr) || '); end;',
                     v_next, 'zorv_util.zorv_mon.next_time(' || TO_CHAR(p_statnr) || ')');
     UPDATE ZORV_STAT SET JOBNR_X0 = v_job, NASL__X0 = v_next WHERE STATNRX0 = p_statnr;
     COMMIT;

@@ -2,6 +2,7 @@
 
 #include "FormWidgets.h"
 #include "TOracleDataSet.h"
+#include "TOracleSession.h"
 #include "fmMonitor.h"
 
 namespace MonitorForms {
@@ -29,6 +30,21 @@ void reopen(TOracleDataSet* dataSet)
 {
     dataSet->Close();
     dataSet->Open();
+}
+
+void committed(TOracleSession& session, const std::function<void()>& work)
+{
+    try {
+        work();
+        session.Commit();
+    } catch (const std::exception&) {
+        try {
+            session.Rollback();
+        } catch (const std::exception&) {
+            // A session that cannot roll back has lost its transaction already.
+        }
+        throw;
+    }
 }
 
 } // namespace MonitorForms

@@ -2,7 +2,10 @@
 
 #include "Active.h"
 #include "Admin.h"
+#include "AnalSystem.h"
 #include "Install.h"
+#include "MemObj.h"
+#include "Mon.h"
 #include "PerfSistem.h"
 #include "Sistem.h"
 #include "about.h"
@@ -29,6 +32,9 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
               return admin;
           },
           P::Maximized}},
+        {MonitorWindow::Monitoring, {[](TfmMonitor& m) -> QWidget* { return new TfmMon(m); }}},
+        {MonitorWindow::SystemAnalysis, {[](TfmMonitor& m) -> QWidget* { return new TfmAnalSystem(m); }}},
+        {MonitorWindow::ObjectMemory, {[](TfmMonitor& m) -> QWidget* { return new TfmMemObj(m); }}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},

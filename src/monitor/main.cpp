@@ -1,6 +1,7 @@
 // zorv_mon: the monitor.
 #include "IDialogs.h"
 #include "driver/EmbeddedDriver.h"
+#include "Utils.h"
 #include "fmMonitor.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
     inst::registerEmbeddedDriver();
 
     TfmMonitor monitor(QCoreApplication::arguments().mid(1));
+    // The deletion dialog of stored readings exists, hidden, from the start.
+    TfmUtils utils(monitor, &monitor);
+    utils.hide();
     monitor.show();
     return application.exec();
 }
