@@ -290,6 +290,9 @@ void TfmMon::btStartClick()
     p_ponovitve = 0;
     p_stevecGraf = 1;
     clearSamples();
+    // The monitored list is made anew, so the chart waits for the next Paint.
+    p_grafActive = false;
+    clearSeries();
     fillMonitoredList(numbers);
     sampledList_ = u',' + numbers.join(u',') + u',';
     laPonovitve->clear();

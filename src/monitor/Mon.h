@@ -159,6 +159,7 @@ private:
     void setSettingsShown(bool shown);
     void printingDone();
     void clearSamples();
+    void clearSeries();
     void showPage(int page);
     void updateAxes();
     void openDefinitions();

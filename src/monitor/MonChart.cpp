@@ -175,13 +175,19 @@ void TfmMon::btPaintClick()
     plotNewSamples();
 }
 
-void TfmMon::prepareSeries()
+void TfmMon::clearSeries()
 {
     for (QLineSeries* line : series) {
         line->clear();
         line->setVisible(false);
     }
     p_bufIzbira.clear();
+    p_grafIzbir = 0;
+}
+
+void TfmMon::prepareSeries()
+{
+    clearSeries();
     for (int row = 0; row < sgShow->rowCount() && p_bufIzbira.size() < series.size(); ++row) {
         if (sgShow->item(row, 0)->text() != kMarked) continue;
         QLineSeries* line = series[p_bufIzbira.size()];

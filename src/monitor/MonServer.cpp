@@ -5,6 +5,7 @@
 #include "DBNavigator.h"
 #include "Dialogs.h"
 #include "FormWidgets.h"
+#include "IGridUtils.h"
 #include "Mon.h"
 #include "MonitorForms.h"
 #include "SistemTab.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -275,6 +275,8 @@ void TfmMon::serverView()
 void TfmMon::serverSettings()
 {
     pcMon->setCurrentWidget(tabMonServerSettings);
+    // The columns fit their texts once the page has its size.
+    AdjustGridColumns(DBGrid2, 1, 50);
 }
 
 void TfmMon::btJobRefreshClick()
@@ -380,11 +382,7 @@ void TfmMon::spShowGrafClick()
     quStatInfo->Open();
     // The readings replace the samples; they are drawn by Paint.
     p_grafActive = false;
-    for (QLineSeries* line : series) {
-        line->clear();
-        line->setVisible(false);
-    }
-    p_grafIzbir = 0;
+    clearSeries();
     clearSamples();
     p_ponovitve = 0;
     p_stevecGraf = 1;

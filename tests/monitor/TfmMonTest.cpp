@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -59,7 +62,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (mon->sampleCount() < count && clock.elapsed() < 20000)
+        while (mon->sampleCount() < count && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return mon->sampleCount() >= count;
     }
@@ -124,6 +127,17 @@ TEST_F(TfmMonTest, SamplesThreeStatisticsPagesAndPrintsTheChart)
     const qint64 reads = MonSamples::sampleValue(mon->sample(samples), 1, MonSamples::kEverySession);
     EXPECT_GT(reads, 0);
     EXPECT_EQ(mon->series[0]->points().last().y(), double(reads));
+    // The chart draws the three series and their legend.
+    mon->resize(900, 600);
+    mon->chartView->resize(600, 400);
+    const QImage image = mon->chartView->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours << (image.pixel(x, y) & 0xFFFFFF);
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue), QColor(0x00, 0xFF, 0x40)})
+        EXPECT_TRUE(colours.contains(colour.rgb() & 0xFFFFFF)) << colour.name().toStdString();
+
     // Pages of two points, the newest shown.
     const int pages = (samples + 1) / 2;
     EXPECT_EQ(mon->pageCount(), pages);
@@ -168,10 +182,35 @@ TEST_F(TfmMonTest, SamplesThreeStatisticsPagesAndPrintsTheChart)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(mon->laPrinting->text().isEmpty()) << "the lock-out ends";
 
+    // Starting again draws from the first new sample after the next Paint.
+    mon->btStart->click();
+    mon->btStop->click();
+    EXPECT_EQ(mon->series[0]->count(), 0);
+    EXPECT_EQ(mon->sampleCount(), 1);
+    mark(mon->sgShow, 0);
+    mon->btPaint->click();
+    EXPECT_EQ(mon->series[0]->count(), 1);
+    EXPECT_EQ(mon->series[0]->points().first().x(), 1);
+
     // Clear Graf restarts the numbering.
     mon->clearGraf();
     EXPECT_EQ(mon->sampleCount(), 0);
     EXPECT_EQ(mon->series[0]->count(), 0);
+}
+
+TEST_F(TfmMonTest, TheThousandthSampleStopsSampling)
+{
+    TfmMon* mon = open();
+    ASSERT_NE(mon, nullptr);
+    mark(mon->sgParams, rowOf(mon->sgParams, 3, "9"));
+    mon->btStart->click();
+    mon->tiSessInfo->setInterval(1);
+    ASSERT_TRUE(waitForSamples(mon, 1000));
+    EXPECT_EQ(mon->laAction->text(), "STOP MONITORING");
+    EXPECT_FALSE(mon->tiSessInfo->isActive());
+    EXPECT_TRUE(mon->btStart->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mon->sampleCount(), 1000);
 }
 
 TEST_F(TfmMonTest, ATypedSessionSamplesThatSession)
