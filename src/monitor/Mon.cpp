@@ -123,7 +123,7 @@ QWidget* TfmMon::buildMenu()
             [this] { FormWidgets::guarded([this] { showChart(); }); });
     connect(graf->addAction(QStringLiteral("Clear Graf")), &QAction::triggered, this, &TfmMon::clearGraf);
     connect(graf->addAction(QStringLiteral("Clear Data")), &QAction::triggered, this, &TfmMon::clearData);
-    mnSettings = graf->addAction(QStringLiteral("Settings OFF"));
+    mnSettings = graf->addAction(QStringLiteral("Settings ON"));
     connect(mnSettings, &QAction::triggered, this, [this] {
         if (sgShow->rowCount() == 0) {
             Dialogs::showMessage(QStringLiteral("Define watch parameters and start monitoring"));

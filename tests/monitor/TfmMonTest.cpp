@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QSet>
 #include <QChartView>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -78,8 +79,10 @@ TEST_F(TfmMonTest, SamplesThreeStatisticsPagesAndPrintsTheChart)
     ASSERT_GT(mon->sgParams->rowCount(), 20);
 
     DialogRecorder recorder;
+    mon->mnSettings->trigger();
     mon->btStart->click();
-    EXPECT_EQ(recorder.texts(), QStringList({"Choose at least one parameter!"}));
+    EXPECT_EQ(recorder.texts(),
+              QStringList({"Define watch parameters and start monitoring", "Choose at least one parameter!"}));
     // Twenty marks at most.
     for (int row = 0; row < 21; ++row)
         mark(mon->sgParams, row);
@@ -97,6 +100,15 @@ TEST_F(TfmMonTest, SamplesThreeStatisticsPagesAndPrintsTheChart)
     EXPECT_TRUE(mon->btStop->isEnabled());
     EXPECT_EQ(mon->pcMon->currentWidget(), mon->tabGraf);
     EXPECT_EQ(mon->sampleCount(), 1);
+    // Nothing to draw yet: the monitored list is shown; the menu hides and shows it.
+    EXPECT_FALSE(mon->paGrafLeft->isHidden());
+    EXPECT_EQ(mon->mnSettings->text(), "Settings OFF");
+    mon->mnSettings->trigger();
+    EXPECT_TRUE(mon->paGrafLeft->isHidden());
+    EXPECT_EQ(mon->mnSettings->text(), "Settings ON");
+    EXPECT_FALSE(mon->cbSettings->isChecked());
+    mon->mnSettings->trigger();
+    EXPECT_FALSE(mon->paGrafLeft->isHidden());
     // The monitored list in the grid's order, which is the order of the values.
     ASSERT_EQ(mon->sgShow->rowCount(), 3);
     EXPECT_EQ(mon->sgShow->item(0, 2)->text(), "9");
