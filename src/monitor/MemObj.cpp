@@ -51,6 +51,8 @@ TfmMemObj::TfmMemObj(TfmMonitor& monitor, QWidget* parent) : QWidget(parent)
     layout->addWidget(dbgMemObj, 1);
     resize(820, 520);
     FormWidgets::onClick(btOsvezi, this, &TfmMemObj::btOsveziClick);
+    for (QLineEdit* box : {edUser, edName})
+        connect(box, &QLineEdit::returnPressed, btOsvezi, &QPushButton::click);
     edUser->setText(monitor.currUser);
 }
 

@@ -215,8 +215,11 @@ QWidget* TfmPerfSistem::buildSessionPage()
 
     FormWidgets::onClick(btSession, this, &TfmPerfSistem::btSessionClick);
     FormWidgets::onClick(spLoadStat, this, &TfmPerfSistem::spLoadStatClick);
-    for (QLineEdit* box : {edUpor, edOSUpor, edProg, edProcent, edProcentSum})
+    for (QLineEdit* box : {edUpor, edOSUpor, edProg, edProcent, edProcentSum}) {
         connect(box, &QLineEdit::textChanged, this, &TfmPerfSistem::filterChanged);
+        // Enter presses the page's default button.
+        connect(box, &QLineEdit::returnPressed, btSession, &QPushButton::click);
+    }
     return page;
 }
 

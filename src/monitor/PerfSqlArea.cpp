@@ -95,6 +95,8 @@ QWidget* TfmPerfSistem::buildSqlAreaPage()
     cbAll = named<QCheckBox>("cbAll", QStringLiteral("All"), page);
     btSqlAreaRefresh = FormWidgets::pushButton(page, "btSqlAreaRefresh", QStringLiteral("&Refresh"));
     btSqlAreaRefresh->setDefault(true);
+    for (QLineEdit* box : {edSqlAreaText, edExecOD, edExecDo, edSqlAreaProc, edRPerExec})
+        connect(box, &QLineEdit::returnPressed, btSqlAreaRefresh, &QPushButton::click);
     SpeedButton1 = FormWidgets::toolButton(page, "SpeedButton1", QStyle::SP_DialogSaveButton, QString());
     spFirst = FormWidgets::toolButton(page, "spFirst", QStyle::SP_FileDialogInfoView,
                                       QStringLiteral("Time of first query"));

@@ -5,6 +5,7 @@
 #include "PerfSistem.h"
 #include "QtPrint.h"
 #include "TOracleDataSet.h"
+#include "TOracleSession.h"
 #include "TestHome.h"
 #include "TextFile.h"
 
@@ -77,6 +78,18 @@ TEST_F(TfmPerfSistemTest, SessionPageOrdersByTheListAndShowsTheShares)
         EXPECT_GE(share.toDouble(), 0);
         EXPECT_LE(share.toDouble(), 100);
     }
+    // A refresh keeps the chosen session.
+    TOracleSession other;
+    other.SetLogonUsername("ZARN");
+    other.SetLogonPassword("zarn");
+    other.SetLogonDatabase("DEMO");
+    other.LogOn();
+    perf->btSession->click();
+    ASSERT_GT(perf->quSession->RecordCount(), 1);
+    perf->quSession->Last();
+    const QString chosen = perf->quSession->FieldByName("SID").AsString();
+    perf->btSession->click();
+    EXPECT_EQ(perf->quSession->FieldByName("SID").AsString(), chosen);
     // The summary follows the filter: shown once a filter is set, hidden when all are empty.
     EXPECT_EQ(perf->changeFilterState(), "0");
     EXPECT_TRUE(perf->dbgSum->isHidden());
