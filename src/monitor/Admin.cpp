@@ -1,9 +1,11 @@
 #include "Admin.h"
 
 #include "CThemedDBGrid.h"
+#include "DdlNames.h"
 #include "Dialogs.h"
 #include "EOracleError.h"
 #include "FormWidgets.h"
+#include "MonitorQueries.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -24,6 +26,7 @@
 #include <QVBoxLayout>
 
 using namespace AdminRules;
+using namespace DdlNames;
 using FormWidgets::named;
 
 namespace {
@@ -114,7 +117,8 @@ TfmAdmin::TfmAdmin(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
     quObjekti = new TOracleDataSet(this);
     quObjekti->setObjectName(QStringLiteral("quObjekti"));
     quObjekti->SetSQL({QStringLiteral("select  object_type,object_name from dba_objects"),
-                       QStringLiteral("where owner=:lastnik"), QStringLiteral("group by object_type,object_name")});
+                       QStringLiteral("where owner=:lastnik"),
+                       QStringLiteral("group by object_type,object_name")});
     quObjekti->DeclareVariable(QStringLiteral("lastnik"), otString);
     for (TOracleDataSet* dataSet : {quUpor, quRole, quObjekti}) {
         dataSet->SetSession(monitor.osOracle);
@@ -128,8 +132,9 @@ TfmAdmin::TfmAdmin(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
     laAkcija->setFont(heading);
     pcAdmin = named<QTabWidget>("pcAdmin", this);
     const std::pair<QWidget*, const char*> tabs[] = {
-        {buildNewUserTab(), "Novi upor."}, {buildRoleTab(), "Role"},         {buildPasswordTab(), "Geslo"},
-        {buildDropTab(), "Brisanje"},      {buildTablespaceTab(), "priv.TS"}, {buildPrivilegeTab(), "Sis.priv."},
+        {buildNewUserTab(), "Novi upor."},  {buildRoleTab(), "Role"},
+        {buildPasswordTab(), "Geslo"},      {buildDropTab(), "Brisanje"},
+        {buildTablespaceTab(), "priv.TS"},  {buildPrivilegeTab(), "Sis.priv."},
         {buildSystemRoleTab(), "Sist.role"}};
     for (const auto& [tab, caption] : tabs)
         pcAdmin->addTab(tab, QString::fromUtf8(caption));
@@ -416,19 +421,9 @@ void TfmAdmin::showImportExport(bool visible)
 
 QStringList TfmAdmin::column(const QString& sql, const QString& variable, const QString& value)
 {
-    TOracleQuery query;
-    query.SetSession(monitor_.osOracle);
-    query.SetDebug(monitor_.debugFlag);
-    query.SetSQLText(sql);
-    if (!variable.isEmpty()) {
-        query.DeclareVariable(variable, otString);
-        query.SetVariable(variable, value);
-    }
-    query.Execute();
-    QStringList values;
-    for (; !query.Eof(); query.Next())
-        values << query.FieldAsString(0);
-    return values;
+    return MonitorQueries::column(monitor_, sql,
+                                  variable.isEmpty() ? MonitorQueries::Binds{}
+                                                     : MonitorQueries::Binds{{variable, value}});
 }
 
 bool TfmAdmin::execDDL(const QString& statement, const QString& hint, const QString& shown)
@@ -439,7 +434,8 @@ bool TfmAdmin::execDDL(const QString& statement, const QString& hint, const QStr
         return true;
     } catch (const EOracleError& error) {
         Dialogs::showError(QStringLiteral("SQL ERROR:") + (shown.isEmpty() ? statement : shown) +
-                           QStringLiteral("\r\n\r\n") + error.Message() + QStringLiteral("\r\n\r\nHINT: ") + hint);
+                           QStringLiteral("\r\n\r\n") + error.Message() + QStringLiteral("\r\n\r\nHINT: ") +
+                           hint);
         return false;
     }
 }
@@ -464,7 +460,8 @@ void TfmAdmin::loadRoles()
 void TfmAdmin::fillTablespaceCombos()
 {
     const QStringList tablespaces =
-        QStringList{QString()} + column(QStringLiteral("select tablespace_name from dba_tablespaces\norder by 1"));
+        QStringList{QString()} +
+        column(QStringLiteral("select tablespace_name from dba_tablespaces\norder by 1"));
     for (QComboBox* box : {cbNoviDefTS, cbNoviTempTS, cbTSDef, cbTSTemp}) {
         const QString chosen = box->currentText();
         const QSignalBlocker block(box);
@@ -478,15 +475,17 @@ void TfmAdmin::btRefreshClick()
 {
     const QString upor = edSQLUpor->text().isEmpty() ? QStringLiteral("%") : likePattern(edSQLUpor);
     const QString grupa = edSQLGrupa->text();
-    QStringList sql = {QStringLiteral("select username UserName,created ,default_tablespace,temporary_tablespace    "
-                                      "from dba_users au   WHERE userName like :upor ")};
+    QStringList sql = {
+        QStringLiteral("select username UserName,created ,default_tablespace,temporary_tablespace    "
+                       "from dba_users au   WHERE userName like :upor ")};
     quUpor->Close();
     quUpor->DeleteVariables();
     quUpor->DeclareVariable(QStringLiteral("upor"), otString);
     quUpor->SetVariable(QStringLiteral("upor"), upor);
     if (!grupa.isEmpty() && grupa != u"%") {
-        sql << QStringLiteral(" and exists(select grantee  from dba_role_privs where grantee=au.username and          "
-                              "          granted_role like :grupa )");
+        sql << QStringLiteral(
+            " and exists(select grantee  from dba_role_privs where grantee=au.username and          "
+            "          granted_role like :grupa )");
         quUpor->DeclareVariable(QStringLiteral("grupa"), otString);
         quUpor->SetVariable(QStringLiteral("grupa"), grupa + u'%');
     }
@@ -518,9 +517,9 @@ void TfmAdmin::userChanged()
 
 void TfmAdmin::tabChanged(int index)
 {
-    static const char* const hints[] = {"Kreiranje novega uporabnika", "USER ROLES", "CHANGE PASSWORD",
-                                        "Brisanje uporabnika",          "DEFAULT TABLESPACE", "SISTEMSKI PRIVILEGI",
-                                        "SYSTEM ROLES"};
+    static const char* const hints[] = {
+        "Kreiranje novega uporabnika", "USER ROLES",          "CHANGE PASSWORD", "Brisanje uporabnika",
+        "DEFAULT TABLESPACE",          "SISTEMSKI PRIVILEGI", "SYSTEM ROLES"};
     if (index >= 0 && index < int(std::size(hints))) laAkcija->setText(QString::fromUtf8(hints[index]));
     if (!filling_) fillActiveTab();
 }
@@ -561,9 +560,9 @@ void TfmAdmin::fillRoleTab()
     fillCheckList(clbRole, roles_);
     if (!user.isEmpty()) {
         const QSignalBlocker block(clbRole);
-        const QStringList granted = column(
-            QStringLiteral("select granted_role Role from dba_role_privs\n where grantee=:UserName"),
-            QStringLiteral("UserName"), user);
+        const QStringList granted =
+            column(QStringLiteral("select granted_role Role from dba_role_privs\n where grantee=:UserName"),
+                   QStringLiteral("UserName"), user);
         for (const QString& role : granted) {
             const int row = roles_.indexOf(role);
             if (row >= 0) clbRole->item(row)->setCheckState(Qt::Checked);
@@ -580,19 +579,16 @@ void TfmAdmin::loadPrivileges()
         privilege = {privilege.name};
     const QString user = currentUser();
     if (!user.isEmpty()) {
-        TOracleQuery query;
-        query.SetSession(monitor_.osOracle);
-        query.SetDebug(monitor_.debugFlag);
-        query.SetSQL({QStringLiteral("select privilege,admin_option from dba_sys_privs"),
-                      QStringLiteral("  where grantee=:userName"), QStringLiteral("  order by privilege")});
-        query.DeclareVariable(QStringLiteral("userName"), otString);
-        query.SetVariable(QStringLiteral("userName"), user);
-        query.Execute();
-        for (; !query.Eof(); query.Next())
+        const auto granted =
+            MonitorQueries::rows(monitor_,
+                                 QStringLiteral("select privilege,admin_option from dba_sys_privs\n  where "
+                                                "grantee=:userName\n  order by privilege"),
+                                 {{QStringLiteral("userName"), user}});
+        for (const QStringList& row : granted)
             for (Privilege& privilege : privileges_)
-                if (privilege.name == query.FieldAsString(0)) {
+                if (privilege.name == row.value(0)) {
                     privilege.state = 'Y';
-                    privilege.admin = query.FieldAsString(1) == u"YES";
+                    privilege.admin = row.value(1) == u"YES";
                 }
     }
     showPrivileges();
@@ -697,8 +693,8 @@ void TfmAdmin::btGesloShraniClick()
     if (edNovoGeslo->text() != edPotrditev->text()) {
         Dialogs::showMessage(QStringLiteral("WRONG PASSWORD"));
     } else {
-        const QString alter = QStringLiteral("ALTER USER ") + dictionaryName(currentUser()) +
-                              QStringLiteral(" IDENTIFIED BY ");
+        const QString alter =
+            QStringLiteral("ALTER USER ") + dictionaryName(currentUser()) + QStringLiteral(" IDENTIFIED BY ");
         execDDL(alter + quotedPassword(edNovoGeslo->text()), QStringLiteral("RESTRICTED RIGHTS"), alter);
     }
     edNovoGeslo->clear();
@@ -715,11 +711,12 @@ void TfmAdmin::btBrisiClick()
     quObjekti->Open();
     dbgObjekti->setVisible(true);
     if (isProtectedUser(user)) {
-        Dialogs::showMessage(QStringLiteral("AKCIJA NA UPORABNIKU") + user + QStringLiteral(" NI DOVOLJENA!"));
+        Dialogs::showMessage(QStringLiteral("AKCIJA NA UPORABNIKU") + user +
+                             QStringLiteral(" NI DOVOLJENA!"));
         return;
     }
-    const QString statement =
-        QStringLiteral("DROP USER ") + dictionaryName(user) + (cbKaskadno->isChecked() ? QStringLiteral(" CASCADE") : QString());
+    const QString statement = QStringLiteral("DROP USER ") + dictionaryName(user) +
+                              (cbKaskadno->isChecked() ? QStringLiteral(" CASCADE") : QString());
     if (Dialogs::messageBox(statement, mtConfirmation, {mbYes, mbNo}) == mrYes &&
         execDDL(statement, QStringLiteral("  NAPAKA PRI BRISANJU UPORABNIKA"))) {
         btRefreshClick();
@@ -732,12 +729,14 @@ void TfmAdmin::btTSShraniClick()
 {
     const QString user = currentUser();
     if (isProtectedUser(user)) {
-        Dialogs::showMessage(QStringLiteral("AKCIJA NA UPORABNIKU ") + user + QStringLiteral(" NI DOVOLJENA!"));
+        Dialogs::showMessage(QStringLiteral("AKCIJA NA UPORABNIKU ") + user +
+                             QStringLiteral(" NI DOVOLJENA!"));
         return;
     }
     const QString clause = tablespaceClause(cbTSDef, cbTSTemp);
     if (!clause.isEmpty())
-        execDDL(QStringLiteral("ALTER USER ") + dictionaryName(user) + clause, QStringLiteral("NE MOREM DODATI TABLESPACA"));
+        execDDL(QStringLiteral("ALTER USER ") + dictionaryName(user) + clause,
+                QStringLiteral("NE MOREM DODATI TABLESPACA"));
     btRefreshClick();
     moveToUser(user);
     btTSShrani->setEnabled(false);
@@ -761,14 +760,16 @@ void TfmAdmin::btPrivShraniClick()
 {
     const QString user = currentUser();
     if (isProtectedUser(user) && user != monitor_.logUser.trimmed().toUpper()) {
-        Dialogs::showMessage(QStringLiteral("AKCIJA NA UPORABIKU ") + user + QStringLiteral(" NI DOVOLJENA !"));
+        Dialogs::showMessage(QStringLiteral("AKCIJA NA UPORABIKU ") + user +
+                             QStringLiteral(" NI DOVOLJENA !"));
         return;
     }
     const QStringList grants = namesInState(privileges_, 'W');
     const QStringList revokes = namesInState(privileges_, 'D');
     if (!grants.isEmpty()) grantPrivileges(dictionaryName(user), grants);
     if (!revokes.isEmpty())
-        execDDL(QStringLiteral("REVOKE ") + revokes.join(u',') + QStringLiteral(" FROM ") + dictionaryName(user),
+        execDDL(QStringLiteral("REVOKE ") + revokes.join(u',') + QStringLiteral(" FROM ") +
+                    dictionaryName(user),
                 QStringLiteral("PREVERI PRAVICE ZA BRISANJE SISTEMSKIH PRIVILEGIJEV"));
     loadPrivileges();
 }
@@ -784,7 +785,8 @@ void TfmAdmin::reloadRoles()
 void TfmAdmin::btRolaShraniClick()
 {
     if (!edNovaRola->text().trimmed().isEmpty() &&
-        execDDL(QStringLiteral("CREATE ROLE ") + typedName(edNovaRola->text()), QStringLiteral("NE MOREM DODATI ROLE")))
+        execDDL(QStringLiteral("CREATE ROLE ") + typedName(edNovaRola->text()),
+                QStringLiteral("NE MOREM DODATI ROLE")))
         reloadRoles();
     edNovaRola->clear();
     btRolaShrani->setEnabled(false);
@@ -792,13 +794,16 @@ void TfmAdmin::btRolaShraniClick()
 
 void TfmAdmin::btRolaBrisiClick()
 {
-    const QString role = quRole->Active() && !quRole->IsEmpty() ? quRole->FieldByName(QStringLiteral("ROLE")).AsString()
-                                                                 : QString();
+    const QString role = quRole->Active() && !quRole->IsEmpty()
+                             ? quRole->FieldByName(QStringLiteral("ROLE")).AsString()
+                             : QString();
     if (isSystemRole(role)) {
         Dialogs::showMessage(QStringLiteral("CANNOT DROP SYSTEM ROLE!"));
     } else if (!role.isEmpty() &&
-               Dialogs::messageBox(QStringLiteral("DROP ROLE :") + role, mtConfirmation, {mbYes, mbNo}) == mrYes &&
-               execDDL(QStringLiteral("DROP ROLE ") + dictionaryName(role), QStringLiteral("NE MOREM BRISATI ROLE"))) {
+               Dialogs::messageBox(QStringLiteral("DROP ROLE :") + role, mtConfirmation, {mbYes, mbNo}) ==
+                   mrYes &&
+               execDDL(QStringLiteral("DROP ROLE ") + dictionaryName(role),
+                       QStringLiteral("NE MOREM BRISATI ROLE"))) {
         reloadRoles();
     }
     edNovaRola->clear();

@@ -1,6 +1,6 @@
 // The import/export panel of the user administration.
 #include "Admin.h"
-
+#include "DdlNames.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "TOracleDataSet.h"
@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 using namespace AdminRules;
+using namespace DdlNames;
 
 void TfmAdmin::spStartClick()
 {
@@ -101,7 +102,8 @@ void TfmAdmin::importUsers(const QString& path)
         const QString problem = UserImport::writePasswordFile(passwords, generated);
         message += problem.isEmpty()
                        ? QStringLiteral("\r\nGesla novih uporabnikov so v datoteki ") + passwords
-                       : QStringLiteral("\r\nGESEL NI MOGOČE ZAPISATI V ") + passwords + QStringLiteral(": ") + problem;
+                       : QStringLiteral("\r\nGESEL NI MOGOČE ZAPISATI V ") + passwords +
+                             QStringLiteral(": ") + problem;
     }
     Dialogs::showMessage(message);
 }

@@ -1,32 +1,10 @@
 #include "AdminRules.h"
 
-#include "Errors.h"
-#include "SqlNames.h"
+#include "DdlNames.h"
 
-#include <QRegularExpression>
+using namespace DdlNames;
 
 namespace AdminRules {
-
-QString typedName(const QString& typed)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Z0-9_$#]{1,30}$"));
-    const QString name = typed.trimmed().toUpper();
-    if (!plain.match(name).hasMatch())
-        throw EZorvError(QStringLiteral("NEVELJAVNO IME: \"%1\"").arg(typed));
-    return name.front().isLetter() ? name : SqlNames::quoted(name);
-}
-
-QString dictionaryName(const QString& name)
-{
-    return SqlNames::isIdentifier(name) && name == name.toUpper() ? name : SqlNames::quoted(name);
-}
-
-QString quotedPassword(const QString& password)
-{
-    if (password.isEmpty()) throw EZorvError(QStringLiteral("GESLO JE PRAZNO"));
-    if (password.contains(u'"')) throw EZorvError(QStringLiteral("GESLO NE SME VSEBOVATI ZNAKA \""));
-    return u'"' + password + u'"';
-}
 
 bool isProtectedUser(const QString& name)
 {
@@ -36,18 +14,22 @@ bool isProtectedUser(const QString& name)
 bool isSystemRole(const QString& role)
 {
     static const QStringList roles = {QStringLiteral("CONNECT"), QStringLiteral("RESOURCE"),
-                                      QStringLiteral("EXP_FULL_DATABASE"), QStringLiteral("IMP_FULL_DATABASE"),
-                                      QStringLiteral("SNMPAGENT")};
+                                      QStringLiteral("EXP_FULL_DATABASE"),
+                                      QStringLiteral("IMP_FULL_DATABASE"), QStringLiteral("SNMPAGENT")};
     return roles.contains(role);
 }
 
 char toggled(char state)
 {
     switch (state) {
-    case 'N': return 'W';
-    case 'W': return 'N';
-    case 'Y': return 'D';
-    case 'D': return 'Y';
+    case 'N':
+        return 'W';
+    case 'W':
+        return 'N';
+    case 'Y':
+        return 'D';
+    case 'D':
+        return 'Y';
     }
     return state;
 }

@@ -4,23 +4,9 @@
 #include <QStringList>
 #include <vector>
 
-// The rules of the user administration that do not need a window: how names and
-// passwords go into DDL, the states of the system privileges and the role difference.
+// The rules of the user administration that do not need a window: the states of the
+// system privileges and the role difference.
 namespace AdminRules {
-
-// A user, role or tablespace name that the operator typed (or a file gave), as DDL names
-// it: trimmed and upper-cased, so later statements name the object as it was created.
-// Letters, digits, "_", "$" and "#" only, at most 30; a name that does not start with a
-// letter (a numeric user name) is quoted. Any other name throws EZorvError.
-QString typedName(const QString& typed);
-
-// A name read from the dictionary, as DDL names it: bare when it is an ordinary upper-case
-// identifier, else quoted exactly.
-QString dictionaryName(const QString& name);
-
-// A password as DDL takes it: always quoted. An empty password or one with a double quote
-// throws EZorvError.
-QString quotedPassword(const QString& password);
 
 // SYS and SYSTEM, on which the window refuses to act.
 bool isProtectedUser(const QString& name);

@@ -8,6 +8,7 @@
 #include "Mon.h"
 #include "PerfSistem.h"
 #include "Sistem.h"
+#include "Storage.h"
 #include "about.h"
 #include "gesla.h"
 
@@ -35,6 +36,7 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
         {MonitorWindow::Monitoring, {[](TfmMonitor& m) -> QWidget* { return new TfmMon(m); }}},
         {MonitorWindow::SystemAnalysis, {[](TfmMonitor& m) -> QWidget* { return new TfmAnalSystem(m); }}},
         {MonitorWindow::ObjectMemory, {[](TfmMonitor& m) -> QWidget* { return new TfmMemObj(m); }}},
+        {MonitorWindow::Storage, {[](TfmMonitor& m) -> QWidget* { return new TfmStorage(m); }}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},

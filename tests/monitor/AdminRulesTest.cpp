@@ -1,6 +1,8 @@
 // The rules of the user administration without a window: names, privilege states, the
 // role difference and the user import file.
 #include "AdminRules.h"
+
+#include "DdlNames.h"
 #include "Errors.h"
 #include "TestHome.h"
 #include "UserImport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace AdminRules;
+using namespace DdlNames;
 
 TEST(AdminRulesTest, TypedNamesAreUpperCasedCheckedAndQuotedWhenNumeric)
 {
@@ -27,9 +30,8 @@ TEST(AdminRulesTest, TypedNamesAreUpperCasedCheckedAndQuotedWhenNumeric)
 
 TEST(AdminRulesTest, PrivilegeStatesWithClicksAndVse)
 {
-    std::vector<Privilege> privileges = {{"ALTER SESSION"},           {"CREATE SESSION", 'Y'},
-                                         {"CREATE TABLE"},            {"UPDATE ANY TABLE"},
-                                         {"DEQUEUE ANY QUEUE"},       {"CREATE VIEW", 'Y'}};
+    std::vector<Privilege> privileges = {{"ALTER SESSION"},    {"CREATE SESSION", 'Y'}, {"CREATE TABLE"},
+                                         {"UPDATE ANY TABLE"}, {"DEQUEUE ANY QUEUE"},   {"CREATE VIEW", 'Y'}};
     // Two clicks give the first state back.
     for (char state : {'N', 'Y'})
         EXPECT_EQ(toggled(toggled(state)), state);
@@ -66,8 +68,16 @@ TEST(UserImportTest, HeaderKeysAndSectionLine)
     };
     const Case cases[] = {
         {{"UPORABNIKI"}, "CONNECT,WMX", "ZARN_PR", "ZARN_TEMP", true},
-        {{"RULE: CONNECT", "DEFAULT TS:USERS", "TEMPORARY TS:  TEMP ", "UPORABNIKI"}, "CONNECT", "USERS", "TEMP", true},
-        {{"rule: DBA", "komentar brez dvopičja", "UPORABNIKI "}, "CONNECT,WMX", "ZARN_PR", "ZARN_TEMP", false},
+        {{"RULE: CONNECT", "DEFAULT TS:USERS", "TEMPORARY TS:  TEMP ", "UPORABNIKI"},
+         "CONNECT",
+         "USERS",
+         "TEMP",
+         true},
+        {{"rule: DBA", "komentar brez dvopičja", "UPORABNIKI "},
+         "CONNECT,WMX",
+         "ZARN_PR",
+         "ZARN_TEMP",
+         false},
         {{"RULE: " + QString(120, 'R'), "UPORABNIKI"}, QString(99, 'R'), "ZARN_PR", "ZARN_TEMP", true},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // the tabs, system privileges and roles, and the import/export panel.
 #include "Admin.h"
 
+#include "CThemedDBGrid.h"
 #include "DialogRecorder.h"
 #include "MonitorFixture.h"
 #include "TOracleDataSet.h"
@@ -10,14 +11,12 @@
 #include "TestHome.h"
 #include "TextFile.h"
 
-#include "CThemedDBGrid.h"
-
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -174,7 +173,8 @@ TEST_F(TfmAdminTest, RefusalsAndErrorsNameTheStatementWithoutPassword)
     createUser("ADMIN", "Skrito9", {});
     ASSERT_EQ(recorder.texts().size(), 1);
     const QString error = recorder.texts().first();
-    EXPECT_TRUE(error.startsWith("SQL ERROR:CREATE USER ADMIN IDENTIFIED BY \r\n\r\nORA-01920")) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("SQL ERROR:CREATE USER ADMIN IDENTIFIED BY \r\n\r\nORA-01920"))
+        << error.toStdString();
     EXPECT_TRUE(error.endsWith("HINT: USER EXISTS or CHECK RIGHTS"));
     EXPECT_FALSE(error.contains("Skrito9"));
 
@@ -264,8 +264,8 @@ TEST_F(TfmAdminTest, ImportCreatesUsersAndExportListsThem)
 {
     const QDir home(testing_support::testHome());
     const QString file = home.filePath("uvoz.txt");
-    ASSERT_EQ(win::writeAnsiLines(file, {"RULE: CONNECT", "DEFAULT TS:USERS", "UPORABNIKI", "UVOZ1/Prvo1",
-                                         "", "UVOZ2", "UVOZ3/Tretje3/komentar", "ADMIN/x"}),
+    ASSERT_EQ(win::writeAnsiLines(file, {"RULE: CONNECT", "DEFAULT TS:USERS", "UPORABNIKI", "UVOZ1/Prvo1", "",
+                                         "UVOZ2", "UVOZ3/Tretje3/komentar", "ADMIN/x"}),
               "");
     auto* panel = admin->pnImpExp;
     EXPECT_FALSE(panel->isVisibleTo(admin));
@@ -281,7 +281,8 @@ TEST_F(TfmAdminTest, ImportCreatesUsersAndExportListsThem)
     for (const char* user : {"UVOZ1", "UVOZ2", "UVOZ3"}) {
         EXPECT_EQ(roles(user), "CONNECT") << user;
         EXPECT_EQ(scalar("ADMIN", QString("select default_tablespace || '/' || temporary_tablespace from "
-                                          "dba_users where username = '%1'").arg(user)),
+                                          "dba_users where username = '%1'")
+                                      .arg(user)),
                   "USERS/ZARN_TEMP");
     }
     EXPECT_EQ(logOnAs("UVOZ3", "Tretje3"), "");

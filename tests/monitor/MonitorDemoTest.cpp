@@ -52,7 +52,7 @@ TEST_F(TfmMonitorDemoTest, FirstActivationLogsOnAndReadsTheVersion)
     EXPECT_EQ(monitor->oracleVersionDod, compatible.mid(2, 1).toUpper());
     EXPECT_TRUE(monitor->mmSistem->isEnabled());
     EXPECT_TRUE(monitor->tbSystem->isEnabled());
-    EXPECT_FALSE(monitor->tbStorage->isEnabled());
+    EXPECT_TRUE(monitor->tbStorage->isEnabled());
     EXPECT_FALSE(monitor->mmGesla->isVisible());
 
     // Logging off disables what needs a session; a failed logon again keeps the caption's

@@ -137,3 +137,17 @@ TEST_F(Ddl, CreateTableAsSelectCopiesShapeAndRows)
     run("create table cp2 (n, m) as select id, name from src");
     EXPECT_EQ(scalar("select count(*) from cp2"), "2");
 }
+
+TEST_F(Ddl, RollbackSegmentStorageChanges)
+{
+    run("create rollback segment rbs_t tablespace users storage (initial 64k next 64k optimal null "
+               "minextents 2 maxextents 50)");
+    const QString row = "select next_extent || '/' || max_extents || '/' || nvl(to_char(optsize), '-') "
+                        "from dba_rollback_segs where segment_name = 'RBS_T'";
+    EXPECT_EQ(scalar(row), "65536/50/-");
+    run("alter rollback segment rbs_t storage (next 128k optimal 1m maxextents 80)");
+    EXPECT_EQ(scalar(row), "131072/80/1048576");
+    run("alter rollback segment rbs_t storage (next 256k optimal null)");
+    EXPECT_EQ(scalar(row), "262144/80/-");
+    run("drop rollback segment rbs_t");
+}

@@ -79,6 +79,10 @@ void DdlParser::parseStorage(std::vector<std::pair<std::string, long long>>& out
             out.emplace_back(key, -1);
             continue;
         }
+        if (key == "OPTIMAL" && ts_.acceptWord("NULL")) {
+            out.emplace_back(key, StorageStmt::kStorageNull);
+            continue;
+        }
         if (ts_.peek().kind != Tok::Number) ts_.fail(922);
         out.emplace_back(key, parseSize());
     }

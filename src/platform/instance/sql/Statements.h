@@ -441,8 +441,10 @@ struct StorageStmt : Statement
     bool autoextend = false;
     long long next = 0;
     long long maxSize = -1; // -1 unlimited
-    std::vector<std::pair<std::string, long long>> storage; // INITIAL, NEXT, MINEXTENTS, ...
+    // INITIAL, NEXT, MINEXTENTS, ...; UNLIMITED is -1, OPTIMAL NULL is kStorageNull.
+    std::vector<std::pair<std::string, long long>> storage;
     std::string tablespace;
+    static constexpr long long kStorageNull = -2;
 };
 
 // PL/SQL statements: the text is handed to the PL/SQL layer as a whole.

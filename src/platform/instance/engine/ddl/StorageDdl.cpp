@@ -29,6 +29,14 @@ long long storageValue(const std::vector<std::pair<std::string, long long>>& s, 
     return def;
 }
 
+// The value as given: -1 for UNLIMITED, StorageStmt::kStorageNull for NULL.
+long long rawStorageValue(const std::vector<std::pair<std::string, long long>>& s, const char* key, long long def)
+{
+    for (const auto& [k, v] : s)
+        if (k == key) return v;
+    return def;
+}
+
 // Data files live in the instance folder: a path given in SQL only names the file.
 QString dataFilePath(Session& s, const std::string& given)
 {
@@ -177,8 +185,8 @@ void rollbackSegment(Session& s, const sql::StorageStmt& st)
         ins.bind(5, std::int64_t(storageValue(st.storage, "NEXT", 131072)));
         ins.bind(6, std::int64_t(storageValue(st.storage, "MINEXTENTS", 2)));
         ins.bind(7, std::int64_t(storageValue(st.storage, "MAXEXTENTS", 32765)));
-        const long long opt = storageValue(st.storage, "OPTIMAL", -2);
-        if (opt != -2) ins.bind(8, std::int64_t(opt));
+        const long long opt = rawStorageValue(st.storage, "OPTIMAL", sql::StorageStmt::kStorageNull);
+        if (opt >= 0) ins.bind(8, std::int64_t(opt));
         ins.run();
     } else {
         requireSystem(s, "ALTER ROLLBACK SEGMENT");
@@ -187,12 +195,18 @@ void rollbackSegment(Session& s, const sql::StorageStmt& st)
             SqliteStmt up(s.db(), "UPDATE \"SYS.UNDO$\" SET \"STATUS\"=?1 WHERE \"NAME\"=?2");
             up.bind(1, st.action).bind(2, st.name).run();
         }
-        if (!st.storage.empty()) {
-            const long long opt = storageValue(st.storage, "OPTIMAL", -2);
-            if (opt != -2) {
-                SqliteStmt up(s.db(), "UPDATE \"SYS.UNDO$\" SET \"OPTSIZE\"=?1 WHERE \"NAME\"=?2");
-                up.bind(1, std::int64_t(opt)).bind(2, st.name).run();
-            }
+        // What a segment's STORAGE clause may change once it exists; OPTIMAL NULL removes
+        // the optimal size.
+        for (const auto& [key, value] : st.storage) {
+            const char* column = key == "NEXT"         ? "NEXT_EXTENT"
+                                 : key == "MAXEXTENTS" ? "MAX_EXTENTS"
+                                 : key == "OPTIMAL"    ? "OPTSIZE"
+                                                       : nullptr;
+            if (!column) continue;
+            SqliteStmt up(s.db(), std::string("UPDATE \"SYS.UNDO$\" SET \"") + column + "\"=?1 WHERE \"NAME\"=?2");
+            if (value != sql::StorageStmt::kStorageNull)
+                up.bind(1, std::int64_t(value < 0 ? kUnlimitedExtents : value));
+            up.bind(2, st.name).run();
         }
     }
     tx.commit();
