@@ -1,11 +1,13 @@
 #include "MonitorWindows.h"
 
 #include "Active.h"
+#include "AddGrante.h"
 #include "Admin.h"
 #include "AnalSystem.h"
 #include "Install.h"
 #include "MemObj.h"
 #include "Mon.h"
+#include "ObjectGrantee.h"
 #include "PerfSistem.h"
 #include "Sistem.h"
 #include "Storage.h"
@@ -36,6 +38,9 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
         {MonitorWindow::Monitoring, {[](TfmMonitor& m) -> QWidget* { return new TfmMon(m); }}},
         {MonitorWindow::SystemAnalysis, {[](TfmMonitor& m) -> QWidget* { return new TfmAnalSystem(m); }}},
         {MonitorWindow::ObjectMemory, {[](TfmMonitor& m) -> QWidget* { return new TfmMemObj(m); }}},
+        {MonitorWindow::UserRights, {[](TfmMonitor& m) -> QWidget* { return new TfmAddGrante(m); }, P::Maximized}},
+        {MonitorWindow::ObjectRights,
+         {[](TfmMonitor& m) -> QWidget* { return new TfmObjectGrantee(m); }, P::Maximized}},
         {MonitorWindow::Storage, {[](TfmMonitor& m) -> QWidget* { return new TfmStorage(m); }}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
