@@ -1,24 +1,413 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QString>
+#include "CommandScript.h"
+#include "FamilyRoutines.h"
+#include "Tipi.h"
+#include "connOn.h"
 
-// The table refresh program's main window.
-class TfmRFS : public QMainWindow
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class LongTextList;
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TOracleQuery;
+class TOracleSession;
+class TXBase;
+class TfmDBF;
+class UnattendedDialogs;
+
+// One installation of a database that hosts several.
+struct RfsInstallation
+{
+    QString instance;
+    QString userZarn;
+    QString passZarn;
+    QString userVuzodi;
+    QString passVuzodi;
+};
+
+// The table refresh program's main window: the program-wide state that every transfer
+// routine reads (settings, run flags, the session, the DBF objects, the report memo), its
+// pages of preparations (Oracle to DBF) and refreshes (DBF to Oracle), and the runner of
+// command scripts.
+class TfmRFS : public QMainWindow, public IConnectOnHost
 {
     Q_OBJECT
 
 public:
-    explicit TfmRFS(QWidget* parent = nullptr);
+    // `arguments`: the command line without the program itself.
+    explicit TfmRFS(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~TfmRFS() override;
 
-    // The caption as designed
-    QString p_nizMain;
-    // The caption followed by the version text
+    // --- settings (MONITOR.INI [RFS])
+    QString currUser;
+    QString currServer;
+    QString currPassword;
+    QString currSaveDir;
+    QString currDirLog;
+    QString currReplSaveDir;
+    QString currReplDirLog;
+    QString currOwner;
+    QString currLargeRBName;
+    QString currShrani;
+    bool currSamoPreverjanje = false;
+    bool currTrigers = false;
+    bool currReplikacija = false;
+
+    // --- run state
+    bool p_prvicNaFormi = true;
+    bool p_autoConnect = false;
+    bool pautoG = false;
+    bool pAutomatika = false;
+    bool p_autoPrepare = false;
+    bool declRunParam = false;
+    QString runParamType;
+    QString runParamvalue1;
+    QString runParamvalue2;
+    QString runParamvalue3;
+    QString runParamvalue4;
+    QString runParamvalue5;
+    bool pKonec = false;
+    bool p_rfsShrani = false;
+    QDateTime p_startniCas;
+    bool p_replikacija = false;
+    QString p_sourceBase;
+    QString p_destBase;
+    QString currInclude;
+    QString currTabela;
+    bool currMoreInstall = false;
+    QString currInstanceAs;
+    QString currUserAsZarn;
+    QString currPassAsZarn;
+    QString currUserAsVuzodi;
+    QString currPassAsVuzodi;
+    QString currInitParam;
     QString pOrgMainCaption;
+    QString p_nizMain;
+    QStringList p_sl;
+    const QString p_crlf = QStringLiteral("\r\n");
+    // The last error-free refresh of each kind: (kind, "DD.MM.YYYY HH24:MI").
+    QList<QPair<QString, QString>> p_aRefrZadnji;
+    QList<RfsInstallation> p_installations;
+
+    // --- the structure of the current general table
+    QString tabela;
+    QList<tipKljuc> aKljuc;
+    QList<tipKolone> aKolone;
+    QString sekAuto;
+    QString poljeAuto;
+
+    // --- components
+    TOracleSession* osOracle = nullptr;
+    TOracleQuery* quCol = nullptr;
+    TOracleQuery* quZORV_RFS = nullptr;
+    TOracleQuery* quUpdateZorv_rfs = nullptr;
+    TOracleQuery* quTemporary = nullptr;
+    TOracleQuery* quTmp = nullptr;
+    TOracleQuery* quSQL = nullptr;
+    TOracleQuery* quUpdate2 = nullptr;
+    TXBase* taDBF = nullptr;
+    TXBase* taDBF1 = nullptr;
+    TXBase* taDBF2 = nullptr;
+    TXBase* taDBF3 = nullptr;
+    TXBase* taDBF4 = nullptr;
+    TXBase* taDBF5 = nullptr;
+    TXBase* taDBF6 = nullptr;
+    TXBase* taDBF7 = nullptr;
+    TXBase* taDBF8 = nullptr;
+    TXBase* taDBF9 = nullptr;
+    QPlainTextEdit* meDyn = nullptr;
+    QPlainTextEdit* meMU = nullptr;
+    QPlainTextEdit* mePopr = nullptr;
+    QTimer* tiAutoStart = nullptr;
+    TfmDBF* fmDBF = nullptr;
+    QPointer<TfmConnectOn> fmConnectOn;
+
+    // --- menus
+    QMenu* mmPrijavaNastavitev = nullptr;
+    QMenu* mmOsvezevanje = nullptr;
+    QMenu* mmPriprava = nullptr;
+    QAction* mmPrijava = nullptr;
+    QAction* mmNastavitev = nullptr;
+    QAction* mmActivateLargeRB = nullptr;
+    QAction* mmOsvSplosne = nullptr;
+    QAction* mmOsvSKS = nullptr;
+    QAction* mmOsvOBR = nullptr;
+    QAction* mmOsvParametri = nullptr;
+    QAction* mmOsvGrupe = nullptr;
+    QAction* mmOsvPalete = nullptr;
+    QAction* mmOsvAnalize = nullptr;
+    QAction* mmOsvGrupe023 = nullptr;
+    QAction* mmPrSplosne = nullptr;
+    QAction* mmPrMasterDetail = nullptr;
+    QAction* mmPrStruktura = nullptr;
+    QAction* mmPrMDStruktura = nullptr;
+    QAction* mmPrSKS = nullptr;
+    QAction* mmPrOBR = nullptr;
+    QAction* mmPrParametri = nullptr;
+    QAction* mmPrGrupe = nullptr;
+    QAction* mmPrPalete = nullptr;
+    QAction* mmPrAnalize = nullptr;
+    QAction* mmPrGrupe023 = nullptr;
+    QAction* mmPomoc = nullptr;
+    QAction* mmKonec = nullptr;
+
+    // --- pages (tabs hidden; the menus choose)
+    QStackedWidget* pcMain = nullptr;
+    QWidget* TabNull = nullptr;
+    QWidget* tabNastavi = nullptr;
+    QWidget* tabOsSplosno = nullptr;
+    QWidget* tabOsveziSKS = nullptr;
+    QWidget* tabOsveziOBR = nullptr;
+    QWidget* tabOsveziParametri = nullptr;
+    QWidget* tabOsveziGrupe = nullptr;
+    QWidget* tabOsvPal = nullptr;
+    QWidget* tabOsveziAnaMedHC = nullptr;
+    QWidget* TabOsvezi023 = nullptr;
+    QWidget* tabPrSplosne = nullptr;
+    QWidget* tabPripravaSKS = nullptr;
+    QWidget* tabPripravaObr = nullptr;
+    QWidget* tabPripravaParametri = nullptr;
+    QWidget* tabPrGrupe = nullptr;
+    QWidget* tabPrPalete = nullptr;
+    QWidget* tabPrAnaMedHC = nullptr;
+    QWidget* tabPripr023 = nullptr;
+    QWidget* tabHelp = nullptr;
+
+    // settings page
+    QLineEdit* edNPot = nullptr;
+    QLineEdit* edNPotLog = nullptr;
+    QLineEdit* edNReplPot = nullptr;
+    QLineEdit* edNReplPotLog = nullptr;
+    QLineEdit* edOwner = nullptr;
+    QCheckBox* cbNSamoPreverjanje = nullptr;
+    QCheckBox* cbTrigers = nullptr;
+    QCheckBox* cbReplikacija = nullptr;
+    QPushButton* btNShrani = nullptr;
+    // general tables
+    QLabel* laSplosne = nullptr;
+    QGroupBox* gbPrSplosne = nullptr;
+    QCheckBox* cbDetail = nullptr;
+    QToolButton* spGetStr = nullptr;
+    QLineEdit* edSplFile = nullptr;
+    QLineEdit* edKljuc = nullptr;
+    QLineEdit* edAutoPolje = nullptr;
+    QLineEdit* edSplosnoFilter = nullptr;
+    QLineEdit* edPrStevec = nullptr;
+    QPushButton* btPrSplosne = nullptr;
+    QPushButton* btPrShrani = nullptr;
+    QPushButton* btPregledDBF = nullptr;
+    QGroupBox* gbOsSplosno = nullptr;
+    QToolButton* sbOsvGetStr = nullptr;
+    QLineEdit* edOsvFile = nullptr;
+    QLineEdit* edOsvKljuc = nullptr;
+    QLineEdit* edOsvAuto = nullptr;
+    QList<QLineEdit*> osvCounters; // the eight counter and display fields
+    QCheckBox* cbSamoPregled = nullptr;
+    QListWidget* cbUpdateFields = nullptr;
+    QPushButton* btOsvSplosne = nullptr;
+    // families
+    QLineEdit* edFilterSKS = nullptr;
+    QPushButton* btPripravaSKS = nullptr;
+    QLineEdit* edPotSKS = nullptr;
+    QCheckBox* cbSKSsamoPreverjanje = nullptr;
+    QCheckBox* cbSKSbrezSporocil = nullptr;
+    QPushButton* btOsveziSKS = nullptr;
+    QLineEdit* edFilterObr = nullptr;
+    QCheckBox* cbObrUpdate = nullptr;
+    QPushButton* btPripravaOBR = nullptr;
+    QLineEdit* edPotOBR = nullptr;
+    QCheckBox* cbOBRsamoPreverjanje = nullptr;
+    QPushButton* btOsveziOBR = nullptr;
+    QLineEdit* edFilter007 = nullptr;
+    QLineEdit* edFilter107 = nullptr;
+    QCheckBox* cbParamDefault = nullptr;
+    QPushButton* btPripravaParam = nullptr;
+    QCheckBox* cbOsveziParametri = nullptr;
+    QPushButton* btOsveziParam = nullptr;
+    QLineEdit* edAHCFilter = nullptr;
+    QCheckBox* cbAHCUpdate = nullptr;
+    QPushButton* btPripravaAHC = nullptr;
+    QCheckBox* cbAHCTest = nullptr;
+    QPushButton* btOsveziAHC = nullptr;
+    QPlainTextEdit* meGrupInit = nullptr;
+    QCheckBox* cbNadrejeniHC = nullptr;
+    QPushButton* btPripravaGrupe = nullptr;
+    QPushButton* btShraniGrupe = nullptr;
+    QPushButton* btOsveziGrupe = nullptr;
+    QPlainTextEdit* meGrupInit023 = nullptr;
+    QPushButton* btPripravaGrupe023 = nullptr;
+    QPushButton* btShraniGrupe023 = nullptr;
+    QPushButton* btOsveziGrupe023 = nullptr;
+    QPlainTextEdit* mePalInit = nullptr;
+    QPushButton* btPripravaPalete = nullptr;
+    QPushButton* btShraniPalete = nullptr;
+    QPushButton* btOsveziPalete = nullptr;
+
+    // --- main window (fmRFS.cpp)
+    void FormActivate();
+    // 0 when every command of an unattended run succeeded and its logon stood.
+    int exitCode() const { return runFailed_ ? 1 : 0; }
+    // A step of the run failed: the program ends with a failure code.
+    void markRunFailed() { runFailed_ = true; }
+    void showPage(QWidget* page);
+
+    // --- settings (RfsSettings.cpp)
+    void PreberiNastavitev();
+    void ShraniNastavitev();
+    bool CheckDirectory(QLineEdit* field);
+    bool CheckDirectories();
+    void btNShraniClick();
+    // The save directory becomes `directory`; the long-text list follows it.
+    void setSaveDir(const QString& directory);
+    static void FileDirName(const QString& path, QString& fileName, QString& FileDir);
+    // A directory of the settings as a path: a drive default under the home folder, a
+    // relative one under the program folder, always ending with a separator.
+    static QString resolveDirectory(const QString& configured);
+
+    // --- logon (RfsLogon.cpp)
+    void LogOn();
+    void InitLogParam();
+    void EnableTransferMenus(bool enabled);
+    void mmActivateLargeRBClick();
+    void NapolniMUuser();
+    bool connected() const;
+    TOracleSession& logonSession() override { return *osOracle; }
+    QString hostUser() const override { return currUser; }
+    QString hostPassword() const override { return currPassword; }
+    QString hostServer() const override { return currServer; }
+    void logonAccepted(const QString& user, const QString& password, const QString& server) override;
+    bool autoConnect() const override { return p_autoConnect; }
+    void saveSettings() override { ShraniNastavitev(); }
+    void runHistoryProbed(bool readable) override { p_rfsShrani = readable; }
+
+    // --- command scripts (RfsCommands.cpp)
+    void tiAutoStartTimer();
+    void RunCommandList();
+
+    // --- run log and history (RfsRunLog.cpp)
+    QString logFileName() const;
+    void DajVLog();
+    void shranivZORVRFS(const QString& vrsta, const QString& napaka);
+    void uraStart();
+    qint64 uraKonec() const;
+    void LoadLastRefreshes();
+    void najdizadnjiRefresh(const QString& vrsta, QString& cas) const;
+    void infoMessage(const QString& niz);
+    // One entry of an unattended run's log (the log file and the error output).
+    void writeRunLog(const QString& text);
+
+    // --- long texts (RfsLongText.cpp)
+    LongTextList& GetFileStringList();
+    void SaveFileStringList();
+    void ShraniLongText(const QString& AKeyCode, const QString& AValue, QString& result, int AFieldType);
+    // False when the marked text has no line in the side file (counted in longTextMisses).
+    bool PreberiLongText(const QString& AKeyCode, const QString& AValue, QString& result, int AFieldType);
+    int longTextMisses = 0;
+
+    // --- table services (RfsTableServices.cpp)
+    void generirajDBF(QObject* Sender, const QString& upor, const QString& tabela);
+    bool CreateDBFFromStructure(const QString& path, const QList<tipDBFStruktura>& fields);
+    static tipDBFStruktura prirediTip(const QString& polje, const QString& oracleType, int length, int decimals);
+    QString zamenjave(const QString& niz, const QString& tip) const;
+    void SetTableTriggers(const QString& owner, const QString& table, const QString& state);
+    static int GetDBFFieldType(TXBase& dbf, const QString& fieldName);
+
+    // --- structure files (RfsStructure.cpp)
+    void spGetStrClick();
+    void sbOsvGetStrClick();
+    void preberiStrukturo();
+    void fillUpdateFields();
+    bool IsFieldCheckedForUpdate(const QString& AFieldName) const;
+
+    // --- pages (RfsPages.cpp)
+    void btPrSplosneClick();
+    void btPregledDBFClick();
+    void btOsvSplosneClick();
+    void btOsveziSKSClick();
+    void btOsveziOBRClick();
+    void btOsveziParamClick();
+    void btOsveziAHCClick();
+    void btOsveziGrupeClick();
+    void btOsveziGrupe023Click();
+    void btOsveziPaleteClick();
+    void mmPrSplosneClick();
+    void mmPrMasterDetailClick();
+    void mmPrGrupeClick();
+    void mmPrPaleteClick();
+    void mmPrGrupe023Click();
+    void runFamily(FamilyRoutine routine);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const QStringList& arguments);
+    void firstActivation();
+    void buildMenus();
+    void buildPages();
+    QWidget* buildSettingsPage();
+    QWidget* buildGeneralPreparePage();
+    QWidget* buildGeneralRefreshPage();
+    QWidget* buildHelpPage();
+    void readCommandLine(const QStringList& arguments);
+    bool stepsBeforeLogon();
+    void stepsAfterLogon();
+    void installUnattended();
+    void waitForAutoConnect(TfmConnectOn& dialog);
+    bool loadScript(const QString& parameter, QStringList& lines);
+    void loadInstallations();
+    void runCommand(const CommandWords& words, const QString& line);
+    bool commandConnect(const CommandWords& words);
+    void commandLargeRB(const CommandWords& words);
+    void commandRefresh(const CommandWords& words);
+    void commandPrepare(const CommandWords& words);
+    void commandSql(const CommandWords& words);
+    void commandReplikacija();
+    void setTransferCaption();
+    void switchParamTriggers(const QString& state);
+    void saveMemo(QPlainTextEdit* memo, const QString& fileName);
+    void loadMemo(QPlainTextEdit* memo, const QString& fileName);
+    // A family's settings file of the save directory into its memo.
+    void loadSettingsFile(QPlainTextEdit* memo, const QString& fileName, bool clearWhenMissing);
+    void runFamilyGuarded(FamilyRoutine routine);
+    void parseStructureInto(const QString& file);
+
+    // The directories as the settings hold them (the fields hold them resolved, or the
+    // replication or command-line ones in their place).
+    struct ConfiguredDirs
+    {
+        QString saveDir;
+        QString dirLog;
+        QString replSaveDir;
+        QString replDirLog;
+    } configured_;
+    bool runFailed_ = false;
+    bool largeRbToSwitchOff_ = false;
+    bool skipToConnect_ = false;
+    // A transfer routine failed: the command list stops.
+    bool stopList_ = false;
+    std::unique_ptr<LongTextList> FFileStringList;
+    QString longTextDir_;
+    std::unique_ptr<UnattendedDialogs> unattended_;
 };
 
 extern TfmRFS* fmRFS;

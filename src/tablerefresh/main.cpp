@@ -11,7 +11,8 @@ int main(int argc, char** argv)
     initMessageDialogDefaults();
     inst::registerEmbeddedDriver();
 
-    TfmRFS rfs;
+    TfmRFS rfs(QCoreApplication::arguments().mid(1));
     rfs.show();
-    return application.exec();
+    const int result = application.exec();
+    return result != 0 ? result : rfs.exitCode();
 }

@@ -1,5 +1,6 @@
 #include "MonitorFixture.h"
 
+#include "ConnectOnAnswer.h"
 #include "DemoDatabases.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -51,16 +52,7 @@ QString MonitorFixture::scalar(const QString& user, const QString& sql)
 
 DialogRecorder::Handler MonitorFixture::logonAnswer(const QString& user, const QString& password)
 {
-    return [user, password](const DialogRequest& request) -> std::optional<DialogAnswer> {
-        auto* dialog = qobject_cast<TfmConnectOn*>(request.window.data());
-        if (!dialog) return DialogAnswer{mrCancel, {}};
-        dialog->FormActivate();
-        dialog->edUser->setText(user);
-        dialog->edPassword->setText(password);
-        dialog->setDatabaseText("DEMO");
-        dialog->btConnect->click();
-        return DialogAnswer{dialog->connected() ? mrOk : mrCancel, {}};
-    };
+    return testing_support::connectOnAnswer(user, password);
 }
 
 QWidget* MonitorFixture::openAsAdmin(MonitorWindow window)

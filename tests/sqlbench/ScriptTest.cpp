@@ -7,6 +7,7 @@
 #include "LastVersion.h"
 #include "Main.h"
 #include "QtPrint.h"
+#include "RunLog.h"
 #include "RunnerFixture.h"
 #include "ShellTestSupport.h"
 #include "TOracleDataSet.h"
@@ -648,7 +649,7 @@ TEST_F(ScriptTest, AutomationExecutesNothingOfAScriptThatFailedToLoad)
 
 TEST_F(ScriptTest, WithoutAnOperatorTheRunnerClosesWithoutPause)
 {
-    const UnattendedDialogs unattended;
+    const UnattendedDialogs unattended(&RunLog::write);
     writeFile("V1.sql", "select 1 from dual\n/\nselect 2 from dual\n/\n");
     deploy("V1");
     EXPECT_EQ(dialogs.timeouts(), 0);
@@ -662,7 +663,7 @@ TEST_F(ScriptTest, WithoutAnOperatorTheRunnerClosesWithoutPause)
 // Without an operator a runner that would wait says why in the run's log and closes.
 TEST_F(ScriptTest, UnattendedWithoutAnOperatorAStoppedRunnerLogsAndCloses)
 {
-    const UnattendedDialogs unattended;
+    const UnattendedDialogs unattended(&RunLog::write);
     const QString log = testing_support::testHome() + "/ZORV_SQL_RUN.LOG";
     struct Case
     {

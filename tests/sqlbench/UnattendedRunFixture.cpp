@@ -2,10 +2,7 @@
 
 #include "DemoDatabases.h"
 #include "IniFile.h"
-#include "TOracleQuery.h"
-#include "TOracleSession.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -14,14 +11,7 @@ void UnattendedRun::SetUp()
     const QString problem = DemoDatabases::prepare();
     if (!problem.isEmpty()) GTEST_SKIP() << problem.toStdString();
     home = QDir(qEnvironmentVariable("ZORV_HOME"));
-    const QDir files(QStringLiteral(ZORV_DEMO_DIR "/files"));
-    QDirIterator demoFiles(files.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (demoFiles.hasNext()) {
-        const QString from = demoFiles.next();
-        const QString to = home.filePath(files.relativeFilePath(from));
-        QDir().mkpath(QFileInfo(to).path());
-        QFile::copy(from, to);
-    }
+    DemoDatabases::copyDemoFiles(home.path());
     // One database unless a test names more.
     QFile::remove(home.filePath("instance.txt"));
     writeFile("V1.sql", "create table zarn.unattended_t (a number)\n/\n"
@@ -81,20 +71,7 @@ QString UnattendedRun::lastVersion()
 
 QStringList UnattendedRun::column(const QString& alias, const QString& user, const QString& sql)
 {
-    TOracleSession session;
-    session.SetLogonUsername(user);
-    session.SetLogonPassword(user.toLower());
-    session.SetLogonDatabase(alias);
-    session.LogOn();
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SetSQLText(sql);
-    query.Execute();
-    QStringList values;
-    for (; !query.Eof(); query.Next())
-        values << query.FieldAsString(0);
-    session.LogOff();
-    return values;
+    return DemoDatabases::column(alias, user, {sql});
 }
 
 QString UnattendedRun::statuses(const QString& script, const QString& alias)

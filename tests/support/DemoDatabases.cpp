@@ -1,6 +1,8 @@
 #include "DemoDatabases.h"
 
 #include "Driver.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
 #include "driver/EmbeddedDriver.h"
 #include "engine/InstanceAdmin.h"
 
@@ -121,6 +123,38 @@ QString tryStatement(const QString& alias, const QString& user, const QString& p
         return query && rows.empty() ? QStringLiteral("no rows") : QString();
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
+    }
+}
+
+QStringList column(const QString& alias, const QString& user, const QStringList& statements)
+{
+    TOracleSession session;
+    session.SetLogonUsername(user);
+    session.SetLogonPassword(user.toLower());
+    session.SetLogonDatabase(alias);
+    session.LogOn();
+    TOracleQuery query;
+    query.SetSession(&session);
+    for (const QString& sql : statements) {
+        query.SetSQLText(sql);
+        query.Execute();
+    }
+    QStringList values;
+    for (; query.FieldCount() > 0 && !query.Eof(); query.Next()) values << query.FieldAsString(0);
+    session.Commit();
+    session.LogOff();
+    return values;
+}
+
+void copyDemoFiles(const QString& folder)
+{
+    const QDir files(QStringLiteral(ZORV_DEMO_DIR "/files"));
+    QDirIterator demoFiles(files.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (demoFiles.hasNext()) {
+        const QString from = demoFiles.next();
+        const QString to = QDir(folder).filePath(files.relativeFilePath(from));
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(from, to);
     }
 }
 

@@ -16,4 +16,12 @@ QString prepare();
 // whether the instance can already do what they need.
 QString tryStatement(const QString& alias, const QString& user, const QString& password, const QString& sql);
 
+// Runs statements on a database as a demo user (whose password is the name in lower
+// case) with a session of its own, and commits; the first column of the last one's rows,
+// one text per row.
+QStringList column(const QString& alias, const QString& user, const QStringList& statements);
+
+// Copies the demo's sample files (demo/files) into a program folder.
+void copyDemoFiles(const QString& folder);
+
 } // namespace DemoDatabases

@@ -4,6 +4,7 @@
 # end by itself. On a virtual X display the frame, titled with its version, and the
 # logon dialog must appear.
 # Usage: start_up.sh <program> <expected frame title text> <logon dialog title> [offscreen text ...]
+# START_UP_SETTINGS, when set, names a MONITOR.INI to start with.
 set -euo pipefail
 program="$1"
 expected="$2"
@@ -12,6 +13,7 @@ shift 3
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 export ZORV_HOME="$home"
+if [[ -n "${START_UP_SETTINGS:-}" ]]; then cp "$START_UP_SETTINGS" "$home/MONITOR.INI"; fi
 
 log="$(QT_QPA_PLATFORM=offscreen timeout 30 "$program" 2>&1)" || {
   echo "$program did not end by itself offscreen: $log" >&2

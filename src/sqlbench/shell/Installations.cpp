@@ -1,41 +1,8 @@
 #include "Installations.h"
 
-#include "Paths.h"
 #include "TOracleQuery.h"
-#include "TextFile.h"
-
-#include <QRegularExpression>
 
 namespace Installations {
-
-namespace {
-
-std::optional<QString> installationList()
-{
-    return win::readTextFile(win::resolvePathCaseInsensitive(QStringLiteral("vecInstalacij")));
-}
-
-} // namespace
-
-bool installationListReadable()
-{
-    return installationList().has_value();
-}
-
-bool hostsSeveralInstallations(const QString& alias)
-{
-    const auto text = installationList();
-    if (!text) return false;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QString wanted = alias.toUpper();
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& line : text->split(lineBreak)) {
-        const QString upper = line.toUpper();
-        // The line's first word is the alias: "PROD2 TRUE" says nothing about PROD.
-        if (upper.split(blanks, Qt::SkipEmptyParts).value(0) == wanted) return upper.contains(u"TRUE");
-    }
-    return false;
-}
 
 std::optional<Installation> installationOfUser(TOracleSession& session, const QString& user)
 {

@@ -5,17 +5,9 @@
 
 class TOracleSession;
 
-// Databases that host several installations of the business application, and the
-// installation a logged-on user belongs to.
+// The installation a logged-on user belongs to (the databases that host several are named
+// by InstallationFile).
 namespace Installations {
-
-// The file vecInstalacij of the current folder names the database (a line whose first
-// word is the alias, without regard to case) with "TRUE" on that line. Only the
-// first matching line counts; false without the file.
-bool hostsSeveralInstallations(const QString& alias);
-
-// The file vecInstalacij of the current folder can be read.
-bool installationListReadable();
 
 struct Installation
 {

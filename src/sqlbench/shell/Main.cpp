@@ -4,11 +4,12 @@
 #include "Dialogs.h"
 #include "IDialogs.h"
 #include "IFileInfo.h"
-#include "Installations.h"
+#include "InstallationFile.h"
 #include "MacroStore.h"
 #include "MainClientArea.h"
 #include "MainMenus.h"
 #include "MainSettings.h"
+#include "RunLog.h"
 #include "ServerServices.h"
 #include "StartCommands.h"
 #include "TOracleDataSet.h"
@@ -173,7 +174,7 @@ void TfmMain::FormCreate()
     }
     if (declRunParam) takeCommandLine();
     if (CommandLine::Parameters::from({runParamType}).isMultiInstallation())
-        currMoreInstall = Installations::installationListReadable();
+        currMoreInstall = InstallationFile::readable();
 
     setLanguageTexts();
     mainString = windowTitle();
@@ -184,7 +185,7 @@ void TfmMain::FormCreate()
 
 void TfmMain::takeCommandLine()
 {
-    unattended_ = std::make_unique<UnattendedDialogs>();
+    unattended_ = std::make_unique<UnattendedDialogs>(&RunLog::write);
     try {
         const QStringList problems = StartCommands::apply(*this);
         if (problems.isEmpty()) return;

@@ -1,5 +1,6 @@
 // The main window's services for the tool windows.
 #include "Dialogs.h"
+#include "InstallationFile.h"
 #include "Installations.h"
 #include "MacroStore.h"
 #include "Main.h"
@@ -213,7 +214,7 @@ QString TfmMain::listUnrestrictedSessions(const QString& mode)
 
 bool TfmMain::aliJeVecInstacijNaTrenutniInstanci(const QString& alias) const
 {
-    return Installations::hostsSeveralInstallations(alias);
+    return InstallationFile::marks(alias);
 }
 
 void TfmMain::najdiglavnegaUserja()

@@ -106,7 +106,7 @@ TEST_F(TfmValiStruTest, ADamagedTableAndLeftRowsAreShownAndKeepTheWindowOpen)
 
 TEST_F(TfmValiStruTest, UnattendedFindingsGoToTheRunLogAndFailTheRun)
 {
-    UnattendedDialogs unattended;
+    UnattendedDialogs unattended(&RunLog::write);
     damage("KA011NHC");
     TfmValiStru window;
     window.pAuto = true;

@@ -4,11 +4,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 class QTimer;
 
 // The dialogs of an unattended run, for as long as it is installed: a message that only
-// informs goes to the run log and is not shown; windows are shown modally and do their
+// informs goes to the run's log (the program names it) and is not shown; windows are shown modally and do their
 // work; a decision left to the operator waits for the operator. Where nobody can see
 // the windows (the offscreen and minimal platforms) a decision cannot wait: it is logged
 // and answered as the Esc key would, and the modal window that asked is closed as the
@@ -16,7 +17,10 @@ class QTimer;
 class UnattendedDialogs
 {
 public:
-    UnattendedDialogs();
+    // Writes one entry to the run's log.
+    using LogWriter = std::function<void(const QString&)>;
+
+    explicit UnattendedDialogs(LogWriter log);
     ~UnattendedDialogs();
     UnattendedDialogs(const UnattendedDialogs&) = delete;
     UnattendedDialogs& operator=(const UnattendedDialogs&) = delete;
@@ -40,8 +44,9 @@ public:
 private:
     std::optional<DialogAnswer> answer(const DialogRequest& request);
     void closeWaitingWindow();
-    static void closeWhenIdle(QWidget& window);
+    void closeWhenIdle(QWidget& window);
 
+    LogWriter log_;
     DialogResponder previous_;
     QList<QPointer<QWidget>> modalWindows_;
 };

@@ -1,7 +1,6 @@
 #include "UnattendedDialogs.h"
 
 #include "FormWidgets.h"
-#include "RunLog.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -44,7 +43,7 @@ QString answerName(const DialogRequest& request, const DialogAnswer& answer)
 
 } // namespace
 
-UnattendedDialogs::UnattendedDialogs()
+UnattendedDialogs::UnattendedDialogs(LogWriter log) : log_(std::move(log))
 {
     previous_ = Dialogs::setResponder([this](const DialogRequest& request) { return answer(request); });
     installed = this;
@@ -75,13 +74,13 @@ std::optional<DialogAnswer> UnattendedDialogs::answer(const DialogRequest& reque
         return previous_ ? previous_(request) : std::nullopt;
     }
     if (!isDecision(request)) {
-        RunLog::write(request.text);
+        log_(request.text);
         return previous_ ? previous_(request) : Dialogs::keyAnswer(request, false);
     }
     if (previous_) return previous_(request);
     if (operatorPresent()) return std::nullopt;
     const DialogAnswer answer = Dialogs::keyAnswer(request, true);
-    RunLog::write(
+    log_(
         QStringLiteral("No operator to answer, taken as %1: %2")
             .arg(answerName(request, answer), request.text.isEmpty() ? request.caption : request.text));
     closeWaitingWindow();
@@ -97,9 +96,9 @@ void UnattendedDialogs::start(QTimer& timer)
 bool UnattendedDialogs::waitForOperator(QWidget& window, const QString& findings)
 {
     if (!installed) return true;
-    RunLog::write(findings);
+    installed->log_(findings);
     if (operatorPresent()) return true;
-    closeWhenIdle(window);
+    installed->closeWhenIdle(window);
     return false;
 }
 
@@ -115,7 +114,7 @@ void UnattendedDialogs::closeWaitingWindow()
 void UnattendedDialogs::closeWhenIdle(QWidget& window)
 {
     if (window.findChild<QTimer*>(kCloserName, Qt::FindDirectChildrenOnly)) return;
-    RunLog::write(
+    log_(
         QStringLiteral("The window \"%1\" waits for an operator: it is closed.").arg(window.windowTitle()));
     // The window finishes what it is doing first; a busy window refuses to close.
     auto* closer = new QTimer(&window);

@@ -1,0 +1,55 @@
+#include "FamilyRoutines.h"
+
+#include "Errors.h"
+
+namespace FamilyRoutines {
+
+namespace {
+
+Handler& installed()
+{
+    static Handler handler;
+    return handler;
+}
+
+} // namespace
+
+void install(Handler handler)
+{
+    installed() = std::move(handler);
+}
+
+void run(TfmRFS& rfs, FamilyRoutine routine)
+{
+    if (!installed())
+        throw EZorvError(QStringLiteral("%1: ta prenos v tej različici programa ni na voljo.").arg(name(routine)));
+    installed()(rfs, routine);
+}
+
+QString name(FamilyRoutine routine)
+{
+    switch (routine) {
+    case FamilyRoutine::PrepareSKS: return QStringLiteral("PrepareSKS");
+    case FamilyRoutine::RefreshSKS: return QStringLiteral("RefreshSKS");
+    case FamilyRoutine::PrepareOBR: return QStringLiteral("PrepareOBR");
+    case FamilyRoutine::RefreshOBR: return QStringLiteral("RefreshOBR");
+    case FamilyRoutine::PrepareParam: return QStringLiteral("PrepareParam");
+    case FamilyRoutine::RefreshParam: return QStringLiteral("RefreshParam");
+    case FamilyRoutine::PrepareAnalizeHC: return QStringLiteral("PrepareAnalizeHC");
+    case FamilyRoutine::RefreshAnalizeHC: return QStringLiteral("RefreshAnalizeHC");
+    case FamilyRoutine::PrepareGroups: return QStringLiteral("PrepareGroups");
+    case FamilyRoutine::RefreshGroups: return QStringLiteral("RefreshGroups");
+    case FamilyRoutine::PrepareGroups023: return QStringLiteral("PrepareGroups023");
+    case FamilyRoutine::RefreshGroups023: return QStringLiteral("RefreshGroups023");
+    case FamilyRoutine::PreparePallets: return QStringLiteral("PreparePallets");
+    case FamilyRoutine::RefreshPallets: return QStringLiteral("RefreshPallets");
+    case FamilyRoutine::ParseStructureFile: return QStringLiteral("ParseStructureFile");
+    case FamilyRoutine::PrepareGeneralTable: return QStringLiteral("PrepareGeneralTable");
+    case FamilyRoutine::RefreshGeneralTable: return QStringLiteral("RefreshGeneralTable");
+    case FamilyRoutine::StructureEditor: return QStringLiteral("TfmNastavi");
+    case FamilyRoutine::MasterDetailEditor: return QStringLiteral("TfmNastMast");
+    }
+    return {};
+}
+
+} // namespace FamilyRoutines

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fmRFS.h"
+
+#include <QDir>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The refresh program's main window against fresh copies of the demo databases, with
+// its settings in the test's program folder.
+class RfsFixture : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes section [RFS] of MONITOR.INI (key=value lines) and creates the window.
+    void createWindow(const QStringList& settings = {});
+    // Logs the window on through its logon dialog; the messages shown.
+    QStringList logOn(const QString& user, const QString& password);
+    // The first value of a query as a demo user (empty when no row).
+    static QString scalar(const QString& user, const QString& sql, const QString& alias = "DEMO");
+    static void writeFile(const QString& path, const QByteArray& bytes);
+
+    QDir home;
+    std::unique_ptr<TfmRFS> rfs;
+};

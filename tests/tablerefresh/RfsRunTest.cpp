@@ -1,0 +1,144 @@
+// zorv_rfs started as a program with a command script, without a display.
+#include "RfsFixture.h"
+
+#include "DemoDatabases.h"
+#include "TextFile.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+class RfsRun : public RfsFixture
+{
+protected:
+    void SetUp() override
+    {
+        RfsFixture::SetUp();
+        if (IsSkipped()) return;
+        DemoDatabases::copyDemoFiles(home.path());
+        // One installation per database unless a test names the hosting ones.
+        QFile::remove(home.filePath("vecInstalacij"));
+        for (const QString alias : {"DEMO", "DEMO2"})
+            DemoDatabases::column(alias, "ZARN",
+                                  {"create table zarn.rfs_seen (who varchar2(30), n number)",
+                                   "grant insert on zarn.rfs_seen to public"});
+    }
+
+    // Runs zorv_rfs in the home folder; its exit code (-1 when it did not end in time).
+    int run(const QStringList& arguments)
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZORV_HOME", home.path());
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(ZORV_RFS_PROGRAM), arguments);
+        const bool ended = program.waitForFinished(90 * 1000);
+        if (!ended) program.kill();
+        program.waitForFinished();
+        output = QString::fromUtf8(program.readAll());
+        if (!ended || program.exitStatus() != QProcess::NormalExit) return -1;
+        return program.exitCode();
+    }
+
+    int runScript(const QString& name, const QByteArray& lines)
+    {
+        writeFile(home.filePath(name), lines);
+        return run({"@" + name});
+    }
+
+    QString logFile(const QString& name = "ZORV_SYS.LOG")
+    {
+        return win::readTextFile(home.filePath("rfs/log/" + name)).value_or(QString());
+    }
+
+    QString seen(const QString& alias = "DEMO")
+    {
+        return DemoDatabases::column(alias, "ZARN", {"select who || ':' || n from zarn.rfs_seen order by who, n"})
+            .join(' ');
+    }
+
+    QString output;
+};
+
+const QString kLargeRb = "select status from dba_rollback_segs where segment_name='LARGERB'";
+
+TEST_F(RfsRun, ConnectLargeRbAndSqlSucceedAndSwitchTheSegmentOffAgain)
+{
+    EXPECT_EQ(runScript("run.txt", "CONNECT ZARN zarn DEMO\n"
+                                   "LARGERB ON\n"
+                                   "SQL \"insert into zarn.rfs_seen values (user, 1)\"\n"
+                                   "SQL 'commit'\n"),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(seen(), "ZARN:1");
+    EXPECT_EQ(scalar("SYSTEM", kLargeRb), "OFFLINE");
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains("CONNECT ZARN ***** DEMO")) << log.toStdString();
+    EXPECT_TRUE(log.contains("LARGERB ON"));
+    EXPECT_FALSE(log.contains("zarn DEMO"));
+}
+
+TEST_F(RfsRun, AFailingSqlLineIsReportedAndTheListGoesOn)
+{
+    EXPECT_EQ(runScript("run.txt", "CONNECT ZARN zarn DEMO\n"
+                                   "SQL \"insert into zarn.no_such_table values (1)\"\n"
+                                   "SQL \"insert into zarn.rfs_seen values (user, 2)\"\n"
+                                   "SQL \"commit\"\n"),
+              1)
+        << output.toStdString();
+    EXPECT_EQ(seen(), "ZARN:2");
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains("NAPAKA pri izvajanju: insert into zarn.no_such_table values (1)")) << log.toStdString();
+    EXPECT_TRUE(log.contains("ORA-00942"));
+}
+
+TEST_F(RfsRun, AFailedConnectSkipsTheCommandsUpToTheNextConnect)
+{
+    EXPECT_EQ(runScript("run.txt", "CONNECT ZARN zarn DEMO\n"
+                                   "CONNECT ZARN wrong DEMO\n"
+                                   "SQL \"insert into zarn.rfs_seen values (user, 1)\"\n"
+                                   "CONNECT VUDO1 vudo1 DEMO\n"
+                                   "SQL \"insert into zarn.rfs_seen values (user, 2)\"\n"
+                                   "SQL \"commit\"\n"),
+              1)
+        << output.toStdString();
+    EXPECT_EQ(seen(), "VUDO1:2");
+    EXPECT_TRUE(logFile().contains("NEDOVOLJEN DOSTOP"));
+}
+
+TEST_F(RfsRun, AnUnknownFirstLogonEndsTheRunWithAFailure)
+{
+    EXPECT_EQ(runScript("run.txt", "CONNECT ZARN wrong DEMO\nSQL \"insert into zarn.rfs_seen values (user, 1)\"\n"), 1)
+        << output.toStdString();
+    EXPECT_EQ(seen(), "");
+    EXPECT_NE(run({"@missing.txt"}), 0);
+}
+
+TEST_F(RfsRun, MultiInstallationScriptsRunOncePerInstallation)
+{
+    writeFile(home.filePath("vecInstalacij"), "DEMO=TRUE\nDEMO2 FALSE\n");
+    EXPECT_EQ(runScript("MU_run.txt", "CONNECT ZARN zarn DEMO\n"
+                                      "SQL \"insert into zarn.rfs_seen values (user, 1)\"\n"
+                                      "SQL \"commit\"\n"),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(seen(), "VUDO1:1 VUDO2:1");
+    EXPECT_EQ(seen("DEMO2"), "VUDO3:1");
+    EXPECT_TRUE(logFile("RFS_VUDO1.LOG").contains("CONNECT ZARN ***** DEMO"));
+    EXPECT_TRUE(logFile("RFS_VUDO3.LOG").contains("CONNECT ZARN ***** DEMO"));
+}
+
+TEST_F(RfsRun, TheDemoScriptStopsAtTheFirstFamilyUntilTheFamiliesExist)
+{
+    EXPECT_EQ(run({"@rfs/DEMO_RFS.txt"}), 1) << output.toStdString();
+    EXPECT_TRUE(logFile().contains("PrepareSKS: ")) << logFile().toStdString();
+    EXPECT_EQ(scalar("SYSTEM", kLargeRb), "OFFLINE");
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+#include "RfsFixture.h"
+
+#include "DialogRecorder.h"
+
+#include "IniFile.h"
+#include "LongTextList.h"
+#include "TOracleSession.h"
+#include "TextFile.h"
+#include "XBase1.h"
+#include "iBase64.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+using TfmRFSTest = RfsFixture;
+
+QString iniValue(const QDir& home, const QString& key)
+{
+    return win::IniFile(home.filePath("MONITOR.INI")).readString("RFS", key);
+}
+
+TEST_F(TfmRFSTest, ReplicationSwapsTheDirectoriesAndSavingKeepsTheConfiguredOnes)
+{
+    createWindow({"CURR_USER=ZARN", "CURR_SERVER=demo", "CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\",
+                  "CURR_REPL_SAVE_DIR=repl\\", "CURR_REPL_DIR_LOG=repl\\log\\", "CURR_REPLIKACIJA=D",
+                  "CURR_SAMO_PREVERJANJE=n", "CURR_TRIGGERS=x"});
+    // "n" is off like "N"; any other value is on.
+    EXPECT_TRUE(rfs->currReplikacija);
+    EXPECT_FALSE(rfs->currSamoPreverjanje);
+    EXPECT_TRUE(rfs->currTrigers);
+    EXPECT_EQ(rfs->currServer, "DEMO");
+    EXPECT_EQ(rfs->currLargeRBName, "LARGERB");
+    EXPECT_EQ(rfs->currSaveDir, home.filePath("repl/"));
+    EXPECT_EQ(rfs->currDirLog, home.filePath("repl/log/"));
+    EXPECT_EQ(rfs->edPotSKS->text(), home.filePath("rfs/"));
+
+    rfs->ShraniNastavitev();
+    EXPECT_EQ(iniValue(home, "CURR_SAVE_DIR"), "rfs\\");
+    EXPECT_EQ(iniValue(home, "CURR_DIR_LOG"), "rfs\\log\\");
+    EXPECT_EQ(iniValue(home, "CURR_REPLIKACIJA"), "D");
+    EXPECT_EQ(iniValue(home, "CURR_SAMO_PREVERJANJE"), "N");
+    EXPECT_EQ(iniValue(home, "CURR_PASSWORD"), "xxxxx");
+}
+
+TEST_F(TfmRFSTest, SettingsPageCreatesNestedDirectoriesAndSaves)
+{
+    createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=log\\"});
+    // Every activation shows the configured directories; the first also logs on.
+    rfs->p_prvicNaFormi = false;
+    rfs->FormActivate();
+    EXPECT_EQ(rfs->edNPot->text(), "rfs\\");
+    rfs->edNPot->setText("data\\a\\b\\");
+    rfs->edNPotLog->setText("logs\\x\\");
+    rfs->edOwner->setText("VUZODI");
+    rfs->cbReplikacija->setChecked(false);
+    rfs->cbNSamoPreverjanje->setChecked(true);
+    {
+        DialogRecorder recorder;
+        recorder.queue(mrYes);
+        recorder.queue(mrYes);
+        rfs->btNShrani->click();
+        ASSERT_EQ(recorder.texts().size(), 2);
+        EXPECT_EQ(recorder.texts()[0], "Direktorij data\\a\\b\\ ne obstaja!       Generiraj ?");
+    }
+    EXPECT_TRUE(QFileInfo(home.filePath("data/a/b")).isDir());
+    EXPECT_TRUE(QFileInfo(home.filePath("logs/x")).isDir());
+    EXPECT_EQ(iniValue(home, "CURR_SAVE_DIR"), "data\\a\\b\\");
+    EXPECT_EQ(iniValue(home, "CURR_OWNER"), "VUZODI");
+    EXPECT_EQ(iniValue(home, "CURR_SAMO_PREVERJANJE"), "D");
+    EXPECT_EQ(rfs->currSaveDir, home.filePath("data/a/b/"));
+    EXPECT_EQ(rfs->pcMain->currentWidget(), rfs->TabNull);
+
+    // "No" leaves the directory missing and saves nothing; a file in the way cannot
+    // become a directory.
+    rfs->edNPot->setText("other\\");
+    {
+        DialogRecorder recorder;
+        recorder.queue(mrNo);
+        rfs->btNShrani->click();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("other")));
+    EXPECT_EQ(iniValue(home, "CURR_SAVE_DIR"), "data\\a\\b\\");
+    writeFile(home.filePath("blocked"), "x");
+    rfs->edNPot->setText("blocked\\inner\\");
+    DialogRecorder recorder;
+    recorder.queue(mrYes);
+    EXPECT_FALSE(rfs->CheckDirectories());
+    ASSERT_EQ(recorder.texts().size(), 2);
+    EXPECT_EQ(recorder.texts()[1], "Direktorija " + home.filePath("blocked/") + " NE MOREM KREIRATI!");
+}
+
+TEST_F(TfmRFSTest, LogonThroughTheDialogEnablesTheTransferMenus)
+{
+    createWindow({"CURR_USER=ADMIN", "CURR_SERVER=DEMO", "CURR_SAVE_DIR=rfs\\"});
+    EXPECT_FALSE(rfs->mmOsvezevanje->isEnabled());
+    EXPECT_TRUE(logOn("ADMIN", "admin").contains("Connect"));
+    ASSERT_TRUE(rfs->osOracle->Connected());
+    EXPECT_TRUE(rfs->mmOsvezevanje->isEnabled());
+    EXPECT_TRUE(rfs->mmPriprava->isEnabled());
+    EXPECT_TRUE(rfs->p_rfsShrani);
+    EXPECT_EQ(rfs->currInitParam, "ADM");
+    EXPECT_TRUE(rfs->windowTitle().endsWith("       DEMO"));
+
+    // A refused logon left with "Izhod": no session, the menus off.
+    DialogRecorder recorder;
+    recorder.queue([](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        auto* dialog = qobject_cast<TfmConnectOn*>(request.window.data());
+        dialog->FormActivate();
+        dialog->edPassword->setText("wrong");
+        dialog->btConnect->click();
+        return DialogAnswer{mrCancel, {}};
+    });
+    rfs->LogOn();
+    EXPECT_TRUE(recorder.texts().contains("NEDOVOLJEN DOSTOP"));
+    EXPECT_FALSE(rfs->osOracle->Connected());
+    EXPECT_FALSE(rfs->mmOsvezevanje->isEnabled());
+    EXPECT_TRUE(rfs->windowTitle().endsWith("       DEMO"));
+}
+
+TEST_F(TfmRFSTest, LargeRollbackSegmentOnThenOff)
+{
+    createWindow();
+    logOn("ZARN", "zarn");
+    const QString status = "select status from dba_rollback_segs where segment_name='LARGERB'";
+    DialogRecorder recorder;
+    rfs->mmActivateLargeRB->trigger();
+    EXPECT_EQ(scalar("SYSTEM", status), "ONLINE");
+    EXPECT_TRUE(rfs->mmActivateLargeRB->isChecked());
+    rfs->mmActivateLargeRB->trigger();
+    EXPECT_EQ(scalar("SYSTEM", status), "OFFLINE");
+    EXPECT_FALSE(rfs->mmActivateLargeRB->isChecked());
+    EXPECT_EQ(recorder.texts(), (QStringList{"LARGE RB is ONLINE", "LARGE RB is OFFLINE"}));
+    EXPECT_EQ(rfs->mmActivateLargeRB->text(), "LargeRB ON");
+
+    rfs->currLargeRBName = "NO_SUCH_SEGMENT";
+    rfs->mmActivateLargeRB->trigger();
+    ASSERT_EQ(recorder.texts().size(), 3);
+    EXPECT_TRUE(recorder.texts()[2].startsWith("ERROR ON PUTING LARGE RB ONLINE\r\n\r\nORA-"));
+    EXPECT_FALSE(rfs->mmActivateLargeRB->isChecked());
+}
+
+TEST_F(TfmRFSTest, DbfFilesOfTheFamilyTablesFollowTheDictionary)
+{
+    createWindow({"CURR_SAVE_DIR=rfs\\"});
+    QDir().mkpath(home.filePath("rfs"));
+    logOn("ZARN", "zarn");
+    const QStringList tables{"KA000HED", "KG000SS0", "KA900REP", "KA901RAT", "KA902RPR",
+                             "KA007PAR", "PR107PAR", "PR207EXT", "PR908CXR", "I_XML_X03"};
+    for (const QString& table : tables) {
+        rfs->generirajDBF(nullptr, "ZARN", table);
+        const int columns = scalar("ZARN", "select count(*) from all_tab_columns where owner='ZARN' and table_name='" +
+                                               table + "'")
+                                .toInt();
+        TXBase dbf;
+        dbf.SetFilename(rfs->currSaveDir + table);
+        ASSERT_NO_THROW(dbf.SetActive(true)) << table.toStdString();
+        EXPECT_EQ(dbf.FieldCount(), columns + 1 + (table == "PR908CXR" ? 1 : 0)) << table.toStdString();
+        EXPECT_EQ(dbf.GetFieldName(1), "POPRAVI");
+        EXPECT_EQ(dbf.GetFieldSize(1), 1);
+        for (int f = 2; f <= dbf.FieldCount(); ++f) {
+            const QString name = dbf.GetFieldName(f);
+            if (table == "PR908CXR" && f == dbf.FieldCount()) {
+                EXPECT_EQ(name, "CODE_055");
+                continue;
+            }
+            const QString type = scalar("ZARN", "select data_type||','||nvl(data_precision,data_length)||','||"
+                                                "nvl(data_scale,0) from all_tab_columns where owner='ZARN' and "
+                                                "table_name='" + table + "' and column_name='" + name + "'");
+            const QStringList parts = type.split(',');
+            ASSERT_EQ(parts.size(), 3) << name.toStdString();
+            const tipDBFStruktura expected = TfmRFS::prirediTip(name, parts[0], parts[1].toInt(), parts[2].toInt());
+            EXPECT_EQ(QString(dbf.GetFieldTypeChar(f)), expected.tip) << name.toStdString();
+            EXPECT_EQ(dbf.GetFieldSize(f), std::min(expected.dolzina, 255)) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(TfmRFSTest, TypeMappingOfTheStructureEditor)
+{
+    struct Case
+    {
+        const char* type;
+        int length;
+        int decimals;
+        const char* dbfType;
+        int dbfLength;
+    };
+    const Case cases[] = {{"NUMBER", 10, 2, "C", 11}, {"NUMBER", 10, 0, "C", 10}, {"NUMBER", 22, 0, "C", 22},
+                          {"INTEGER", 5, 0, "C", 5},  {"DATE", 7, 0, "C", 19},    {"CLOB", 4000, 0, "M", 10},
+                          {"LONG", 0, 0, "M", 10},    {"VARCHAR2", 40, 0, "C", 40}};
+    for (const Case& c : cases) {
+        const tipDBFStruktura field = TfmRFS::prirediTip("F", c.type, c.length, c.decimals);
+        EXPECT_EQ(field.tip, c.dbfType) << c.type;
+        EXPECT_EQ(field.dolzina, c.dbfLength) << c.type;
+        EXPECT_EQ(field.decimalk, 0);
+    }
+}
+
+TEST_F(TfmRFSTest, TriggersAreSwitchedOnlyInReplicationMode)
+{
+    createWindow();
+    logOn("ZARN", "zarn");
+    const QString disabled =
+        "select count(*) from dba_triggers where table_owner='ZARN' and table_name='KA055HC0' and status='DISABLED'";
+    const QString all = "select count(*) from dba_triggers where table_owner='ZARN' and table_name='KA055HC0'";
+    ASSERT_GT(scalar("SYSTEM", all).toInt(), 1);
+    const QString before = scalar("SYSTEM", disabled);
+    rfs->SetTableTriggers("ZARN", "KA055HC0", "DISABLE");
+    EXPECT_EQ(scalar("SYSTEM", disabled), before);
+    rfs->p_replikacija = true;
+    rfs->SetTableTriggers("ZARN", "KA055HC0", "DISABLE");
+    EXPECT_EQ(scalar("SYSTEM", disabled), scalar("SYSTEM", all));
+    rfs->SetTableTriggers("ZARN", "KA055HC0", "ENABLE");
+    EXPECT_EQ(scalar("SYSTEM", disabled), "0");
+}
+
+TEST_F(TfmRFSTest, RunLogHistoryAndLastRefreshes)
+{
+    createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=log\\"});
+    QDir().mkpath(home.filePath("log"));
+    logOn("ZARN", "zarn");
+    const QString count = "select count(*) from zorv_util.zorv_rfs where user_rfs='ZARN' and vrstarfs='SKS'";
+    const int before = scalar("ZORV_UTIL", count).toInt();
+    rfs->uraStart();
+    rfs->p_startniCas = rfs->p_startniCas.addSecs(-3723);
+    rfs->meDyn->setPlainText(QString::fromUtf8("17.12.2026 SKS ZARN KA000HED novih 3 popravljenih 1 napak 0\nŠifranti"));
+    rfs->DajVLog();
+    rfs->DajVLog();
+    rfs->shranivZORVRFS("SKS", "N");
+    EXPECT_EQ(scalar("ZORV_UTIL", count).toInt(), before + 1);
+    EXPECT_EQ(scalar("ZORV_UTIL", "select max(izvajarfs) from zorv_util.zorv_rfs where user_rfs='ZARN' and "
+                                  "vrstarfs='SKS' and datumrfs > sysdate - 1/24"),
+              "3723");
+    QFile log(home.filePath("log/ZORV_SYS.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    EXPECT_EQ(win::decodeAnsi(bytes).count("novih 3 popravljenih 1 napak 0\r\n"), 2);
+    EXPECT_TRUE(bytes.contains("\x8A" "ifranti\r\n"));
+
+    rfs->LoadLastRefreshes();
+    rfs->LoadLastRefreshes();
+    QString time;
+    rfs->najdizadnjiRefresh("sks", time);
+    EXPECT_EQ(time, scalar("ZORV_UTIL", "select to_char(max(datumrfs),'DD.MM.YYYY HH24:MI') from zorv_util.zorv_rfs "
+                                        "where vrstarfs='SKS' and napakerfs='N'"));
+    EXPECT_EQ(rfs->p_aRefrZadnji.count({"SKS", time}), 1);
+    rfs->najdizadnjiRefresh("NEVER", time);
+    EXPECT_EQ(time, "1.1.1900");
+
+    // A log that cannot be written is reported; in multi-installation mode each
+    // installation's ZARN user has its own file.
+    rfs->currDirLog = home.filePath("missing/");
+    DialogRecorder recorder;
+    rfs->DajVLog();
+    EXPECT_EQ(recorder.texts(), QStringList{"Napaka pri pisanju v: " + home.filePath("missing/ZORV_SYS.LOG")});
+    EXPECT_EQ(rfs->exitCode(), 1);
+    rfs->currMoreInstall = true;
+    rfs->currUserAsZarn = "VUDO1";
+    EXPECT_EQ(rfs->logFileName(), home.filePath("missing/RFS_VUDO1.LOG"));
+}
+
+TEST_F(TfmRFSTest, LongTextsMoveToTheSideFileAtTheirLimits)
+{
+    createWindow({"CURR_SAVE_DIR=rfs\\"});
+    QDir().mkpath(home.filePath("rfs"));
+    QDir().mkpath(home.filePath("other"));
+    struct Case
+    {
+        int type;
+        int length;
+        QString marker;
+    };
+    const Case cases[] = {{xbfMemo, 8, {}},
+                          {xbfMemo, 9, "MEMOSAVE"},
+                          {xbfChar, 255, {}},
+                          {xbfChar, 256, "MEMO_SAVEDINFILE"},
+                          {xbfNumber, 300, {}}};
+    for (const Case& c : cases) {
+        const QString key = QString("K%1_%2").arg(c.type).arg(c.length);
+        const QString text = QString::fromUtf8("Ž\r\n").repeated(c.length / 3) + QString("x").repeated(c.length % 3);
+        QString stored;
+        rfs->ShraniLongText(key, text, stored, c.type);
+        EXPECT_EQ(stored, c.marker.isEmpty() ? text : c.marker) << key.toStdString();
+        EXPECT_EQ(rfs->GetFileStringList().value(key).has_value(), !c.marker.isEmpty()) << key.toStdString();
+        QString back;
+        EXPECT_TRUE(rfs->PreberiLongText(key, stored, back, c.type));
+        EXPECT_EQ(back, text) << key.toStdString();
+    }
+    // A shorter text removes its line; only the exact marker is read from the file.
+    QString stored;
+    rfs->ShraniLongText("K5_9", "short", stored, xbfMemo);
+    EXPECT_FALSE(rfs->GetFileStringList().value("k5_9").has_value());
+    QString back;
+    EXPECT_TRUE(rfs->PreberiLongText("K1_256", "xxxxMEMOSAVE", back, xbfMemo));
+    EXPECT_EQ(back, "xxxxMEMOSAVE");
+    EXPECT_FALSE(rfs->PreberiLongText("K5_9", "MEMOSAVE", back, xbfMemo));
+    EXPECT_EQ(rfs->longTextMisses, 1);
+
+    // The list belongs to its directory: a new save directory writes it back there.
+    rfs->setSaveDir(home.filePath("other/"));
+    LongTextList saved;
+    ASSERT_TRUE(saved.load(home.filePath("rfs/ZORVMEMO.txt")));
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(iBase64::DecodeString(*saved.value("K1_256")), QString::fromUtf8("Ž\r\n").repeated(85) + "x");
+    EXPECT_FALSE(rfs->GetFileStringList().value("K1_256").has_value());
+    rfs->ShraniLongText("NEW", QString("y").repeated(10), stored, xbfMemo);
+    rfs.reset();
+    ASSERT_TRUE(saved.load(home.filePath("other/ZORVMEMO.txt")));
+    EXPECT_TRUE(saved.value("new").has_value());
+}
+
+TEST_F(TfmRFSTest, UpdateFieldsListTheStructureColumns)
+{
+    createWindow();
+    rfs->aKolone = {{"code_055", "VARCHAR2", 20, 0}, {"datumzpl", "DATE", 7, 0}, {"USER_ZPL", "VARCHAR2", 30, 0},
+                    {"ZPLX", "VARCHAR2", 1, 0},      {"", "", 0, 0}};
+    rfs->fillUpdateFields();
+    ASSERT_EQ(rfs->cbUpdateFields->count(), 4);
+    EXPECT_EQ(rfs->cbUpdateFields->item(1)->text(), "DATUMZPL");
+    EXPECT_TRUE(rfs->IsFieldCheckedForUpdate("Code_055"));
+    EXPECT_FALSE(rfs->IsFieldCheckedForUpdate("datumzpl"));
+    EXPECT_FALSE(rfs->IsFieldCheckedForUpdate("USER_ZPL"));
+    EXPECT_TRUE(rfs->IsFieldCheckedForUpdate("ZPLX"));
+    EXPECT_FALSE(rfs->IsFieldCheckedForUpdate("NOT_THERE"));
+}
+
+TEST_F(TfmRFSTest, SchemaNamesOfTheInstallationInWork)
+{
+    createWindow();
+    const QString sql = "select * from zarn.ka000hed where x in (select y from Zarn.ka001) and v=vuzodi.f";
+    EXPECT_EQ(rfs->zamenjave(sql, "SQL"), sql);
+    rfs->currUserAsZarn = "VUDO1";
+    rfs->currUserAsVuzodi = "fkvb1";
+    EXPECT_EQ(rfs->zamenjave(sql, "SQL"),
+              "select * from VUDO1.ka000hed where x in (select y from VUDO1.ka001) and v=\"fkvb1\".f");
+    EXPECT_EQ(rfs->zamenjave("grant x to ZARN ", "X"), "grant x to VUDO1 ");
+}
+
+TEST_F(TfmRFSTest, FamilyButtonsFailWithAClearMessageUntilTheirRoutinesExist)
+{
+    createWindow();
+    logOn("ZARN", "zarn");
+    DialogRecorder recorder;
+    rfs->mmOsvSKS->trigger();
+    EXPECT_EQ(rfs->pcMain->currentWidget(), rfs->tabOsveziSKS);
+    rfs->btOsveziSKS->click();
+    rfs->btPripravaPalete->click();
+    ASSERT_EQ(recorder.texts().size(), 2);
+    EXPECT_TRUE(recorder.texts()[0].startsWith("RefreshSKS: "));
+    EXPECT_TRUE(recorder.texts()[1].startsWith("PreparePallets: "));
+
+    // Without a structure file the general refresh asks for one.
+    rfs->btOsvSplosne->click();
+    EXPECT_EQ(recorder.texts().last(), "Izberi strukturno datoteko");
+}
+
+} // namespace
