@@ -134,6 +134,10 @@ void Publisher::publishNow()
 void Publisher::publishPendingWork() noexcept
 {
     {
+        std::lock_guard sessions(sessionsMutex_);
+        if (!sessions_.empty()) return;
+    }
+    {
         std::lock_guard lock(workMutex_);
         if (sqlWork_.empty() && objectWork_.empty()) return;
     }

@@ -70,8 +70,9 @@ public:
 
     // Publishes at once (tests and the fixed tables read fresh state).
     void publishNow();
-    // Publishes what statements did when any of it is still pending: a session that
-    // ends leaves its statements in the shared cache even when its process ends with it.
+    // Publishes what statements did, when any of it is pending and no session of this
+    // process is left to keep the publishing going: the last session that ends leaves its
+    // statements in the shared cache even when its process ends with it.
     void publishPendingWork() noexcept;
 
 private:

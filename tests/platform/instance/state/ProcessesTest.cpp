@@ -145,3 +145,14 @@ TEST_F(Processes, SqlTraceSwitchedForASessionOfAnotherProcess)
     EXPECT_FALSE(text.contains("no longer traced")) << text.toStdString();
     EXPECT_TRUE(text.contains("pid: " + spid)) << text.toStdString();
 }
+
+TEST_F(Processes, StatementsOfAProcessThatEndsAtOnceStayInTheSqlArea)
+{
+    {
+        auto other = child();
+        ASSERT_TRUE(other->ready());
+        other->run("select count(*) from app.t where id > 100");
+    }
+    EXPECT_EQ(scalar("select executions from v$sqlarea where sql_text = 'select count(*) from app.t where id > 100'"),
+              "1");
+}
