@@ -4,11 +4,13 @@
 #include "AddGrante.h"
 #include "Admin.h"
 #include "AnalSystem.h"
+#include "FreeSpace.h"
 #include "Install.h"
 #include "MemObj.h"
 #include "Mon.h"
 #include "ObjectGrantee.h"
 #include "PerfSistem.h"
+#include "RBSTran.h"
 #include "Sistem.h"
 #include "Storage.h"
 #include "about.h"
@@ -42,6 +44,8 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
         {MonitorWindow::ObjectRights,
          {[](TfmMonitor& m) -> QWidget* { return new TfmObjectGrantee(m); }, P::Maximized}},
         {MonitorWindow::Storage, {[](TfmMonitor& m) -> QWidget* { return new TfmStorage(m); }}},
+        {MonitorWindow::FreeSpace, {[](TfmMonitor& m) -> QWidget* { return new TfmFreeSpace(m); }, P::Maximized}},
+        {MonitorWindow::RbsTransactions, {[](TfmMonitor& m) -> QWidget* { return new TfmRBSTran(m); }}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},
