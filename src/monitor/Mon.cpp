@@ -68,10 +68,14 @@ TfmMon::TfmMon(TfmMonitor& monitor, QWidget* parent)
     tiPrinting = named<QTimer>("tiPrinting", this);
     tiPrinting->setInterval(10000);
     connect(tiSessInfo, &QTimer::timeout, this, [this] {
+        // A tick whose error box is still open lets the next ticks pass.
+        if (ticking_) return;
+        ticking_ = true;
         FormWidgets::guarded([this] {
             takeSample();
             plotNewSamples();
         });
+        ticking_ = false;
     });
     connect(tiPrinting, &QTimer::timeout, this, &TfmMon::printingDone);
 
@@ -206,7 +210,6 @@ void TfmMon::fillStatistics()
         setCell(sgParams, row, 2, query.FieldAsString(QStringLiteral("CLASS")));
         setCell(sgParams, row, 3, query.FieldAsString(QStringLiteral("STATISTIC#")));
     }
-    p_stevecVrst = sgParams->rowCount();
 }
 
 void TfmMon::toggleMark(QTableWidget* grid, int row, int limit)

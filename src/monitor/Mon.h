@@ -55,7 +55,7 @@ public:
     void goToPage(int page);
     int currentPage() const { return currentPage_; }
     int pageCount() const;
-    // The visible range of the value axis and the points of a series on the current page.
+    // The points of a series on the current page.
     QList<QPointF> pagePoints(int series) const;
     int sampleCount() const { return p_ponovitve; }
     const QString& sample(int number) const { return p_bufPonovitve[number - 1]; }
@@ -160,7 +160,6 @@ private:
     void printingDone();
     void clearSamples();
     void clearSeries();
-    void showPage(int page);
     void updateAxes();
     void openDefinitions();
     void openJobDefinitions(qlonglong job);
@@ -174,7 +173,6 @@ private:
     TfmMonitor& monitor_;
     int p_maxMonSel = 20;
     int p_maxGrafSel = 5;
-    int p_stevecVrst = 0;
     int p_ponovitve = 0;
     int p_stevecGraf = 1;
     bool p_grafActive = false;
@@ -186,4 +184,5 @@ private:
     QString sampledList_;
     MonSamples::Paging paging_;
     int currentPage_ = 1;
+    bool ticking_ = false;
 };
