@@ -121,6 +121,21 @@ TEST_F(Console, PlsqlEndsOnlyWithSlash)
     EXPECT_EQ(r.out.right(6).toStdString(), "Y\n2\n\n");
 }
 
+TEST_F(Console, CommentsBeforeABlockKeepItWholeAndServerOutputFollowsEachCall)
+{
+    const Output r = runScript("set serveroutput on size 100000\n"
+                               "/* Writes two lines; the comment's own \"; \"\n"
+                               "   ends no statement; */\n"
+                               "-- nor does this one;\n"
+                               "begin\n  dbms_output.put_line('first');\n  dbms_output.put_line('second');\nend;\n/\n"
+                               "/* a query */ select 2 y from dual;\n"
+                               "set serveroutput off\n"
+                               "begin dbms_output.put_line('hidden'); end;\n/\n",
+                               {true, false});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.toStdString(), "first\nsecond\nY\n2\n\n");
+}
+
 TEST_F(Console, ConnectSwitchesTheSessionAndNestedScriptsRunRelativeToTheirFolder)
 {
     run("create user scott identified by tiger");

@@ -36,14 +36,45 @@ bool isSkipped(const QString& trimmed)
            w == "COL" || w == "WHENEVER";
 }
 
+// The text after the comments and blanks a statement starts with; a null
+// string while a leading /* comment is still open.
+QString afterLeadingComments(const QString& statement)
+{
+    int i = 0;
+    const int n = int(statement.size());
+    for (;;) {
+        while (i < n && statement[i].isSpace())
+            ++i;
+        if (statement.mid(i, 2) == "--") {
+            const int end = int(statement.indexOf('\n', i));
+            if (end < 0) return QStringLiteral("");
+            i = end + 1;
+        } else if (statement.mid(i, 2) == "/*") {
+            const int end = int(statement.indexOf("*/", i + 2));
+            if (end < 0) return QString();
+            i = end + 2;
+        } else {
+            return statement.mid(i);
+        }
+    }
+}
+
 // PL/SQL ends only with "/": blocks and stored units.
 bool isPlsql(const QString& statement)
 {
     static const QRegularExpression unit(
-        "^\\s*(DECLARE|BEGIN|CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?EDITIONABLE\\s+)?"
+        "^(DECLARE|BEGIN|CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?EDITIONABLE\\s+)?"
         "(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)",
         QRegularExpression::CaseInsensitiveOption);
-    return unit.match(statement).hasMatch();
+    return unit.match(afterLeadingComments(statement)).hasMatch();
+}
+
+// SET SERVEROUTPUT ON|OFF [SIZE n|UNLIMITED] [FORMAT ...]
+const QRegularExpression& serverOutputCommand()
+{
+    static const QRegularExpression set("^\\s*SET\\s+SERVEROUT(PUT)?\\s+(ON|OFF)(\\s+SIZE\\s+(\\d+|UNLIMITED))?\\b",
+                                        QRegularExpression::CaseInsensitiveOption);
+    return set;
 }
 
 QString readScript(const QString& path, bool* ok)
@@ -97,6 +128,7 @@ bool ScriptRunner::connect(const QString& user, const QString& password, const Q
         finish();
         connection_ = driver_.logon(p);
         alias_ = p.database;
+        if (serverOutput_) enableServerOutput();
         return true;
     } catch (const EOracleError& e) {
         fail(e.Message(), QString("CONNECT %1").arg(user));
@@ -122,9 +154,54 @@ void ScriptRunner::printResult(ora::Statement& st)
     out_.flush();
 }
 
+void ScriptRunner::enableServerOutput()
+{
+    std::unique_ptr<ora::Statement> st = connection_->prepare("begin dbms_output.enable(:buffer_size); end;");
+    ora::BindSet binds;
+    binds["BUFFER_SIZE"] = ora::BindVariable{"BUFFER_SIZE", ora::DataType::Number, ora::BindDirection::In,
+                                             serverOutputSize_ > 0 ? ora::Value(std::int64_t(serverOutputSize_)) : ora::Value()};
+    st->execute(binds);
+}
+
+// SET SERVEROUTPUT: the session buffers DBMS_OUTPUT, printed after each call.
+void ScriptRunner::setServerOutput(const QString& line, const QString& where)
+{
+    const auto m = serverOutputCommand().match(line);
+    serverOutput_ = m.captured(2).toUpper() == "ON";
+    const QString size = m.captured(4).toUpper();
+    if (!size.isEmpty()) serverOutputSize_ = size == "UNLIMITED" ? 0 : size.toLongLong();
+    if (!connection_) return;
+    try {
+        ora::BindSet none;
+        if (serverOutput_)
+            enableServerOutput();
+        else
+            connection_->prepare("begin dbms_output.disable; end;")->execute(none);
+    } catch (const EOracleError& e) {
+        fail(e.Message(), where);
+    }
+}
+
+void ScriptRunner::printServerOutput()
+{
+    if (!serverOutput_ || !connection_) return;
+    std::unique_ptr<ora::Statement> st = connection_->prepare("begin dbms_output.get_line(:line, :status); end;");
+    ora::BindSet binds;
+    binds["LINE"] = ora::BindVariable{"LINE", ora::DataType::Varchar2, ora::BindDirection::Out, {}};
+    binds["STATUS"] = ora::BindVariable{"STATUS", ora::DataType::Number, ora::BindDirection::Out, {}};
+    for (;;) {
+        st->execute(binds);
+        const ora::Value& status = binds["STATUS"].value;
+        if (status.isNull() || status.asInt() != 0) break;
+        const ora::Value& line = binds["LINE"].value;
+        out_ << (line.isText() ? line.asText() : QString()) << '\n';
+    }
+    out_.flush();
+}
+
 void ScriptRunner::execute(const QString& statement, const QString& where)
 {
-    if (statement.trimmed().isEmpty()) return;
+    if (afterLeadingComments(statement).trimmed().isEmpty()) return;
     if (!connection_) {
         fail("ORA-01012: not logged on", where);
         return;
@@ -137,6 +214,11 @@ void ScriptRunner::execute(const QString& statement, const QString& where)
         st->execute(binds);
         if (st->kind() == ora::StatementKind::Query) printResult(*st);
         if (st->compiledWithErrors()) fail("Warning: created with compilation errors.", where);
+    } catch (const EOracleError& e) {
+        fail(e.Message(), where);
+    }
+    try {
+        printServerOutput();
     } catch (const EOracleError& e) {
         fail(e.Message(), where);
     }
@@ -181,6 +263,10 @@ void ScriptRunner::runText(const QString& text, const QString& folder, const QSt
         if (line.endsWith('\r')) line.chop(1);
         const QString trimmed = line.trimmed();
         if (buffer.isEmpty()) {
+            if (serverOutputCommand().match(trimmed).hasMatch()) {
+                setServerOutput(trimmed, where(i + 1));
+                continue;
+            }
             if (trimmed.isEmpty() || isSkipped(trimmed) || trimmed == "/") continue;
             const QString w = firstWord(trimmed);
             if (w == "EXIT" || w == "QUIT") return;
@@ -196,7 +282,8 @@ void ScriptRunner::runText(const QString& text, const QString& folder, const QSt
             continue;
         }
         buffer += (buffer.isEmpty() ? "" : "\n") + line;
-        if (!isPlsql(buffer) && trimmed.endsWith(';')) {
+        const bool inComment = afterLeadingComments(buffer).isNull();
+        if (!inComment && !isPlsql(buffer) && trimmed.endsWith(';')) {
             QString statement = buffer;
             const int semicolon = statement.lastIndexOf(';');
             statement.truncate(semicolon);

@@ -16,11 +16,12 @@ struct ScriptOptions
 };
 
 // Runs scripts cut as database scripts are: a statement ends with ";" at the end
-// of a line or with a line holding only "/" (PL/SQL only with "/"); REM,
-// REMARK, SET, SPOOL, COLUMN, WHENEVER and "--" lines are skipped; PROMPT
-// prints; CONNECT switches the session; @file and @@file run other scripts
-// (relative to the current script's folder). Leaving a session (CONNECT,
-// the end of the run) commits its work.
+// of a line or with a line holding only "/" (PL/SQL only with "/", also after
+// leading comments); REM, REMARK, SET, SPOOL, COLUMN, WHENEVER and "--" lines
+// are skipped, except SET SERVEROUTPUT, after which the DBMS_OUTPUT lines of
+// each call are printed; PROMPT prints; CONNECT switches the session; @file and
+// @@file run other scripts (relative to the current script's folder). Leaving
+// a session (CONNECT, the end of the run) commits its work.
 class ScriptRunner
 {
 public:
@@ -42,6 +43,9 @@ public:
 private:
     void command(const QString& line, const QString& folder);
     void execute(const QString& statement, const QString& where);
+    void setServerOutput(const QString& line, const QString& where);
+    void enableServerOutput();
+    void printServerOutput();
     void fail(const QString& message, const QString& where);
     void printResult(ora::Statement& st);
 
@@ -54,6 +58,8 @@ private:
     int failures_ = 0;
     bool stopped_ = false;
     int depth_ = 0;
+    bool serverOutput_ = false;
+    qint64 serverOutputSize_ = 0; // bytes; 0: unlimited
 };
 
 } // namespace tools
