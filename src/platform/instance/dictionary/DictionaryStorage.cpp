@@ -40,7 +40,7 @@ void addStorageViews(std::vector<DictionaryView>& views)
                      "Description of accessible tablespaces"});
 
     views.push_back({"DBA_DATA_FILES",
-                     "SELECT f.NAME FILE_NAME, f.FILE# FILE_ID, s.NAME TABLESPACE_NAME, f.BYTES BYTES, "
+                     "SELECT SYS_FILE_PATH(f.NAME) FILE_NAME, f.FILE# FILE_ID, s.NAME TABLESPACE_NAME, f.BYTES BYTES, "
                      "TRUNC(f.BYTES / 8192) BLOCKS, f.STATUS STATUS, f.FILE# RELATIVE_FNO, f.AUTOEXTENSIBLE "
                      "AUTOEXTENSIBLE, f.MAXBYTES MAXBYTES, TRUNC(f.MAXBYTES / 8192) MAXBLOCKS, f.INCREMENT_BY "
                      "INCREMENT_BY, f.BYTES - 65536 USER_BYTES, TRUNC(f.BYTES / 8192) - 8 USER_BLOCKS, "

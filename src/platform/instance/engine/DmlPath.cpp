@@ -120,6 +120,24 @@ WriteInfo::Op opOf(const sql::Statement& s)
 
 namespace {
 
+std::string targetSql(const Compiled& c)
+{
+    const std::string table = sqlIdent(c.tr.target->storageName());
+    return c.tr.targetDb->sqlSchema.empty() ? table : sqlIdent(c.tr.targetDb->sqlSchema) + "." + table;
+}
+
+// The binds of the steps, with the target's highest row key when a step asks for it.
+const ora::BindSet& stepBinds(Session& session, const Compiled& c, const ora::BindSet& binds, ora::BindSet& marked)
+{
+    if (c.tr.rowKeyMark.empty()) return binds;
+    SqliteStmt top(session.db(), "SELECT coalesce(max(" + sqlIdent(sql::kRid) + "),0) FROM " + targetSql(c));
+    top.step();
+    marked = binds;
+    const QString name = QString::fromStdString(c.tr.rowKeyMark);
+    marked[name] = ora::BindVariable{name, ora::DataType::Number, ora::BindDirection::In, ora::Value(top.i64(0))};
+    return marked;
+}
+
 std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
 {
     TransactionModel& model = transactionModel();
@@ -127,6 +145,8 @@ std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
     std::vector<ora::Row> returned;
     try {
         StatementTransaction tx(session.db(), true);
+        ora::BindSet marked;
+        const ora::BindSet& inputs = stepBinds(session, c, binds, marked);
         for (size_t i = 0; i < c.tr.steps.size(); ++i) {
             WriteInfo info;
             info.op = opOf(*c.ast);
@@ -136,7 +156,7 @@ std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
             model.beforeWrite(session, info);
             PreparedUse use(session.db(), c, i, c.tr.steps[i]);
             sqlite3_stmt* st = use.get();
-            bindAll(st, c.tr.binds, binds);
+            bindAll(st, c.tr.binds, inputs);
             std::int64_t stepRows = 0;
             while (true) {
                 const int rc = sqlite3_step(st);
@@ -173,9 +193,7 @@ std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
             ora::Value v = returned[0][k];
             if (!rt.column.empty()) {
                 LobTarget target;
-                target.tableSql = c.tr.targetDb->sqlSchema.empty() ? sqlIdent(c.tr.target->storageName())
-                                                                    : sqlIdent(c.tr.targetDb->sqlSchema) + "." +
-                                                                          sqlIdent(c.tr.target->storageName());
+                target.tableSql = targetSql(c);
                 target.column = rt.column;
                 target.rowKey = returned[0].back().asInt();
                 if (c.tr.targetDb->sqlSchema.empty()) target.tableId = c.tr.target->id;

@@ -1,6 +1,8 @@
 #include "EngineFunctions.h"
 
 #include "OraError.h"
+#include "FunctionSupport.h"
+#include "NumberStore.h"
 #include "OracleFunctions.h"
 #include "RowId.h"
 #include "ddl/Artifacts.h"
@@ -52,49 +54,10 @@ void resultText(sqlite3_context* ctx, const std::string& s)
         sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
 
-// NUMBER values: an integer when integral and within 64 bits.
-void resultNumber(sqlite3_context* ctx, double v)
-{
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.2e18)
-        sqlite3_result_int64(ctx, std::int64_t(v));
-    else
-        sqlite3_result_double(ctx, v);
-}
-
-double numberOf(sqlite3_value* v)
-{
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return double(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    case SQLITE_TEXT:
-        return fn::textToNumber(textView(v));
-    default:
-        throw oraError(932, {"NUMBER", "BINARY"});
-    }
-}
-
+// The text of a value where text is wanted: numbers in the server's form.
 std::string textOf(sqlite3_value* v)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return fn::numberToText(std::int64_t(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return fn::numberToText(sqlite3_value_double(v));
-    case SQLITE_BLOB: {
-        const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(v));
-        static const char hex[] = "0123456789ABCDEF";
-        std::string out;
-        for (int i = 0; i < sqlite3_value_bytes(v); ++i) {
-            out += hex[p[i] >> 4];
-            out += hex[p[i] & 15];
-        }
-        return out;
-    }
-    default:
-        return std::string(textView(v));
-    }
+    return std::string(fn::TextArg(v).view());
 }
 
 double dateOf(Session& s, sqlite3_value* v)
@@ -133,10 +96,10 @@ void engNum(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
         const int t = sqlite3_value_type(argv[0]);
-        if (t == SQLITE_NULL || t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+        if (t == SQLITE_NULL || t == SQLITE_INTEGER || t == SQLITE_FLOAT || fn::isWideValue(argv[0]))
             sqlite3_result_value(ctx, argv[0]);
         else
-            resultNumber(ctx, numberOf(argv[0]));
+            fn::resultNumber(ctx, fn::numberOf(argv[0]));
     });
 }
 
@@ -153,7 +116,7 @@ void engDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 void engText(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT)
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && !fn::isWideValue(argv[0]))
             sqlite3_result_value(ctx, argv[0]);
         else if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
             sqlite3_result_null(ctx);
@@ -183,25 +146,9 @@ void engConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         for (int i = 0; i < argc; ++i) {
             const int t = sqlite3_value_type(argv[i]);
             if (t == SQLITE_NULL) continue;
-            if (t == SQLITE_TEXT)
-                out += textView(argv[i]);
-            else
-                out += textOf(argv[i]);
+            out += fn::TextArg(argv[i]).view();
         }
         resultText(ctx, out);
-    });
-}
-
-void engDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    guarded(ctx, [&] {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        const double b = numberOf(argv[1]);
-        if (b == 0) throw oraError(1476);
-        resultNumber(ctx, numberOf(argv[0]) / b);
     });
 }
 
@@ -250,7 +197,7 @@ void engRownumLimit(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
         const std::string_view op = textView(argv[0]);
-        const double v = numberOf(argv[1]);
+        const double v = fn::numberOf(argv[1]).asDouble();
         double limit = 0;
         if (op == "<")
             limit = std::ceil(v) - 1;
@@ -296,12 +243,20 @@ void engDefer(sqlite3_context* ctx, int, sqlite3_value**)
 
 void engNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    guarded(ctx, [&] { resultNumber(ctx, session(ctx).nextval(sqlite3_value_int64(argv[0]))); });
+    guarded(ctx, [&] { fn::resultNumber(ctx, fn::checkedNumber(session(ctx).nextval(sqlite3_value_int64(argv[0])))); });
 }
 
 void engCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    guarded(ctx, [&] { resultNumber(ctx, session(ctx).currval(sqlite3_value_int64(argv[0]))); });
+    guarded(ctx, [&] { fn::resultNumber(ctx, fn::checkedNumber(session(ctx).currval(sqlite3_value_int64(argv[0])))); });
+}
+
+void engFilePath(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        resultText(ctx, session(ctx).instance().filePath(std::string(textView(argv[0]))));
+    });
 }
 
 void engCanSee(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -323,8 +278,9 @@ void engHasRole(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
-// eng_put_num(value, precision, scale, notnull, column): NUMBER(p,s) rounds to s
-// digits and refuses values with more than p - s integer digits (ORA-01438).
+// eng_put_num(value, precision, scale, notnull, column): NUMBER(p,s) rounds the
+// decimal value to s digits (half away from zero) and refuses values with more
+// than p - s integer digits (ORA-01438); every value is stored in its one form.
 void engPutNum(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     guarded(ctx, [&] {
@@ -343,15 +299,13 @@ void engPutNum(sqlite3_context* ctx, int, sqlite3_value** argv)
             sqlite3_result_int64(ctx, v);
             return;
         }
-        double v = numberOf(argv[0]);
+        fn::Decimal d = fn::numberOf(argv[0]).decimal();
         if (scale != -1 || precision > 0) {
             const int s = scale == -1 ? 0 : scale;
-            const double f = std::pow(10.0, s);
-            const double scaled = v * f;
-            v = std::round(scaled) / f;
-            if (precision > 0 && std::fabs(v) >= std::pow(10.0, precision - s)) throw oraError(1438);
+            fn::roundDecimal(d, s);
+            if (precision > 0 && !d.isZero() && d.exponent > precision - s) throw oraError(1438);
         }
-        resultNumber(ctx, v);
+        fn::resultNumber(ctx, fn::numberFromDecimal(d));
     });
 }
 
@@ -363,7 +317,7 @@ void engPutVarchar(sqlite3_context* ctx, int, sqlite3_value** argv)
             refuseNull(ctx, argv, 2, 3);
             return;
         }
-        const std::string s = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? std::string(textView(argv[0])) : textOf(argv[0]);
+        const std::string s = textOf(argv[0]);
         const int max = sqlite3_value_int(argv[1]);
         if (max >= 0) {
             const long long n = charLength(s);
@@ -469,7 +423,6 @@ void registerEngineFunctions(sqlite3* db, Session* s)
     add(db, s, "eng_text", 1, engText);
     add(db, s, "eng_dtext", 1, engDateText);
     add(db, s, "eng_concat", -1, engConcat);
-    add(db, s, "eng_div", 2, engDiv);
     add(db, s, "eng_dround", 1, engDateRound);
     add(db, s, "eng_rowid", 2, engRowid);
     add(db, s, "eng_rowid_rid", 2, engRowidKey);
@@ -480,6 +433,7 @@ void registerEngineFunctions(sqlite3* db, Session* s)
     add(db, s, "eng_nextval", 1, engNextval, false);
     add(db, s, "eng_currval", 1, engCurrval, false);
     add(db, s, "eng_can_see", 5, engCanSee);
+    add(db, s, "eng_file_path", 1, engFilePath);
     add(db, s, "eng_has_role", 3, engHasRole);
     add(db, s, "eng_put_num", 5, engPutNum);
     add(db, s, "eng_put_vc", 4, engPutVarchar);

@@ -1,5 +1,7 @@
 #include "Instance.h"
 
+#include <QDir>
+
 #include "OraError.h"
 #include "catalog/CatalogLoader.h"
 #include "storage/InstanceRoot.h"
@@ -11,6 +13,11 @@
 #include <map>
 
 namespace inst {
+
+std::string Instance::filePath(const std::string& name) const
+{
+    return QDir::cleanPath(QDir(folder_).absoluteFilePath(QString::fromStdString(name))).toStdString();
+}
 
 Instance::Instance(QString alias)
     : alias_(normalizeAlias(alias)), folder_(instanceFolder(alias_)),

@@ -26,6 +26,9 @@ public:
     const QString& alias() const { return alias_; }
     const QString& folder() const { return folder_; }
     const std::string& databasePath() const { return dbPath_; }
+    // A file the catalog names relative to the instance's folder (data files),
+    // as an absolute path; an absolute name stays as it is.
+    std::string filePath(const std::string& name) const;
     Parameters& parameters() { return params_; }
 
     // The catalog at the given DDL sequence number, loading it through db when

@@ -63,13 +63,15 @@ void registerStandardFiles(SqliteDb& db, const QString& folder)
     int no = 0;
     for (const File& f : {File{0, "", 0}, File{1, "sysaux01.dbf", 524288000}, File{2, "undotbs01.dbf", 104857600},
                           File{4, "users01.dbf", 52428800}}) {
-        QString path = QDir(folder).filePath("data.db");
+        // Names relative to the instance's folder (see Instance::filePath).
+        QString name = "data.db";
         if (*f.name) {
-            path = QDir(folder).filePath(QString("datafiles/") + f.name);
-            QFile file(path);
-            if (!file.open(QIODevice::ReadWrite) || !file.resize(f.bytes)) throw createFailed("cannot write " + path.toStdString());
+            name = QString("datafiles/") + f.name;
+            QFile file(QDir(folder).filePath(name));
+            if (!file.open(QIODevice::ReadWrite) || !file.resize(f.bytes))
+                throw createFailed("cannot write " + file.fileName().toStdString());
         }
-        ins.bind(1, ++no).bind(2, f.ts).bind(3, path.toStdString()).bind(4, f.bytes ? f.bytes : 419430400);
+        ins.bind(1, ++no).bind(2, f.ts).bind(3, name.toStdString()).bind(4, f.bytes ? f.bytes : 419430400);
         ins.bind(5, f.ts == 0 ? "SYSTEM" : "ONLINE").run();
     }
     SqliteStmt next(db.handle(), "UPDATE \"SYS.PROPS$\" SET \"VALUE$\"=?1 WHERE \"NAME\"='NEXT_FILE#'");
@@ -95,10 +97,7 @@ void createInstance(const QString& aliasIn, const CreateOptions& options)
                              {{"compatible", compatible(options.version)},
                               {"version_banner", banner(options.version)},
                               {"db_name", alias.toLower().toStdString()},
-                              {"instance_name", alias.toLower().toStdString()},
-                              {"user_dump_dest", QDir(folder).filePath("trace").toStdString()},
-                              {"background_dump_dest", QDir(folder).filePath("trace").toStdString()},
-                              {"utl_file_dir", QDir(folder).filePath("utl").toStdString()}});
+                              {"instance_name", alias.toLower().toStdString()}});
     try {
         const std::string path = QDir(folder).filePath("data.db").toStdString();
         {
@@ -170,26 +169,32 @@ void cloneInstance(const QString& sourceFolder, const QString& aliasIn)
     QDir().mkpath(target + "/trace");
     QDir().mkpath(target + "/utl");
     protectInstanceFiles(alias);
-    // The copy's own names: parameters and data file paths point into its folder.
+    // The copy's own names; its folders and data files are named relative to it.
     Parameters params(parameterFile(alias));
     params.set("db_name", alias.toLower().toStdString());
     params.set("instance_name", alias.toLower().toStdString());
-    params.set("user_dump_dest", QDir(target).filePath("trace").toStdString());
-    params.set("background_dump_dest", QDir(target).filePath("trace").toStdString());
-    // Of the UTL_FILE folders, the source's own becomes the copy's; server folders of the
-    // original system (images inside utl/) stay.
-    const QString sourceUtl = QDir::cleanPath(QDir(QFileInfo(sourceFolder).absoluteFilePath()).filePath("utl"));
-    QStringList utlFolders{QDir(target).filePath("utl")};
-    for (const QString& entry : QString::fromStdString(params.value("utl_file_dir")).split(',')) {
-        const QString folder = entry.trimmed();
-        if (!folder.isEmpty() && QDir::cleanPath(folder) != sourceUtl) utlFolders << folder;
+    // Folders of the source itself become the copy's own, named relative to it; server folders
+    // of the original system (images inside utl/) stay as they are.
+    const QDir sourceDir(QFileInfo(sourceFolder).absoluteFilePath());
+    const QDir targetDir(QFileInfo(target).absoluteFilePath());
+    const auto inside = [](const QDir& dir, const QString& path) {
+        const QString rel = dir.relativeFilePath(path);
+        return rel.startsWith("..") || QDir::isAbsolutePath(rel) ? QString() : rel;
+    };
+    for (const char* name : {"user_dump_dest", "background_dump_dest", "utl_file_dir"}) {
+        QStringList entries;
+        for (const QString& raw : QString::fromStdString(params.value(name)).split(',', Qt::SkipEmptyParts)) {
+            const QString entry = raw.trimmed();
+            QString own = QDir::isAbsolutePath(entry) ? inside(sourceDir, entry) : QString();
+            if (own.isEmpty() && QDir::isAbsolutePath(entry)) own = inside(targetDir, entry);
+            entries << (own.isEmpty() ? entry : own);
+        }
+        params.set(name, entries.join(',').toStdString());
     }
-    params.set("utl_file_dir", utlFolders.join(',').toStdString());
+    // Data files of instances that named them absolutely.
     SqliteDb db(databaseFile(alias).toStdString());
     SqliteStmt up(db.handle(), "UPDATE \"SYS.FILE$\" SET \"NAME\"=replace(\"NAME\",?1,?2)");
-    up.bind(1, QFileInfo(sourceFolder).absoluteFilePath().toStdString())
-        .bind(2, QFileInfo(target).absoluteFilePath().toStdString())
-        .run();
+    up.bind(1, sourceDir.absolutePath().toStdString()).bind(2, targetDir.absolutePath().toStdString()).run();
 }
 
 } // namespace inst

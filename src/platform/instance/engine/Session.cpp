@@ -4,9 +4,11 @@
 #include "Clock.h"
 #include "EngineFunctions.h"
 #include "FaultInjection.h"
+#include "OsAccount.h"
 #include "SessionEvents.h"
 #include "SessionRegistry.h"
 #include "TransactionModel.h"
+#include "ddl/ObjectDdl.h"
 #include "ddl/StorageDdl.h"
 #include "OraError.h"
 #include "catalog/CatalogLoader.h"
@@ -27,13 +29,6 @@ namespace inst {
 namespace {
 
 std::atomic<int> nextSid{1};
-
-std::string osUser()
-{
-    QString u = qEnvironmentVariable("USER");
-    if (u.isEmpty()) u = qEnvironmentVariable("USERNAME");
-    return u.toStdString();
-}
 
 std::string upper(std::string s)
 {
@@ -200,6 +195,16 @@ void Session::beginCall()
         l->ctx.catalog = l->catalog.get();
         l->ctx.privileges = l->privileges.get();
     }
+    if (!usedInvalidViews_.empty()) {
+        // Between calls no running statement holds the catalog being replaced.
+        const std::set<ObjId> views = std::move(usedInvalidViews_);
+        usedInvalidViews_.clear();
+        try {
+            recompileUsedViews(*this, views);
+        } catch (const OraError&) {
+            // Another use will try again; the status only lags behind.
+        }
+    }
 }
 
 bool Session::holdCallSnapshot()
@@ -252,6 +257,7 @@ std::shared_ptr<Compiled> Session::compile(const std::string& text)
     }
     ++compileMisses_;
     std::shared_ptr<Compiled> c = compileStatement(*this, text);
+    usedInvalidViews_.insert(c->tr.invalidViews.begin(), c->tr.invalidViews.end());
     c->catalogVersion = catalog_->version;
     c->schema = schema_;
     if (c->cacheable) {
@@ -416,6 +422,27 @@ void Session::rollbackTransaction()
     rollbackSegment_.clear();
 }
 
+Session::SuspendedTransaction Session::suspendTransaction()
+{
+    SuspendedTransaction saved{inTransaction_, std::move(savepoints_), std::move(rollbackSegment_),
+                               transactionModel().suspendTransaction(*this)};
+    inTransaction_ = false;
+    savepoints_.clear();
+    rollbackSegment_.clear();
+    return saved;
+}
+
+void Session::resumeTransaction(SuspendedTransaction saved, bool raise)
+{
+    const bool pending = inTransaction_;
+    if (pending) rollbackTransaction();
+    transactionModel().resumeTransaction(*this, std::move(saved.model));
+    inTransaction_ = saved.inTransaction;
+    savepoints_ = std::move(saved.savepoints);
+    rollbackSegment_ = std::move(saved.rollbackSegment);
+    if (pending && raise) throw oraError(6519);
+}
+
 void Session::savepoint(const std::string& name)
 {
     transactionModel().savepoint(*this, name);
@@ -450,7 +477,7 @@ std::optional<std::string> Session::userenv(std::string_view key) const
     if (k == "SESSIONID" || k == "AUDSID") return std::to_string(sid_ * 1000 + serial_ % 1000);
     if (k == "SID") return std::to_string(sid_);
     if (k == "TERMINAL" || k == "HOST" || k == "SERVER_HOST") return QSysInfo::machineHostName().toStdString();
-    if (k == "OS_USER") return osUser();
+    if (k == "OS_USER") return osAccountName();
     if (k == "LANGUAGE") return nls_.language + "_AMERICA.AL32UTF8";
     if (k == "LANG") return std::string("US");
     if (k == "ISDBA") return std::string(sysdba_ ? "TRUE" : "FALSE");

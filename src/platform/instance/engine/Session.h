@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -106,6 +107,20 @@ public:
     void useRollbackSegment(const std::string& name) { rollbackSegment_ = name; }
     const std::string& rollbackSegment() const { return rollbackSegment_; }
 
+    // An autonomous routine runs in a transaction of its own: the open one
+    // steps aside until the routine returns.
+    struct SuspendedTransaction
+    {
+        bool inTransaction = false;
+        std::vector<std::string> savepoints;
+        std::string rollbackSegment;
+        std::shared_ptr<void> model; // the transaction layer's part
+    };
+    SuspendedTransaction suspendTransaction();
+    // Brings the suspended transaction back. An autonomous transaction still
+    // open is rolled back; `raise` reports that (ORA-06519), as on a normal return.
+    void resumeTransaction(SuspendedTransaction saved, bool raise);
+
     // Sequences (NEXTVAL updates SYS.SEQ$ inside the running statement).
     double nextval(ObjId sequence);
     double currval(ObjId sequence);
@@ -171,6 +186,7 @@ private:
     std::deque<std::unique_ptr<LinkState>> links_;
     std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
     std::list<std::string> cacheOrder_;
+    std::set<ObjId> usedInvalidViews_; // compiled again at the next call
     bool inTransaction_ = false;
     std::vector<std::string> savepoints_;
     std::string rollbackSegment_;

@@ -3,6 +3,7 @@
 #include "OraError.h"
 #include "Instance.h"
 #include "Session.h"
+#include "SessionRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,11 @@ void SystemControl::setSqlTraceInSession(Session& caller, int sid, int serial, b
 {
     if (sid != caller.sid() || serial != caller.serial()) throw oraError(30);
     sessionSetting(caller, "SQL_TRACE", on ? "TRUE" : "FALSE");
+}
+
+bool SystemControl::userConnected(Session& caller, std::int64_t userId)
+{
+    return SessionRegistry::instance().isConnected(caller.instance().databasePath(), userId);
 }
 
 void setSystemControl(std::shared_ptr<SystemControl> control)

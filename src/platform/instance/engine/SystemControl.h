@@ -22,6 +22,8 @@ public:
     // another session picks the switch up at its next call. ORA-00030 for an
     // unknown session.
     virtual void setSqlTraceInSession(Session& caller, int sid, int serial, bool on);
+    // Whether a session of the user is open (DROP USER refuses with ORA-01940).
+    virtual bool userConnected(Session& caller, std::int64_t userId);
 };
 
 void setSystemControl(std::shared_ptr<SystemControl> control);

@@ -60,9 +60,11 @@ DurableCommit::~DurableCommit()
 StatementTransaction::StatementTransaction(sqlite3* db, bool write) : db_(db)
 {
     if (!sqlite3_get_autocommit(db_)) {
-        nested_ = true;
         savepoint_ = "st" + std::to_string(++savepointCounter);
-        SqliteDb::execOn(db_, "SAVEPOINT " + savepoint_);
+        const int rc = sqlite3_exec(db_, ("SAVEPOINT " + savepoint_).c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_BUSY) return; // a write statement of the connection is running
+        if (rc != SQLITE_OK) throwSqliteError(db_, rc);
+        nested_ = true;
     } else {
         if (write)
             beginWriteTransaction(db_);
@@ -86,6 +88,7 @@ StatementTransaction::~StatementTransaction()
 
 void StatementTransaction::commit()
 {
+    if (!open_) return;
     runDeferredChecks(db_);
     SqliteDb::execOn(db_, nested_ ? "RELEASE " + savepoint_ : std::string("COMMIT"));
     open_ = false;

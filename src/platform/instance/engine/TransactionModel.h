@@ -62,6 +62,10 @@ public:
     virtual void rollback(Session&) {}
     virtual void savepoint(Session&, const std::string&) {}
     virtual void rollbackToSavepoint(Session&, const std::string&) {}
+    // An autonomous transaction begins: the session's open transaction steps
+    // aside (what it needs to come back is returned) and resumes after it.
+    virtual std::shared_ptr<void> suspendTransaction(Session&) { return nullptr; }
+    virtual void resumeTransaction(Session&, std::shared_ptr<void>) {}
     // The session ends (its open transaction is rolled back first).
     virtual void sessionEnded(Session&) {}
 
@@ -153,6 +157,8 @@ private:
 
 // One client statement as one SQLite transaction: BEGIN IMMEDIATE for writes
 // (a savepoint when a transaction is already open), rolled back unless committed.
+// Inside a write statement that is still running (a function it calls runs SQL)
+// SQLite opens no savepoint: the inner statement is part of the outer one.
 class StatementTransaction
 {
 public:

@@ -1,6 +1,8 @@
 #include "Values.h"
 
+#include "FunctionSupport.h"
 #include "Lob.h"
+#include "NumberStore.h"
 #include "OraError.h"
 #include "OracleFunctions.h"
 
@@ -38,7 +40,7 @@ void bindValue(sqlite3_stmt* st, int index, const ora::Value& v)
     } else if (v.isInt()) {
         sqlite3_bind_int64(st, index, v.asInt());
     } else if (v.isDouble()) {
-        sqlite3_bind_double(st, index, v.asDouble());
+        fn::bindNumber(st, index, fn::checkedNumber(v.asDouble()));
     } else if (v.isText()) {
         const QByteArray utf8 = v.asText().toUtf8();
         if (utf8.isEmpty())
@@ -85,6 +87,18 @@ ora::Value numberValue(sqlite3_stmt* st, int col)
     return ora::Value(d);
 }
 
+// Text, or a wide number as its digits: the client gets every one of them.
+ora::Value textOrWideValue(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const std::string_view text(p, std::size_t(sqlite3_column_bytes(st, col)));
+    fn::Decimal wide;
+    if (!fn::decodeWide(text, wide)) return ora::Value(QString::fromUtf8(p, int(text.size())));
+    std::string digits;
+    fn::appendDecimalText(digits, wide);
+    return ora::Value(QString::fromStdString(digits));
+}
+
 QString textValue(sqlite3_stmt* st, int col, TextReuse* reuse = nullptr)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -125,7 +139,7 @@ ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type, TextReuse* reuse
     if (storage == SQLITE_NULL) return {};
     switch (type) {
     case SqlType::Number:
-        if (storage == SQLITE_TEXT) return ora::Value(textValue(st, col));
+        if (storage == SQLITE_TEXT) return textOrWideValue(st, col);
         return numberValue(st, col);
     case SqlType::Date:
     case SqlType::Timestamp:
@@ -152,7 +166,7 @@ ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type, TextReuse* reuse
         case SQLITE_BLOB:
             return ora::Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
         default:
-            return ora::Value(textValue(st, col));
+            return textOrWideValue(st, col);
         }
     }
 }

@@ -1,4 +1,6 @@
 #include "FunctionTables.h"
+#include "NumberMath.h"
+#include "NumberStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +46,7 @@ private:
             scaled = next;
             return true;
         }
-        if (!n.isInteger && addAtCurrentScale(n.real)) return true;
+        if (!n.isInteger && !n.isWide && addAtCurrentScale(n.real)) return true;
         const Decimal d = n.decimal();
         const int wanted = std::max(scale, d.fractionDigits());
         Int128 rescaled = scaled;
@@ -130,13 +132,20 @@ void sumStep(sqlite3_context* context, int, sqlite3_value** argv)
     }
 }
 
-void setNumberResult(sqlite3_context* context, const Number& n)
+// A row leaves the window of an analytic SUM or AVG.
+void sumInverse(sqlite3_context* context, int, sqlite3_value** argv)
 {
-    if (n.isInteger)
-        sqlite3_result_int64(context, n.integer);
-    else
-        sqlite3_result_double(context, n.real);
+    if (isNullArgument(argv[0])) return;
+    try {
+        if (Sum* s = stateOf<Sum>(context, true)) {
+            s->add(negateNumber(numberOf(argv[0])));
+            s->count -= 2;
+        }
+    } catch (const OraError& e) {
+        reportError(context, e);
+    }
 }
+
 
 void sumFinal(sqlite3_context* context)
 {
@@ -146,7 +155,7 @@ void sumFinal(sqlite3_context* context)
         return;
     }
     try {
-        setNumberResult(context, s->value());
+        resultNumber(context, s->value());
     } catch (const OraError& e) {
         reportError(context, e);
     }
@@ -160,8 +169,7 @@ void avgFinal(sqlite3_context* context)
         return;
     }
     try {
-        const double mean = s->value().asDouble() / double(s->count);
-        setNumberResult(context, checkedNumber(asDecimal(mean)));
+        resultNumber(context, divideNumbers(s->value(), Number::of(s->count)));
     } catch (const OraError& e) {
         reportError(context, e);
     }
@@ -200,7 +208,11 @@ template <SpreadKind Kind, bool Root> void spreadFinal(sqlite3_context* context)
     else if (s->count > 1)
         v = s->squares / double(s->count - 1);
     if (Root) v = std::sqrt(v);
-    setNumberResult(context, checkedNumber(asDecimal(v)));
+    try {
+        resultNumber(context, checkedNumber(v));
+    } catch (const OraError& e) {
+        reportError(context, e);
+    }
 }
 
 struct AggregateDef
@@ -208,11 +220,12 @@ struct AggregateDef
     const char* name;
     void (*step)(sqlite3_context*, int, sqlite3_value**);
     void (*final)(sqlite3_context*);
+    void (*inverse)(sqlite3_context*, int, sqlite3_value**) = nullptr; // for windows that move
 };
 
 const AggregateDef kAggregates[] = {
-    {"ora_sum", sumStep, sumFinal},
-    {"ora_avg", sumStep, avgFinal},
+    {"ora_sum", sumStep, sumFinal, sumInverse},
+    {"ora_avg", sumStep, avgFinal, sumInverse},
     {"ora_variance", spreadStep, spreadFinal<SpreadKind::Variance, false>},
     {"ora_var_samp", spreadStep, spreadFinal<SpreadKind::Sample, false>},
     {"ora_var_pop", spreadStep, spreadFinal<SpreadKind::Population, false>},
@@ -226,9 +239,11 @@ const AggregateDef kAggregates[] = {
 void registerAggregates(sqlite3* db, ConnectionState* state)
 {
     for (const AggregateDef& a : kAggregates) {
-        const int rc =
-            sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                       state, nullptr, a.step, a.final, nullptr);
+        const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+        const int rc = a.inverse ? sqlite3_create_window_function(db, a.name, 1, flags, state, a.step, a.final,
+                                                                  a.final, a.inverse, nullptr)
+                                 : sqlite3_create_function_v2(db, a.name, 1, flags, state, nullptr, a.step, a.final,
+                                                              nullptr);
         if (rc != SQLITE_OK) throw oraError(600, {std::string("registering ") + a.name});
     }
 }

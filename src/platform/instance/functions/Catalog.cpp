@@ -288,6 +288,45 @@ constexpr auto kCatalog = std::to_array<Entry>({
 static_assert(std::is_sorted(kCatalog.begin(), kCatalog.end(),
                              [](const Entry& a, const Entry& b) { return a.name < b.name; }));
 
+struct CharacterArgs
+{
+    std::string_view name;
+    unsigned mask;
+};
+
+// The text functions' character arguments, sorted by name.
+constexpr auto kCharacterArgs = std::to_array<CharacterArgs>({
+    {"ASCII", 0b1},
+    {"CONCAT", 0b11},
+    {"INITCAP", 0b1},
+    {"INSTR", 0b11},
+    {"INSTRB", 0b11},
+    {"LENGTH", 0b1},
+    {"LENGTHB", 0b1},
+    {"LENGTHC", 0b1},
+    {"LOWER", 0b1},
+    {"LPAD", 0b101},
+    {"LTRIM", 0b11},
+    {"REPLACE", 0b111},
+    {"RPAD", 0b101},
+    {"RTRIM", 0b11},
+    {"SUBSTR", 0b1},
+    {"SUBSTRB", 0b1},
+    {"TRANSLATE", 0b111},
+    {"TRIM", 0b11},
+    {"UPPER", 0b1},
+});
+
+static_assert(std::is_sorted(kCharacterArgs.begin(), kCharacterArgs.end(),
+                             [](const CharacterArgs& a, const CharacterArgs& b) { return a.name < b.name; }));
+
+unsigned characterArgsOf(std::string_view name)
+{
+    auto it = std::lower_bound(kCharacterArgs.begin(), kCharacterArgs.end(), name,
+                               [](const CharacterArgs& e, std::string_view n) { return e.name < n; });
+    return it != kCharacterArgs.end() && it->name == name ? it->mask : 0;
+}
+
 } // namespace
 
 std::optional<ResolvedFunction> resolveFunction(std::string_view name, const std::vector<SqlType>& args)
@@ -297,12 +336,10 @@ std::optional<ResolvedFunction> resolveFunction(std::string_view name, const std
     if (it == kCatalog.end() || it->name != name) return std::nullopt;
     const int count = int(args.size());
     if (count < it->minArgs || (it->maxArgs >= 0 && count > it->maxArgs)) throw oraError(909);
-    if (it->resolve) {
-        ResolvedFunction r = it->resolve(args);
-        r.aggregate = it->aggregate;
-        return r;
-    }
-    return ResolvedFunction{std::string(it->sqliteName), it->result, it->aggregate};
+    ResolvedFunction r = it->resolve ? it->resolve(args) : ResolvedFunction{std::string(it->sqliteName), it->result};
+    r.aggregate = it->aggregate;
+    r.characterArgs = characterArgsOf(name);
+    return r;
 }
 
 } // namespace inst::fn

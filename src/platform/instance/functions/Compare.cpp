@@ -1,5 +1,8 @@
 #include "Compare.h"
 
+#include "NumberMath.h"
+#include "NumberStore.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,7 +17,7 @@ CompareAs compareModeOf(sqlite3_value* reference)
     case SQLITE_BLOB:
         return CompareAs::Bytes;
     default:
-        return CompareAs::Text;
+        return isWideValue(reference) ? CompareAs::Number : CompareAs::Text;
     }
 }
 
@@ -22,10 +25,7 @@ int compareValues(sqlite3_value* a, sqlite3_value* b, CompareAs mode)
 {
     switch (mode) {
     case CompareAs::Number: {
-        const Number x = numberOf(a), y = numberOf(b);
-        if (x.isInteger && y.isInteger) return x.integer < y.integer ? -1 : x.integer > y.integer ? 1 : 0;
-        const double dx = x.asDouble(), dy = y.asDouble();
-        return dx < dy ? -1 : dx > dy ? 1 : 0;
+        return compareNumbers(numberOf(a), numberOf(b));
     }
     case CompareAs::Text: {
         const TextArg x(a), y(b);
@@ -50,11 +50,12 @@ void setConverted(Call& call, int i, ResultAs as)
         call.setNull();
         return;
     }
-    if (as == ResultAs::Number && type == SQLITE_TEXT) {
+    const bool wide = isWideValue(call.value(i));
+    if (as == ResultAs::Number && type == SQLITE_TEXT && !wide) {
         call.setNumber(call.number(i));
         return;
     }
-    if (as == ResultAs::Text && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
+    if (as == ResultAs::Text && (type == SQLITE_INTEGER || type == SQLITE_FLOAT || wide)) {
         const TextArg text = call.text(i);
         call.setText(text.view());
         return;

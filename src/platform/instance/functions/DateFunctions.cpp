@@ -88,7 +88,7 @@ void monthsBetween(Call& c)
         return;
     }
     const double days = double(d1 - d2) + double(a.millis - b.millis) / double(kMillisPerDay);
-    c.setNumber(asDecimal(months + days / 31.0));
+    c.setNumber(months + days / 31.0);
 }
 
 void lastDay(Call& c)

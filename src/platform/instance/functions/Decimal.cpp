@@ -1,5 +1,6 @@
 #include "Decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -219,16 +220,97 @@ void appendDecimalText(std::string& out, const Decimal& d)
     }
 }
 
-Number numberFromDecimal(const Decimal& d)
+namespace {
+
+// |d| < 2^63: the integer part fits a 64-bit integer.
+bool belowWide(const Decimal& d)
+{
+    if (d.integerDigits() < 19) return true;
+    Decimal whole = d;
+    whole.negative = false;
+    truncateDecimal(whole, 0);
+    std::int64_t unused = 0;
+    return decimalToInt(whole, unused);
+}
+
+Number wideNumber(Decimal d)
+{
+    roundSignificant(d, kWideDigits);
+    Number n;
+    n.isWide = true;
+    n.wide = d;
+    n.real = decimalToDouble(d);
+    return n;
+}
+
+} // namespace
+
+void roundSignificant(Decimal& d, int digits)
+{
+    roundDecimal(d, digits - d.exponent);
+}
+
+int compareDecimals(const Decimal& a, const Decimal& b)
+{
+    const int signA = a.isZero() ? 0 : a.negative ? -1 : 1;
+    const int signB = b.isZero() ? 0 : b.negative ? -1 : 1;
+    if (signA != signB) return signA < signB ? -1 : 1;
+    if (signA == 0) return 0;
+    int magnitude = 0;
+    if (a.exponent != b.exponent) {
+        magnitude = a.exponent < b.exponent ? -1 : 1;
+    } else {
+        for (int i = 0; i < std::max(a.count, b.count) && magnitude == 0; ++i) {
+            const char da = i < a.count ? a.digits[i] : '0', db = i < b.count ? b.digits[i] : '0';
+            if (da != db) magnitude = da < db ? -1 : 1;
+        }
+    }
+    return signA * magnitude;
+}
+
+Number numberFromDecimal(Decimal d)
 {
     std::int64_t i = 0;
     if (decimalToInt(d, i)) return Number::of(i);
+    if (!belowWide(d)) return wideNumber(d);
+    roundSignificant(d, kDoubleDigits);
+    if (decimalToInt(d, i)) return Number::of(i);
+    if (!belowWide(d)) return wideNumber(d);
     return Number::of(decimalToDouble(d));
 }
 
-double asDecimal(double v)
+bool numberToScaled(const Number& n, int scale, Int128& out)
 {
-    return std::isfinite(v) ? decimalToDouble(decimalFromDouble(v)) : v;
+    if (n.isInteger && scale >= 0 && scale <= 18) {
+        static constexpr std::int64_t kPowers[] = {1,
+                                                   10,
+                                                   100,
+                                                   1000,
+                                                   10000,
+                                                   100000,
+                                                   1000000,
+                                                   10000000,
+                                                   100000000,
+                                                   1000000000,
+                                                   10000000000,
+                                                   100000000000,
+                                                   1000000000000,
+                                                   10000000000000,
+                                                   100000000000000,
+                                                   1000000000000000,
+                                                   10000000000000000,
+                                                   100000000000000000,
+                                                   1000000000000000000};
+        out = Int128(n.integer) * kPowers[scale];
+        return true;
+    }
+    return decimalToScaled(n.decimal(), scale, out);
+}
+
+Number numberFromScaled(Int128 value, int scale)
+{
+    if (scale == 0 && value >= Int128(INT64_MIN) && value <= Int128(INT64_MAX)) return Number::of(std::int64_t(value));
+    return numberFromDecimal(decimalFromScaled(value, scale));
 }
 
 bool parseNumberText(std::string_view text, Number& out, char decimalChar)
@@ -238,64 +320,48 @@ bool parseNumberText(std::string_view text, Number& out, char decimalChar)
         ++i;
     while (n > i && isBlank(text[n - 1]))
         --n;
-    char buf[128];
-    std::string big;
-    char* w = buf;
-    const bool useBig = n - i + 1 > sizeof buf;
-    auto put = [&](char c) {
-        if (useBig)
-            big += c;
-        else
-            *w++ = c;
-    };
-    bool negative = false;
+    Decimal d;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        d.negative = text[i] == '-';
         ++i;
     }
-    if (negative) put('-');
+    // Digits are kept from the first significant one; the position of the
+    // decimal point gives the exponent.
     int mantissaDigits = 0;
-    bool integral = true;
-    while (i < n && text[i] >= '0' && text[i] <= '9') {
-        put(text[i++]);
-        ++mantissaDigits;
-    }
-    if (i < n && text[i] == decimalChar) {
-        integral = false;
-        put('.');
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') {
-            put(text[i++]);
-            ++mantissaDigits;
+    int pointShift = 0; // digits before the point, counted from the first significant one
+    bool seenPoint = false;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c == decimalChar && !seenPoint) {
+            seenPoint = true;
+            continue;
         }
+        if (c < '0' || c > '9') break;
+        ++mantissaDigits;
+        if (c == '0' && d.count == 0) {
+            if (seenPoint) --pointShift;
+            continue;
+        }
+        if (d.count < Decimal::kMaxDigits) d.digits[d.count++] = c;
+        if (!seenPoint) ++pointShift;
     }
     if (mantissaDigits == 0) return false;
+    long exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        integral = false;
-        put('e');
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) put(text[i++]);
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         int expDigits = 0;
-        while (i < n && text[i] >= '0' && text[i] <= '9') {
-            put(text[i++]);
-            ++expDigits;
-        }
+        for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits)
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
         if (expDigits == 0) return false;
+        if (negativeExponent) exponent = -exponent;
     }
     if (i != n) return false;
-    const char* first = useBig ? big.data() : buf;
-    const char* last = useBig ? big.data() + big.size() : w;
-    if (integral) {
-        auto [ptr, ec] = std::from_chars(first, last, out.integer);
-        if (ec == std::errc{} && ptr == last) {
-            out.isInteger = true;
-            out.real = double(out.integer);
-            return true;
-        }
-    }
-    out.isInteger = false;
-    auto [ptr, ec] = std::from_chars(first, last, out.real);
-    return ec == std::errc{} && ptr == last;
+    stripTrailingZeros(d);
+    if (!d.isZero()) d.exponent = int(std::clamp<long>(pointShift + exponent, -100000, 100000));
+    out = numberFromDecimal(d);
+    return true;
 }
 
 } // namespace inst::fn

@@ -4,12 +4,19 @@
 #include <string>
 #include <string_view>
 
-// Numbers as the server sees them: decimal digits. The instance stores doubles and
-// 64-bit integers; a Decimal is the decimal value a double stands for (its
-// shortest round-trip digits, at most 15 significant digits when the double
-// carries binary noise), so that rounding, formatting and sums behave as on
-// decimal NUMBERs.
+// Numbers as the server sees them: decimal digits. A NUMBER is kept in one of
+// three forms, each value in exactly one (so that equal values are equal in
+// storage, and SQLite compares and groups them natively):
+// - an integer within 64 bits;
+// - a double for any other value below 2^63 in magnitude: the double nearest to
+//   the value rounded to 15 significant digits, which its shortest round-trip
+//   digits give back exactly (a Decimal is that value);
+// - a wide number for a magnitude of 2^63 and more, exact to 38 digits (in
+//   SQLite a TEXT that sorts in numeric order among wide numbers and above
+//   every other number, see NumberStore.h).
 namespace inst::fn {
+
+__extension__ typedef __int128 Int128;
 
 struct Decimal
 {
@@ -36,7 +43,6 @@ double decimalToDouble(const Decimal& d);
 bool decimalToInt(const Decimal& d, std::int64_t& out);
 
 // Exact decimal arithmetic on scaled integers: the value times 10^scale.
-__extension__ typedef __int128 Int128;
 // false when the value has more fraction digits than `scale` or needs more than 38 digits.
 bool decimalToScaled(const Decimal& d, int scale, Int128& out);
 Decimal decimalFromScaled(Int128 value, int scale);
@@ -53,26 +59,38 @@ void appendDecimalText(std::string& out, const Decimal& d);
 // Scientific form "1.5E+07" with the given mantissa fraction digits (-1: as many as needed).
 void appendScientific(std::string& out, const Decimal& d, int fractionDigits);
 
-// A NUMBER as the instance stores it: an exact integer when it is one within 64
-// bits, else a double.
+// Significant digits of the forms: a double holds 15, a wide number 38.
+inline constexpr int kDoubleDigits = 15;
+inline constexpr int kWideDigits = 38;
+
+// A NUMBER in one of its three forms (see above).
 struct Number
 {
     bool isInteger = false;
     std::int64_t integer = 0;
-    double real = 0;
+    double real = 0;      // of a wide number: the nearest double
+    bool isWide = false;  // |value| >= 2^63: exactly `wide`
+    Decimal wide;
 
     static Number of(std::int64_t v) { return {true, v, double(v)}; }
     static Number of(double v) { return {false, 0, v}; }
     double asDouble() const { return isInteger ? double(integer) : real; }
-    Decimal decimal() const { return isInteger ? decimalFromInt(integer) : decimalFromDouble(real); }
+    Decimal decimal() const { return isInteger ? decimalFromInt(integer) : isWide ? wide : decimalFromDouble(real); }
 };
 
-// The Number a decimal is: an integer when it is one within 64 bits.
-Number numberFromDecimal(const Decimal& d);
-// The double a computation gives, as the decimal it stands for (0.3/0.1 is 3).
-double asDecimal(double v);
+// The Number a decimal is, in its one form: rounded (half away from zero) to
+// the digits the form keeps.
+Number numberFromDecimal(Decimal d);
+// The value times 10^scale when that is an integer of at most 38 digits.
+bool numberToScaled(const Number& n, int scale, Int128& out);
+// The Number a scaled integer stands for (value * 10^-scale).
+Number numberFromScaled(Int128 value, int scale);
+// Significant digits of a decimal; the digits after them are rounded away.
+void roundSignificant(Decimal& d, int digits);
+int compareDecimals(const Decimal& a, const Decimal& b);
 
-// Blanks around, sign, digits, decimal point, exponent; nothing else.
+// Blanks around, sign, digits, decimal point, exponent; nothing else. The value
+// is read exactly, then takes its form.
 bool parseNumberText(std::string_view text, Number& out, char decimalChar = '.');
 
 } // namespace inst::fn

@@ -1,5 +1,7 @@
 #include "FunctionSupport.h"
 
+#include "NumberStore.h"
+
 #include <cmath>
 
 namespace inst::fn {
@@ -53,6 +55,12 @@ TextArg::TextArg(sqlite3_value* value)
         const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const int bytes = sqlite3_value_bytes(value);
         if (bytes > 0) view_ = std::string_view(text, std::size_t(bytes));
+        Decimal wide;
+        if (decodeWide(view_, wide)) {
+            appendDecimalText(converted_, wide);
+            view_ = converted_;
+            owned_ = true;
+        }
         break;
     }
     case SQLITE_BLOB: {
@@ -73,7 +81,7 @@ Number checkedNumber(double v)
 {
     if (!(std::fabs(v) < kNumberLimit)) throw oraError(1426);
     if (v == std::trunc(v) && std::fabs(v) < 9.2e18) return Number::of(std::int64_t(v));
-    return Number::of(v);
+    return numberFromDecimal(decimalFromDouble(v));
 }
 
 Number numberOf(sqlite3_value* value)
@@ -84,10 +92,12 @@ Number numberOf(sqlite3_value* value)
     case SQLITE_FLOAT:
         return Number::of(sqlite3_value_double(value));
     case SQLITE_TEXT: {
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const std::string_view text(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                    std::size_t(sqlite3_value_bytes(value)));
+        Decimal wide;
+        if (decodeWide(text, wide)) return numberFromDecimal(wide);
         Number n;
-        if (!parseNumberText(std::string_view(text, std::size_t(sqlite3_value_bytes(value))), n))
-            throw oraError(1722);
+        if (!parseNumberText(text, n)) throw oraError(1722);
         return n;
     }
     case SQLITE_BLOB:
@@ -176,19 +186,12 @@ void Call::setText(std::string_view text)
 
 void Call::setNumber(const Number& n)
 {
-    if (n.isInteger)
-        sqlite3_result_int64(context_, n.integer);
-    else
-        setNumber(n.real);
+    resultNumber(context_, n);
 }
 
 void Call::setNumber(double v)
 {
-    const Number n = checkedNumber(v);
-    if (n.isInteger)
-        sqlite3_result_int64(context_, n.integer);
-    else
-        sqlite3_result_double(context_, n.real);
+    resultNumber(context_, checkedNumber(v));
 }
 
 void Call::setBlob(const void* data, std::size_t size)

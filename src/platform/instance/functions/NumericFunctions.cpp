@@ -1,4 +1,5 @@
 #include "FunctionTables.h"
+#include "NumberMath.h"
 #include "Rounding.h"
 
 #include <algorithm>
@@ -160,10 +161,7 @@ void absolute(Call& c)
         return;
     }
     const Number n = c.number(0);
-    if (n.isInteger && n.integer != INT64_MIN)
-        c.setInteger(n.integer < 0 ? -n.integer : n.integer);
-    else
-        c.setNumber(std::fabs(n.asDouble()));
+    c.setNumber(compareNumbers(n, Number::of(std::int64_t(0))) < 0 ? negateNumber(n) : n);
 }
 
 void sign(Call& c)
@@ -172,8 +170,7 @@ void sign(Call& c)
         c.setNull();
         return;
     }
-    const double v = c.real(0);
-    c.setInteger(v > 0 ? 1 : v < 0 ? -1 : 0);
+    c.setInteger(compareNumbers(c.number(0), Number::of(std::int64_t(0))));
 }
 
 template <double (*F)(double)> void integral(Call& c)
@@ -183,10 +180,10 @@ template <double (*F)(double)> void integral(Call& c)
         return;
     }
     const Number n = c.number(0);
-    if (n.isInteger)
-        c.setInteger(n.integer);
+    if (n.isInteger || n.isWide)
+        c.setNumber(n); // a wide number is whole
     else
-        c.setNumber(F(asDecimal(n.real)));
+        c.setNumber(F(decimalToDouble(n.decimal()))); // the decimal value, not a binary neighbour
 }
 
 bool exactPower(std::int64_t base, std::int64_t exponent, std::int64_t& out)
@@ -217,7 +214,7 @@ void power(Call& c)
     }
     const double base = m.asDouble(), exponent = n.asDouble();
     if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0)) outOfRange(m);
-    c.setNumber(asDecimal(std::pow(base, exponent)));
+    c.setNumber(std::pow(base, exponent));
 }
 
 // A function of one number defined from `low` on (SQRT from 0, LN above 0).
@@ -230,7 +227,7 @@ template <double (*F)(double), int Low, bool Inclusive> void bounded(Call& c)
     const Number n = c.number(0);
     const double v = n.asDouble();
     if (Inclusive ? v < Low : v <= Low) outOfRange(n);
-    c.setNumber(asDecimal(F(v)));
+    c.setNumber(F(v));
 }
 
 template <double (*F)(double)> void unary(Call& c)
@@ -239,7 +236,7 @@ template <double (*F)(double)> void unary(Call& c)
         c.setNull();
         return;
     }
-    c.setNumber(asDecimal(F(c.real(0))));
+    c.setNumber(F(c.real(0)));
 }
 
 // ASIN and ACOS: defined on [-1, 1].
@@ -251,7 +248,7 @@ template <double (*F)(double)> void arc(Call& c)
     }
     const Number n = c.number(0);
     if (std::fabs(n.asDouble()) > 1) outOfRange(n);
-    c.setNumber(asDecimal(F(n.asDouble())));
+    c.setNumber(F(n.asDouble()));
 }
 
 void atan2Function(Call& c)
@@ -260,7 +257,7 @@ void atan2Function(Call& c)
         c.setNull();
         return;
     }
-    c.setNumber(asDecimal(std::atan2(c.real(0), c.real(1))));
+    c.setNumber(std::atan2(c.real(0), c.real(1)));
 }
 
 // LOG(base, x).
@@ -273,7 +270,7 @@ void logarithm(Call& c)
     const Number base = c.number(0), x = c.number(1);
     if (base.asDouble() <= 0 || base.asDouble() == 1) outOfRange(base);
     if (x.asDouble() <= 0) outOfRange(x);
-    c.setNumber(asDecimal(std::log(x.asDouble()) / std::log(base.asDouble())));
+    c.setNumber(std::log(x.asDouble()) / std::log(base.asDouble()));
 }
 
 void bitAnd(Call& c)
@@ -285,20 +282,31 @@ void bitAnd(Call& c)
     c.setInteger(c.integer(0) & c.integer(1));
 }
 
-// Division as on NUMBER: never integer division, ORA-01476 for a zero divisor.
-void divide(Call& c)
+// The operators on NUMBERs (a / b is never integer division).
+template <Number (*F)(const Number&, const Number&)> void arithmetic(Call& c)
 {
     if (c.anyNull()) {
         c.setNull();
         return;
     }
-    const Number a = c.number(0), b = c.number(1);
-    if (b.asDouble() == 0) throw oraError(1476);
-    if (a.isInteger && b.isInteger && b.integer != -1 && a.integer % b.integer == 0) {
-        c.setInteger(a.integer / b.integer);
+    c.setNumber(F(c.number(0), c.number(1)));
+}
+
+void negate(Call& c)
+{
+    if (c.isNull(0)) {
+        c.setNull();
         return;
     }
-    c.setNumber(asDecimal(a.asDouble() / b.asDouble()));
+    c.setNumber(negateNumber(c.number(0)));
+}
+
+// A number literal of the statement, read with '.' whatever the session's NLS.
+void numberLiteral(Call& c)
+{
+    Number n;
+    if (!parseNumberText(c.text(0).view(), n)) throw oraError(1722);
+    c.setNumber(n);
 }
 
 const ScalarDef kFunctions[] = {
@@ -326,7 +334,12 @@ const ScalarDef kFunctions[] = {
     {"ora_acos", 1, 1, scalar<arc<acosOf>>},
     {"ora_atan2", 2, 2, scalar<atan2Function>},
     {"ora_bitand", 2, 2, scalar<bitAnd>},
-    {"ora_div", 2, 2, scalar<divide>},
+    {"ora_add", 2, 2, scalar<arithmetic<addNumbers>>},
+    {"ora_sub", 2, 2, scalar<arithmetic<subtractNumbers>>},
+    {"ora_mul", 2, 2, scalar<arithmetic<multiplyNumbers>>},
+    {"ora_div", 2, 2, scalar<arithmetic<divideNumbers>>},
+    {"ora_neg", 1, 1, scalar<negate>},
+    {"ora_number_literal", 1, 1, scalar<numberLiteral>},
 };
 
 } // namespace

@@ -76,6 +76,9 @@ struct ResolvedFunction
     std::string sqliteName; // registered name, e.g. "ora_to_char_date"
     SqlType result = SqlType::Unknown;
     bool aggregate = false;
+    // Bit i: argument i is a character position, where a date arrives as its
+    // text in NLS_DATE_FORMAT (the translator converts it).
+    unsigned characterArgs = 0;
 };
 
 // name: the Oracle function name in upper case (SUBSTR, TO_CHAR, NVL, ...).

@@ -13,7 +13,7 @@ pipes::Item itemOf(const Value& v)
 {
     if (v.isNull()) return pipes::Item::null(pipes::Item::Varchar2);
     if (v.isInt()) return pipes::Item::number(v.asInt());
-    if (v.isReal()) return pipes::Item::number(v.asReal());
+    if (v.isNumber()) return pipes::Item::number(v.asDouble()); // a pipe's number is binary
     if (v.isDate()) return pipes::Item::date(v.asDate().jd);
     if (v.isBytes()) return pipes::Item::raw(v.asBytes());
     if (v.isText()) return pipes::Item::varchar2(v.asText());

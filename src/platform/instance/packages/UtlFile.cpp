@@ -174,7 +174,6 @@ void registerUtlFile()
     const TypeRef ft = fileType();
     supplied::registerPackage(
         P("UTL_FILE")
-            .restricted()
             .type("FILE_TYPE", ft)
             .exception("INVALID_PATH", kInvalidPath)
             .exception("INVALID_MODE", kInvalidMode)

@@ -3,6 +3,7 @@
 #include "Runtime.h"
 #include "StackDepth.h"
 #include "UnitCache.h"
+#include "engine/Session.h"
 
 namespace inst::plsql {
 
@@ -31,10 +32,30 @@ Value parameterValue(const Value& v, const TypeRef& type, const fn::Nls& nls)
 
 } // namespace
 
+namespace {
+
+// PRAGMA AUTONOMOUS_TRANSACTION: the body's transaction is its own.
+Flow runAutonomous(const CodeBody& code, Frame& frame)
+{
+    Session& session = frame.rt.session();
+    Session::SuspendedTransaction caller = session.suspendTransaction();
+    Flow flow;
+    try {
+        flow = code.body->run(frame);
+    } catch (...) {
+        session.resumeTransaction(std::move(caller), false);
+        throw;
+    }
+    session.resumeTransaction(std::move(caller), true);
+    return flow;
+}
+
+} // namespace
+
 Flow runBody(const CodeBody& code, Frame& frame)
 {
     try {
-        return code.body->run(frame);
+        return code.autonomous ? runAutonomous(code, frame) : code.body->run(frame);
     } catch (PlException& e) {
         e.backtrace().push_back(backtraceLine(code, frame.line));
         throw;

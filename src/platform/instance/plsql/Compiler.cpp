@@ -464,7 +464,13 @@ void Compiler::declare(std::vector<DeclPtr>& decls, Scope& scope, ExList& init)
                 for (RecordField& f : r.fields) {
                     TypeRef ft = resolveType(f.type, scope);
                     if (t->fieldIndex(f.name) >= 0) semanticError(f.pos, plsMessage(410));
-                    t->fields.push_back({f.name, ft});
+                    std::shared_ptr<const Ev> init;
+                    if (f.init) {
+                        EvPtr value = compileExpr(*this, *f.init, scope);
+                        checkAssignable(*ft, *value);
+                        init = std::move(value);
+                    }
+                    t->fields.push_back({f.name, ft, std::move(init)});
                 }
                 declareType(scope, r.name, r.pos, t);
                 break;

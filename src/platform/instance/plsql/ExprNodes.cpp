@@ -1,6 +1,8 @@
 #include "ExprNodes.h"
 
+#include "FunctionSupport.h"
 #include "Like.h"
+#include "NumberMath.h"
 #include "Utf8.h"
 #include "Runtime.h"
 
@@ -15,46 +17,21 @@ namespace {
     throw PlException(1403, "ORA-01403: no data found");
 }
 
-Value numberValue(double v)
-{
-    return Value::real(fn::asDecimal(v));
-}
-
-Value divide(const fn::Number& a, const fn::Number& b)
-{
-    if (b.asDouble() == 0) throw PlException(1476, "ORA-01476: divisor is equal to zero");
-    if (a.isInteger && b.isInteger && b.integer != -1 && a.integer % b.integer == 0)
-        return Value::integer(a.integer / b.integer);
-    return numberValue(a.asDouble() / b.asDouble());
-}
-
 Value arithmetic(char op, const fn::Number& a, const fn::Number& b)
 {
-    if (op == '/') return divide(a, b);
-    if (a.isInteger && b.isInteger) {
-        std::int64_t r = 0;
-        bool overflow = false;
+    try {
         switch (op) {
         case '+':
-            overflow = __builtin_add_overflow(a.integer, b.integer, &r);
-            break;
+            return Value::number(fn::addNumbers(a, b));
         case '-':
-            overflow = __builtin_sub_overflow(a.integer, b.integer, &r);
-            break;
+            return Value::number(fn::subtractNumbers(a, b));
+        case '*':
+            return Value::number(fn::multiplyNumbers(a, b));
         default:
-            overflow = __builtin_mul_overflow(a.integer, b.integer, &r);
-            break;
+            return Value::number(fn::divideNumbers(a, b));
         }
-        if (!overflow) return Value::integer(r);
-    }
-    const double x = a.asDouble(), y = b.asDouble();
-    switch (op) {
-    case '+':
-        return Value::real(x + y);
-    case '-':
-        return Value::real(x - y);
-    default:
-        return Value::real(x * y);
+    } catch (const OraError& e) {
+        throw PlException(e); // ZERO_DIVIDE and overflow reach the block's handlers
     }
 }
 
@@ -230,9 +207,7 @@ Value NegateEv::eval(Frame& f) const
 {
     const Value v = a->eval(f);
     if (v.isNull()) return {};
-    const fn::Number n = numberOf(v);
-    if (n.isInteger && n.integer != INT64_MIN) return Value::integer(-n.integer);
-    return Value::real(-n.asDouble());
+    return Value::number(fn::negateNumber(numberOf(v)));
 }
 
 Value ArithEv::eval(Frame& f) const
@@ -244,7 +219,7 @@ Value ArithEv::eval(Frame& f) const
     if (x.isDate() || y.isDate()) {
         if (x.isDate() && y.isDate()) {
             if (op != '-') valueError();
-            return numberValue(x.asDate().jd - y.asDate().jd);
+            return Value::number(fn::checkedNumber(x.asDate().jd - y.asDate().jd));
         }
         if (op == '*' || op == '/' || (y.isDate() && op == '-')) valueError();
         const double days = numberOf(x.isDate() ? y : x).asDouble();

@@ -101,7 +101,15 @@ Value SqlExprEv::eval(Frame& f) const
     for (size_t i = 0; i < values.size(); ++i)
         bindSqlite(st, int(i) + 1, values[i]);
     const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) throwSqliteError(f.rt.db(), rc);
+    if (rc != SQLITE_ROW) {
+        try {
+            throwSqliteError(f.rt.db(), rc);
+        } catch (const OraError& e) {
+            // PL/SQL's own expressions report a bad number as VALUE_ERROR.
+            if (e.code() == 1722) valueError("character to number conversion error");
+            throw;
+        }
+    }
     return fromSqlite(st, 0, result_);
 }
 

@@ -1,6 +1,7 @@
 #include "SqlFunctions.h"
 
 #include "Calls.h"
+#include "NumberStore.h"
 #include "PlsqlEngine.h"
 #include "Runtime.h"
 #include "Symbols.h"
@@ -35,9 +36,12 @@ Value argumentValue(sqlite3_value* v, const TypeRef& formal)
     }
     case SQLITE_BLOB:
         return Value::bytes(std::string(static_cast<const char*>(sqlite3_value_blob(v)), size_t(sqlite3_value_bytes(v))));
-    default:
-        return Value::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                       size_t(sqlite3_value_bytes(v))));
+    default: {
+        const std::string text(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        fn::Decimal wide;
+        if (fn::decodeWide(text, wide)) return Value::number(fn::numberFromDecimal(wide));
+        return Value::text(text);
+    }
     }
 }
 
@@ -45,10 +49,8 @@ void setResult(sqlite3_context* ctx, const Value& v)
 {
     if (v.isNull())
         sqlite3_result_null(ctx);
-    else if (v.isInt())
-        sqlite3_result_int64(ctx, v.asInt());
-    else if (v.isReal())
-        sqlite3_result_double(ctx, v.asReal());
+    else if (v.isNumber())
+        fn::resultNumber(ctx, v.asNumber());
     else if (v.isText())
         sqlite3_result_text(ctx, v.asText().data(), int(v.asText().size()), SQLITE_TRANSIENT);
     else if (v.isDate())

@@ -43,6 +43,10 @@ void walkExpr(ExprPtr& e, const ExprVisitor& visit)
     if (e->over) {
         walkList(e->over->partition, visit);
         walkOrder(e->over->order, visit);
+        if (e->over->frame) {
+            walkExpr(e->over->frame->start.offset, visit);
+            walkExpr(e->over->frame->end.offset, visit);
+        }
     }
 }
 

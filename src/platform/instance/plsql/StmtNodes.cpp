@@ -56,13 +56,33 @@ Flow EvalEx::run(Frame& f) const
     return {};
 }
 
+namespace {
+
+// A new record has its fields' defaults (records nested in it too).
+void applyFieldDefaults(Value& record, Frame& f)
+{
+    if (!record.isRecord()) return;
+    Record& r = *record.asRecord();
+    for (size_t i = 0; i < r.fields.size(); ++i) {
+        const RecordFieldType& field = r.type->fields[i];
+        if (field.init)
+            r.fields[i] = convertTo(field.init->eval(f), *field.type, f.rt.nls());
+        else
+            applyFieldDefaults(r.fields[i], f);
+    }
+}
+
+} // namespace
+
 Flow InitEx::run(Frame& f) const
 {
     Value& slot = target->ref(f);
-    if (init)
+    if (init) {
         slot = convertTo(init->eval(f), *target->type, f.rt.nls());
-    else
+    } else {
         slot = initialValue(target->type);
+        applyFieldDefaults(slot, f);
+    }
     return {};
 }
 

@@ -355,13 +355,19 @@ std::optional<std::int64_t> runWithTriggers(Runtime& rt, inst::Compiled& c, ora:
         info.db = c.tr.targetDb;
         info.sql = plan.write;
         SqliteStmt write(s.db(), plan.write);
-        rt.mutating().insert(table.id);
+        // The row triggers of a single-row INSERT ... VALUES may read their table.
+        const bool singleRow = st->insert && !st->insert->query;
+        if (!singleRow) rt.mutating().insert(table.id);
         struct Leave
         {
             Runtime& rt;
             ObjId id;
-            ~Leave() { rt.mutating().erase(rt.mutating().find(id)); }
-        } leave{rt, table.id};
+            bool entered;
+            ~Leave()
+            {
+                if (entered) rt.mutating().erase(rt.mutating().find(id));
+            }
+        } leave{rt, table.id, !singleRow};
         for (std::vector<Value>& r : selected) {
             TriggerRow row;
             row.event = st->event;

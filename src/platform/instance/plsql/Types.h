@@ -10,12 +10,14 @@
 namespace inst::plsql {
 
 struct PlType;
+struct Ev;
 using TypeRef = std::shared_ptr<const PlType>;
 
 struct RecordFieldType
 {
     std::string name;
     TypeRef type;
+    std::shared_ptr<const Ev> init; // the field's DEFAULT / := value, evaluated per declared record
 };
 
 // A PL/SQL data type after resolution: scalars with their constraints, records,

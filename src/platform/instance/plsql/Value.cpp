@@ -1,6 +1,9 @@
 #include "Value.h"
 
 #include "Decimal.h"
+#include "FunctionSupport.h"
+#include "NumberMath.h"
+#include "NumberStore.h"
 #include "OraError.h"
 #include "Utf8.h"
 #include "CursorStatement.h"
@@ -26,6 +29,7 @@ Value Value::real(double v)
 {
     if (std::isnan(v) || std::isinf(v)) valueError();
     if (v == std::floor(v) && std::fabs(v) < 9.2e18) return integer(std::int64_t(v));
+    if (std::fabs(v) >= 9.2e18) return number(fn::numberFromDecimal(fn::decimalFromDouble(v)));
     return Value(Storage(v));
 }
 
@@ -104,8 +108,7 @@ Value copyValue(const Value& v)
 std::string textOf(const Value& v, const fn::Nls& nls)
 {
     if (v.isText()) return v.asText();
-    if (v.isInt()) return fn::numberToText(v.asInt());
-    if (v.isReal()) return fn::numberToText(v.asReal());
+    if (v.isNumber()) return fn::numberText(v.asNumber());
     if (v.isDate()) return fn::formatDate(v.asDate().jd, v.asDate().timestamp ? nls.timestampFormat : nls.dateFormat,
                                           nls);
     if (v.isBool()) valueError();
@@ -124,8 +127,7 @@ std::string textOf(const Value& v, const fn::Nls& nls)
 
 fn::Number numberOf(const Value& v)
 {
-    if (v.isInt()) return fn::Number::of(v.asInt());
-    if (v.isReal()) return fn::Number::of(v.asReal());
+    if (v.isNumber()) return v.asNumber();
     if (v.isText()) {
         fn::Number n;
         if (!fn::parseNumberText(v.asText(), n)) valueError("character to number conversion error");
@@ -233,11 +235,7 @@ Value convertTo(const Value& v, const PlType& type, const fn::Nls& nls)
 int compareValues(const Value& a, const Value& b, const fn::Nls& nls)
 {
     auto sign = [](double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); };
-    if (a.isNumber() || b.isNumber()) {
-        if (a.isInt() && b.isInt()) return a.asInt() < b.asInt() ? -1 : (a.asInt() > b.asInt() ? 1 : 0);
-        const fn::Number x = numberOf(a), y = numberOf(b);
-        return sign(x.asDouble() - y.asDouble());
-    }
+    if (a.isNumber() || b.isNumber()) return fn::compareNumbers(numberOf(a), numberOf(b));
     if (a.isDate() || b.isDate()) return sign(dateOf(a, nls) - dateOf(b, nls));
     if (a.isBool() && b.isBool()) return int(a.asBool()) - int(b.asBool());
     if (a.isBytes() && b.isBytes()) return a.asBytes().compare(b.asBytes());
@@ -283,8 +281,11 @@ Value fromSqlite(sqlite3_stmt* st, int col, SqlType type)
             return Value::real(sqlite3_column_double(st, col));
         case SQLITE_BLOB:
             return Value::bytes(blob());
-        default:
+        default: {
+            fn::Decimal wide;
+            if (fn::decodeWide(text(), wide)) return Value::number(fn::numberFromDecimal(wide));
             return Value::text(text());
+        }
         }
     }
 }
@@ -293,10 +294,8 @@ void bindSqlite(sqlite3_stmt* st, int index, const Value& v)
 {
     if (v.isNull()) {
         sqlite3_bind_null(st, index);
-    } else if (v.isInt()) {
-        sqlite3_bind_int64(st, index, v.asInt());
-    } else if (v.isReal()) {
-        sqlite3_bind_double(st, index, v.asReal());
+    } else if (v.isNumber()) {
+        fn::bindNumber(st, index, v.asNumber());
     } else if (v.isText()) {
         sqlite3_bind_text(st, index, v.asText().data(), int(v.asText().size()), SQLITE_TRANSIENT);
     } else if (v.isDate()) {
@@ -329,6 +328,7 @@ ora::Value toOra(const Value& v)
 {
     if (v.isInt()) return ora::Value(v.asInt());
     if (v.isReal()) return ora::Value(v.asReal());
+    if (v.isWide()) return ora::Value(QString::fromStdString(fn::numberText(v.asNumber())));
     if (v.isText()) return ora::Value(QString::fromStdString(v.asText()));
     if (v.isDate()) return ora::Value(dateTimeOf(v.asDate().jd));
     if (v.isBytes()) return ora::Value(QByteArray::fromStdString(v.asBytes()));

@@ -34,18 +34,22 @@ struct BytesValue
 };
 
 // One PL/SQL value. Texts are UTF-8 and never empty (an empty text is NULL);
-// numbers are exact integers within 64 bits, else doubles, as SQL keeps them.
+// numbers take the forms SQL keeps them in (Decimal.h).
 // Records and collections are shared until copied: assignment copies them.
 class Value
 {
 public:
     using Storage = std::variant<std::monostate, std::int64_t, double, std::string, DateValue, bool, BytesValue,
-                                 std::shared_ptr<Record>, std::shared_ptr<Collection>, std::shared_ptr<CursorState>>;
+                                 std::shared_ptr<Record>, std::shared_ptr<Collection>, std::shared_ptr<CursorState>,
+                                 fn::Decimal>;
 
     Value() = default;
     static Value integer(std::int64_t v) { return Value(Storage(v)); }
     static Value real(double v);
-    static Value number(const fn::Number& n) { return n.isInteger ? integer(n.integer) : real(n.real); }
+    static Value number(const fn::Number& n)
+    {
+        return n.isInteger ? integer(n.integer) : n.isWide ? Value(Storage(n.wide)) : real(n.real);
+    }
     static Value text(std::string v) { return v.empty() ? Value() : Value(Storage(std::move(v))); }
     static Value date(double jd, bool timestamp = false) { return Value(Storage(DateValue{jd, timestamp})); }
     static Value boolean(bool v) { return Value(Storage(v)); }
@@ -57,7 +61,8 @@ public:
     bool isNull() const { return s_.index() == 0; }
     bool isInt() const { return s_.index() == 1; }
     bool isReal() const { return s_.index() == 2; }
-    bool isNumber() const { return isInt() || isReal(); }
+    bool isWide() const { return s_.index() == 10; } // a number of 2^63 or more in magnitude
+    bool isNumber() const { return isInt() || isReal() || isWide(); }
     bool isText() const { return s_.index() == 3; }
     bool isDate() const { return s_.index() == 4; }
     bool isBool() const { return s_.index() == 5; }
@@ -68,8 +73,11 @@ public:
 
     std::int64_t asInt() const { return std::get<1>(s_); }
     double asReal() const { return std::get<2>(s_); }
-    double asDouble() const { return isInt() ? double(asInt()) : asReal(); }
-    fn::Number asNumber() const { return isInt() ? fn::Number::of(asInt()) : fn::Number::of(asReal()); }
+    double asDouble() const { return asNumber().asDouble(); }
+    fn::Number asNumber() const
+    {
+        return isInt() ? fn::Number::of(asInt()) : isWide() ? fn::numberFromDecimal(std::get<10>(s_)) : fn::Number::of(asReal());
+    }
     const std::string& asText() const { return std::get<3>(s_); }
     const DateValue& asDate() const { return std::get<4>(s_); }
     bool asBool() const { return std::get<5>(s_); }

@@ -64,12 +64,39 @@ struct OrderItem
     int nulls = 0; // 0 default, 1 NULLS FIRST, 2 NULLS LAST
 };
 
+// One end of a window frame: UNBOUNDED PRECEDING/FOLLOWING, CURRENT ROW, or an
+// offset PRECEDING/FOLLOWING (a value, or an INTERVAL literal of a date range).
+struct FrameBound
+{
+    enum Kind
+    {
+        UnboundedPreceding,
+        Preceding,
+        CurrentRow,
+        Following,
+        UnboundedFollowing,
+    } kind = CurrentRow;
+    ExprPtr offset;
+    std::string intervalValue; // INTERVAL 'value' unit
+    std::string intervalUnit;  // DAY, HOUR, MINUTE, SECOND, MONTH, YEAR
+    int pos = -1;
+};
+
+// ROWS|RANGE [BETWEEN start AND end | start].
+struct Frame
+{
+    bool range = false;
+    FrameBound start;
+    FrameBound end; // CURRENT ROW when only the start is given
+};
+
 // OVER (PARTITION BY ... ORDER BY ... [frame]) of an analytic function.
 struct Over
 {
     std::vector<ExprPtr> partition;
     std::vector<OrderItem> order;
-    std::string frame; // the window frame text, passed on as written
+    std::unique_ptr<Frame> frame;
+    bool withinGroup = false; // LISTAGG-style WITHIN GROUP (ORDER BY ...)
 };
 
 struct Expr

@@ -459,7 +459,7 @@ ExprPtr SqlParser::parseCall(std::vector<std::string> names, int pos)
         ts_.expectWord("BY");
         e->over = std::make_unique<Over>();
         e->over->order = parseOrderList();
-        e->over->frame = "WITHIN GROUP";
+        e->over->withinGroup = true;
         ts_.expectOp(")", 907);
     } else if (ts_.isWord("OVER")) {
         ts_.next();
@@ -479,16 +479,49 @@ void SqlParser::parseOver(Expr& call)
     }
     if (ts_.acceptWords({"ORDER", "BY"})) call.over->order = parseOrderList();
     if (ts_.isWord("ROWS") || ts_.isWord("RANGE")) {
-        const int start = ts_.peek().offset;
-        int depth = 0;
-        while (!ts_.atEnd() && !(depth == 0 && ts_.isOp(")"))) {
-            if (ts_.isOp("(")) ++depth;
-            if (ts_.isOp(")")) --depth;
-            ts_.next();
+        auto frame = std::make_unique<Frame>();
+        frame->range = ts_.next().text == "RANGE";
+        if (ts_.acceptWord("BETWEEN")) {
+            frame->start = parseFrameBound();
+            ts_.expectWord("AND");
+            frame->end = parseFrameBound();
+        } else {
+            frame->start = parseFrameBound();
         }
-        call.over->frame = ts_.textFrom(start);
+        call.over->frame = std::move(frame);
     }
     ts_.expectOp(")", 907);
+}
+
+FrameBound SqlParser::parseFrameBound()
+{
+    FrameBound b;
+    b.pos = ts_.peek().offset;
+    if (ts_.acceptWord("UNBOUNDED")) {
+        if (ts_.acceptWord("PRECEDING")) {
+            b.kind = FrameBound::UnboundedPreceding;
+        } else {
+            ts_.expectWord("FOLLOWING");
+            b.kind = FrameBound::UnboundedFollowing;
+        }
+        return b;
+    }
+    if (ts_.acceptWords({"CURRENT", "ROW"})) return b;
+    if (ts_.isWord("INTERVAL") && ts_.peek(1).kind == Tok::String) {
+        ts_.next();
+        b.intervalValue = ts_.next().text;
+        if (ts_.peek().kind != Tok::Ident) ts_.fail(905);
+        b.intervalUnit = ts_.next().text;
+    } else {
+        b.offset = parseExpression();
+    }
+    if (ts_.acceptWord("PRECEDING")) {
+        b.kind = FrameBound::Preceding;
+    } else {
+        ts_.expectWord("FOLLOWING");
+        b.kind = FrameBound::Following;
+    }
+    return b;
 }
 
 std::vector<OrderItem> SqlParser::parseOrderList()

@@ -100,6 +100,7 @@ private:
     ExprPtr parseCase(int pos);
     ExprPtr parseParenthesized(int pos);
     void parseOver(Expr& call);
+    FrameBound parseFrameBound();
     std::vector<OrderItem> parseOrderList();
     ExprPtr finish(ExprPtr e, int pos);
 

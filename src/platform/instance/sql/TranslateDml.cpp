@@ -21,6 +21,7 @@ Translator::ResolvedTable dmlTarget(Translator& t, const ObjectName& n, const ch
     if (!n.schema.empty()) names.push_back(n.schema);
     names.push_back(n.name);
     Translator::ResolvedTable rt = t.resolveTable(names, n.link, n.pos, privilege);
+    if (rt.object->type == kView && rt.object->view.readOnly) throw oraError(42399, {}, n.pos);
     if (rt.object->type == kView)
         throw OraError(1732, "ORA-01732: data manipulation operation not legal on this view", n.pos);
     if (rt.object->type != kTable) throw oraError(942, {}, n.pos);
@@ -367,10 +368,17 @@ Translated Translator::translateMerge(const MergeStmt& s)
                           sourceSql + " WHERE " + on;
         if (s.updateWhere) sql += " AND " + expr(*s.updateWhere, scope).sql;
         out_.steps.push_back(sql);
-        if (s.deleteWhere) {
-            const std::string del = "DELETE FROM " + tableSql(*rt.db, table) + " AS " + targetAlias + " WHERE EXISTS (SELECT 1 FROM " +
-                                    sourceSql + " WHERE " + on + " AND " + expr(*s.deleteWhere, scope).sql + ")";
-            out_.steps.push_back(del);
+    }
+    // DELETE WHERE applies to the updated rows only: it runs after the INSERT
+    // (which must not see rows it deleted as unmatched), on the rows that
+    // existed before the statement.
+    std::string deleteStep;
+    if (!s.updateSets.empty() && s.deleteWhere) {
+        deleteStep = "DELETE FROM " + tableSql(*rt.db, table) + " AS " + targetAlias + " WHERE EXISTS (SELECT 1 FROM " +
+                     sourceSql + " WHERE " + on + " AND " + expr(*s.deleteWhere, scope).sql + ")";
+        if (!s.insertValues.empty()) {
+            deleteStep += " AND " + targetAlias + "." + sqlIdent(kRid) + "<=" + bindRef(kRowKeyMarkBind);
+            out_.rowKeyMark = kRowKeyMarkBind;
         }
     }
     if (!s.insertValues.empty()) {
@@ -407,6 +415,7 @@ Translated Translator::translateMerge(const MergeStmt& s)
         if (s.insertWhere) sql += " AND " + expr(*s.insertWhere, srcScope).sql;
         out_.steps.push_back(sql);
     }
+    if (!deleteStep.empty()) out_.steps.push_back(deleteStep);
     out_.binds = binds_;
     return out_;
 }

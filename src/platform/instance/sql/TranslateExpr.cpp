@@ -1,3 +1,5 @@
+#include "NumberMath.h"
+#include "NumberStore.h"
 #include "OraError.h"
 #include "OracleFunctions.h"
 #include "Parser.h"
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 
 namespace inst::sql {
 
@@ -132,7 +135,7 @@ struct ExprTranslator
     TExpr run(const Expr& e);
     TExpr node(const Expr& e);
 
-    TExpr literalNumber(const Expr& e);
+    TExpr literalNumber(const Expr& e, bool negative = false);
     TExpr name(const Expr& e);
     TExpr call(const Expr& e);
     TExpr arith(const Expr& e);
@@ -144,6 +147,8 @@ struct ExprTranslator
     TExpr caseExpr(const Expr& e);
     TExpr cast(const Expr& e);
     TExpr scalarSubquery(const Expr& e);
+    std::string frame(const Over& over, TExpr& r);
+    std::string frameBound(const FrameBound& b, TExpr& r);
     TExpr pseudo(const std::string& n, int pos, bool* found);
     TExpr columnRef(Scope& owner, Source& src, const SourceColumn& col);
     TExpr rowidRef(Scope& owner, Source& src, int pos);
@@ -191,7 +196,9 @@ std::string Translator::condition(const Expr& e, Scope& scope)
 std::string ExprTranslator::innerRef(Scope& owner, const std::string& innerSql)
 {
     if (!owner.wrap) return innerSql;
-    return owner.wrap->alias + "." + sqlIdent(owner.wrap->need(innerSql));
+    const std::string name = owner.wrap->need(innerSql);
+    if (owner.wrap->readingPrior) return owner.wrap->alias + "." + sqlIdent(owner.wrap->carry(name));
+    return owner.wrap->alias + "." + sqlIdent(name);
 }
 
 TExpr ExprTranslator::columnRef(Scope& owner, Source& src, const SourceColumn& col)
@@ -282,12 +289,9 @@ TExpr ExprTranslator::node(const Expr& e)
     case ExprKind::Call:
         return call(e);
     case ExprKind::Negate: {
+        if (e.args[0]->kind == ExprKind::Number) return literalNumber(*e.args[0], true);
         TExpr a = run(*e.args[0]);
-        if (a.isLiteral && a.type == SqlType::Number && a.sql[0] != '-') {
-            a.sql = "-" + a.sql;
-            return a;
-        }
-        r.sql = "(-" + t.convert(a, SqlType::Number) + ")";
+        r.sql = "ora_neg(" + t.convert(a, SqlType::Number) + ")";
         r.type = SqlType::Number;
         r.nullable = a.nullable;
         mergeFlags(r, a);
@@ -361,12 +365,20 @@ TExpr ExprTranslator::node(const Expr& e)
         return caseExpr(e);
     case ExprKind::Prior: {
         if (!scope.hierarchical || !scope.wrap) throw OraError(976, "ORA-00976: Specified pseudocolumn or operator not allowed here.", e.pos);
-        const std::string saved = scope.wrap->alias;
-        scope.wrap->alias = scope.wrap->priorAlias;
+        // In CONNECT BY the parent is a row of the join; elsewhere its values
+        // are carried by the child row.
+        WrapState& w = *scope.wrap;
+        if (w.priorAlias.empty()) throw OraError(976, "ORA-00976: Specified pseudocolumn or operator not allowed here.", e.pos);
+        const std::string saved = w.alias;
+        if (w.outerPhase)
+            w.readingPrior = true;
+        else
+            w.alias = w.priorAlias;
         scope.inPrior = true;
         TExpr a = run(*e.args[0]);
         scope.inPrior = false;
-        scope.wrap->alias = saved;
+        w.alias = saved;
+        w.readingPrior = false;
         return a;
     }
     case ExprKind::Cast:
@@ -387,14 +399,13 @@ TExpr ExprTranslator::node(const Expr& e)
     throw oraError(936, {}, e.pos);
 }
 
-TExpr ExprTranslator::literalNumber(const Expr& e)
+TExpr ExprTranslator::literalNumber(const Expr& e, bool negative)
 {
     TExpr r;
-    std::string s = e.text;
-    if (s.back() == '.') s.pop_back();
-    if (s.front() == '.') s = "0" + s;
-    // Integers beyond 64 bits become REAL, as NUMBER values do.
-    r.sql = s;
+    fn::Number n;
+    if (!fn::parseNumberText(e.text, n)) throw oraError(1722, {}, e.pos);
+    if (negative) n = fn::negateNumber(n);
+    r.sql = fn::numberLiteralSql(n);
     r.type = SqlType::Number;
     r.isLiteral = true;
     r.nullable = false;
@@ -579,6 +590,9 @@ TExpr ExprTranslator::functionCall(const Expr& e, const std::vector<std::string>
             }
             fnName = fn->sqliteName;
             r.type = fn->result;
+            for (size_t i = 0; i < args.size(); ++i)
+                if ((fn->characterArgs >> i & 1) && isDatetime(args[i].type))
+                    args[i].sql = t.convert(args[i], SqlType::Text);
         }
     }
     std::string lead;
@@ -630,10 +644,10 @@ TExpr ExprTranslator::call(const Expr& e)
         }
     } guard{scope, aggregateCall};
 
-    if (fn == "COUNT" && e.star) {
+    if (fn == "COUNT" && e.star && !e.over) {
         r.sql = "count(*)";
         r.type = SqlType::Number;
-        r.aggregate = !e.over;
+        r.aggregate = true;
         r.nullable = false;
     } else if (fn == "DECODE") {
         if (e.args.size() < 3) throw oraError(938, {}, e.pos);
@@ -741,7 +755,8 @@ TExpr ExprTranslator::call(const Expr& e)
         }
         auto f = fn::resolveFunction("TRIM", {src.type, chars.type, SqlType::Text});
         if (!f) invalidIdentifier({"TRIM"}, e.pos);
-        r.sql = f->sqliteName + "(" + src.sql + "," + chars.sql + "," + sqlText(e.op) + ")";
+        const std::string text = isDatetime(src.type) ? t.convert(src, SqlType::Text) : src.sql;
+        r.sql = f->sqliteName + "(" + text + "," + chars.sql + "," + sqlText(e.op) + ")";
         mergeFlags(r, src);
         mergeFlags(r, chars);
         r.type = f->result;
@@ -759,6 +774,13 @@ TExpr ExprTranslator::call(const Expr& e)
         }
         r.sql += ")";
         r.type = SqlType::Number;
+    } else if (fn == "SYS_FILE_PATH" && e.args.size() == 1) {
+        // A file the catalog names relative to the instance's folder (DBA_DATA_FILES).
+        TExpr a = run(*e.args[0]);
+        r.sql = "eng_file_path(" + a.sql + ")";
+        r.type = SqlType::Text;
+        r.ora = a.ora;
+        mergeFlags(r, a);
     } else if (fn == "SYS_HAS_ROLE" && e.args.size() == 1) {
         DbContext& db = t.currentDb();
         TExpr a = run(*e.args[0]);
@@ -773,9 +795,11 @@ TExpr ExprTranslator::call(const Expr& e)
                                                 "MAX"};
         if (!std::any_of(std::begin(windowFns), std::end(windowFns), [&](const char* w) { return fn == w; }))
             invalidIdentifier(names, e.pos);
-        if (e.over->frame == "WITHIN GROUP") throw oraError(904, {fn}, e.pos);
+        if (e.over->withinGroup) throw oraError(904, {fn}, e.pos);
         std::string lower = fn;
         std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        // Sums of NUMBERs are decimal.
+        if (fn == "SUM" || fn == "AVG") lower = "ora_" + lower;
         r.sql = lower + "(";
         if (e.star) r.sql += "*";
         for (size_t i = 0; i < e.args.size(); ++i) {
@@ -807,7 +831,7 @@ TExpr ExprTranslator::call(const Expr& e)
                 mergeFlags(r, a);
             }
         }
-        if (!e.over->frame.empty()) r.sql += " " + e.over->frame;
+        if (e.over->frame) r.sql += frame(*e.over, r);
         r.sql += ")";
         if (r.type == SqlType::Unknown) r.type = SqlType::Number;
     } else {
@@ -836,7 +860,7 @@ TExpr ExprTranslator::arith(const Expr& e)
     if (op == "+" || op == "-") {
         if (ld && rd) {
             if (op == "+") throw oraError(932, {"NUMBER", "DATE"}, e.args[1]->pos);
-            r.sql = "(" + l.sql + "-" + rr.sql + ")";
+            r.sql = "ora_date_sub(" + l.sql + "," + rr.sql + ")";
             r.type = SqlType::Number;
             return r;
         }
@@ -851,11 +875,9 @@ TExpr ExprTranslator::arith(const Expr& e)
             return r;
         }
     }
-    const std::string a = t.convert(l, SqlType::Number), b = t.convert(rr, SqlType::Number);
-    if (op == "/")
-        r.sql = "eng_div(" + a + "," + b + ")";
-    else
-        r.sql = "(" + a + op + b + ")";
+    // NUMBER arithmetic is decimal: the library's operators, never SQLite's binary ones.
+    const char* fnName = op == "+" ? "ora_add(" : op == "-" ? "ora_sub(" : op == "*" ? "ora_mul(" : "ora_div(";
+    r.sql = fnName + t.convert(l, SqlType::Number) + "," + t.convert(rr, SqlType::Number) + ")";
     r.type = SqlType::Number;
     r.ora.name = "NUMBER";
     r.ora.length = 22;
@@ -867,15 +889,24 @@ TExpr ExprTranslator::arith(const Expr& e)
 std::pair<std::string, std::string> ExprTranslator::comparable(TExpr& l, TExpr& r)
 {
     auto side = [&](TExpr& a, const TExpr& other) -> std::string {
-        if (a.isNull) return a.sql;
+        if (a.isNull || other.isNull) return a.sql;
+        // A date and a number do not compare (the left side names what was expected).
+        if (isDatetime(a.type) && other.type == SqlType::Number) throw oraError(932, {"DATE", "NUMBER"});
+        if (a.type == SqlType::Number && isDatetime(other.type)) throw oraError(932, {"NUMBER", "DATE"});
         if (isNumeric(other.type) && !isNumeric(a.type) && a.type != SqlType::RowId)
             return t.convert(a, SqlType::Number);
         if (isDatetime(other.type) && !isDatetime(a.type)) return t.convert(a, SqlType::Date);
-        // Blank-padded comparison of a CHAR column with a text literal.
-        if (a.isLiteral && a.type == SqlType::Text && other.ora.isFixedChar() && other.baseTable &&
-            other.ora.length > 0) {
-            const QString v = QString::fromStdString(unquoteLiteral(a.sql));
-            if (v.size() < other.ora.length) return sqlText(v.leftJustified(other.ora.length, ' ').toStdString());
+        // Text next to RAW is read as hexadecimal digits.
+        if (other.type == SqlType::Raw && isCharacter(a.type)) return "ora_hextoraw(" + a.sql + ")";
+        // CHAR values compare blank-padded: trailing blanks of a literal do not count.
+        if (a.isLiteral && a.type == SqlType::Text && other.ora.isFixedChar()) {
+            QString v = QString::fromStdString(unquoteLiteral(a.sql));
+            while (v.endsWith(' '))
+                v.chop(1);
+            if (other.isLiteral) return sqlText(v.toStdString());
+            if (other.baseTable && v.size() < other.ora.length)
+                return sqlText(v.leftJustified(other.ora.length, ' ').toStdString());
+            if (other.baseTable) return sqlText(v.toStdString());
         }
         return a.sql;
     };
@@ -943,7 +974,7 @@ TExpr ExprTranslator::likeExpr(const Expr& e)
     TExpr p = run(*e.args[1]);
     mergeFlags(r, v);
     mergeFlags(r, p);
-    const std::string value = isDatetime(v.type) ? t.convert(v, SqlType::Text) : v.sql;
+    const std::string value = isDatetime(v.type) || v.type == SqlType::Number ? t.convert(v, SqlType::Text) : v.sql;
     r.sql = "(" + value + (e.negated ? " NOT LIKE " : " LIKE ") + p.sql;
     if (e.args.size() > 2) {
         TExpr esc = run(*e.args[2]);
@@ -1021,6 +1052,57 @@ TExpr ExprTranslator::inQuery(const Expr& e)
     }
     r.sql = "(" + lhs + (e.negated ? " NOT IN (" : " IN (") + q.sql + "))";
     return r;
+}
+
+// A window frame. A date range counts in days, so an INTERVAL offset of days,
+// hours, minutes or seconds becomes a number of days.
+std::string ExprTranslator::frame(const Over& over, TExpr& r)
+{
+    const Frame& f = *over.frame;
+    auto hasOffset = [](const FrameBound& b) { return b.kind == FrameBound::Preceding || b.kind == FrameBound::Following; };
+    if (f.range && (hasOffset(f.start) || hasOffset(f.end)) && over.order.size() != 1)
+        throw oraError(30486, {}, f.start.pos);
+    if (f.start.kind == FrameBound::UnboundedFollowing || f.end.kind == FrameBound::UnboundedPreceding ||
+        f.start.kind > f.end.kind)
+        throw oraError(30486, {}, f.start.pos);
+    return std::string(f.range ? " RANGE" : " ROWS") + " BETWEEN " + frameBound(f.start, r) + " AND " +
+           frameBound(f.end, r);
+}
+
+std::string ExprTranslator::frameBound(const FrameBound& b, TExpr& r)
+{
+    switch (b.kind) {
+    case FrameBound::UnboundedPreceding:
+        return "UNBOUNDED PRECEDING";
+    case FrameBound::UnboundedFollowing:
+        return "UNBOUNDED FOLLOWING";
+    case FrameBound::CurrentRow:
+        return "CURRENT ROW";
+    default:
+        break;
+    }
+    const char* side = b.kind == FrameBound::Preceding ? " PRECEDING" : " FOLLOWING";
+    if (!b.offset) {
+        static const std::pair<const char*, double> kUnits[] = {
+            {"DAY", 1}, {"HOUR", 24}, {"MINUTE", 24 * 60}, {"SECOND", 24 * 60 * 60}};
+        for (const auto& [unit, perDay] : kUnits) {
+            if (b.intervalUnit != unit) continue;
+            double value = 0;
+            try {
+                value = std::stod(b.intervalValue);
+            } catch (const std::exception&) {
+                throw oraError(1867, {}, b.pos);
+            }
+            char text[32];
+            const auto end = std::to_chars(text, text + sizeof text, value / perDay).ptr;
+            return std::string(text, end) + side;
+        }
+        // Months and years have no fixed length in days.
+        throw oraError(3001, {}, b.pos);
+    }
+    TExpr x = run(*b.offset);
+    mergeFlags(r, x);
+    return t.convert(x, SqlType::Number) + side;
 }
 
 TExpr ExprTranslator::scalarSubquery(const Expr& e)

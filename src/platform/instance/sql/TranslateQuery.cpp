@@ -129,6 +129,7 @@ struct BlockTranslator
     Source derivedSource(const QueryResult& r, const std::string& alias);
     std::string joinCondition(const TableRef& ref, const std::vector<size_t>& left, const std::vector<size_t>& right);
     std::string lockedRowsItem();
+    std::string siblingOrder();
 };
 
 // SELECT ... FOR UPDATE: a last, hidden item hands the transaction layer the row
@@ -146,6 +147,34 @@ std::string BlockTranslator::lockedRowsItem()
         args += (args.empty() ? "" : ",") + std::to_string(s.table->id) + "," + key.ridSql;
     }
     return args.empty() ? std::string() : ",eng_tx_lockrow(" + args + ")";
+}
+
+// ORDER SIBLINGS BY: the rows of the inner relation are numbered in this order,
+// so that the depth-first path keeps it among the children of each parent.
+std::string BlockTranslator::siblingOrder()
+{
+    const std::string saved = wrap.alias;
+    wrap.alias = "c" + std::to_string(blockNo);
+    wrap.outerPhase = false;
+    std::string sql;
+    for (const OrderItem& o : q.orderBy) {
+        const Expr* e = o.expr.get();
+        // A select-list position or alias orders by that item's expression.
+        if (e->kind == ExprKind::Number && e->text.find_first_not_of("0123456789") == std::string::npos) {
+            const size_t pos = std::stoul(e->text);
+            if (pos < 1 || pos > b.items.size() || b.items[pos - 1].expr->kind == ExprKind::Star)
+                throw OraError(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression", e->pos);
+            e = b.items[pos - 1].expr.get();
+        } else if (e->kind == ExprKind::Name && e->names.size() == 1) {
+            for (const SelectItem& it : b.items)
+                if (!it.alias.empty() && it.alias == e->names[0]) e = it.expr.get();
+        }
+        const TExpr x = t.expr(*e, scope);
+        sql += (sql.empty() ? "" : ",") + x.sql + nullsOrder(o, !x.nullable);
+    }
+    wrap.alias = saved;
+    wrap.outerPhase = true;
+    return sql;
 }
 
 Source BlockTranslator::derivedSource(const QueryResult& r, const std::string& alias)
@@ -473,6 +502,7 @@ QueryResult BlockTranslator::run()
         if (!connectHasPrior && !counted)
             connectSql = b.nocycle ? "0" : "CASE WHEN " + connectSql + " THEN eng_raise(1436) ELSE 0 END";
         wrap.alias = "h" + n;
+        wrap.outerPhase = true;
         scope.levelSql = "h" + n + ".\"$lvl\"";
     } else if (wrapRownum) {
         for (const Expr* c : whereRest)
@@ -559,9 +589,14 @@ QueryResult BlockTranslator::run()
     }
 
     // ORDER BY belongs to the query; a single block takes it here.
-    std::string orderSql;
+    std::string orderSql, siblingsSql;
     scope.allowAggregates = scope.grouped;
-    for (const OrderItem& o : q.orderBy) {
+    if (q.orderSiblings) {
+        if (!hierarchical) throw oraError(30929, {}, q.orderBy.front().expr->pos);
+        siblingsSql = siblingOrder();
+    }
+    const std::vector<OrderItem> none;
+    for (const OrderItem& o : q.orderSiblings ? none : q.orderBy) {
         std::string key;
         bool notNull = false;
         const Expr& e = *o.expr;
@@ -605,22 +640,33 @@ QueryResult BlockTranslator::run()
     std::string sql = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + items;
     const std::string h = "h" + n;
     if (hierarchical) {
-        std::string inner;
-        for (const auto& [innerSql, name] : wrap.needed)
-            inner += innerSql + " AS " + sqlIdent(name) + ",";
-        inner += "row_number() OVER () AS \"$rid\"";
         const std::string i = sqlIdent("$i" + n), cb = sqlIdent("$cb" + n), c = "c" + n, p = "p" + n;
+        std::string columns;
+        for (const auto& [innerSql, name] : wrap.needed)
+            columns += (columns.empty() ? "" : ",") + innerSql + " AS " + sqlIdent(name);
+        const std::string rows = " FROM " + fromSql + (innerWhere.empty() ? "" : " WHERE " + innerWhere);
+        // Each row's number is its place among its siblings.
+        const std::string inner =
+            siblingsSql.empty()
+                ? columns + (columns.empty() ? "" : ",") + "row_number() OVER () AS \"$rid\"" + rows
+                : c + ".*,row_number() OVER (ORDER BY " + siblingsSql + ") AS \"$rid\" FROM (SELECT " +
+                      (columns.empty() ? std::string("1") : columns) + rows + ") AS " + c;
         // The path orders the tree depth-first and finds cycles; a CONNECT BY
         // without PRIOR (LEVEL <= n) needs neither.
         const std::string key = "printf('/%010d'," + c + ".\"$rid\")";
         const std::string path = connectHasPrior ? key : std::string("''");
         const std::string nextPath = connectHasPrior ? p + ".\"$path\"||" + key : std::string("''");
-        std::string with = "WITH RECURSIVE " + i + " AS MATERIALIZED (SELECT " + inner + " FROM " + fromSql +
-                           (innerWhere.empty() ? "" : " WHERE " + innerWhere) + "), " + cb +
-                           " AS (SELECT " + c + ".*,1 AS \"$lvl\"," + path + " AS \"$path\" FROM " + i + " AS " + c +
-                           (startSql.empty() ? "" : " WHERE " + startSql) + " UNION ALL SELECT " + c + ".*," + p +
-                           ".\"$lvl\"+1," + nextPath + " FROM " + i + " AS " + c + " JOIN " + cb + " AS " + p + " ON " +
-                           connectSql;
+        // The parent's values PRIOR reads outside CONNECT BY (none for a root).
+        std::string rootCarried, childCarried;
+        for (const auto& [name, carriedName] : wrap.carried) {
+            rootCarried += ",NULL AS " + sqlIdent(carriedName);
+            childCarried += "," + p + "." + sqlIdent(name);
+        }
+        std::string with = "WITH RECURSIVE " + i + " AS MATERIALIZED (SELECT " + inner + "), " + cb +
+                           " AS (SELECT " + c + ".*,1 AS \"$lvl\"," + path + " AS \"$path\"" + rootCarried +
+                           " FROM " + i + " AS " + c + (startSql.empty() ? "" : " WHERE " + startSql) +
+                           " UNION ALL SELECT " + c + ".*," + p + ".\"$lvl\"+1," + nextPath + childCarried + " FROM " +
+                           i + " AS " + c + " JOIN " + cb + " AS " + p + " ON " + connectSql;
         if (connectHasPrior) with += " AND instr(" + p + ".\"$path\"," + key + ")=0";
         with += ") SELECT * FROM " + cb;
         sql += " FROM (" + with + ") AS " + h;

@@ -34,6 +34,14 @@ std::string WrapState::need(const std::string& innerSql)
     return needed.back().second;
 }
 
+std::string WrapState::carry(const std::string& name)
+{
+    for (const auto& [inner, carriedName] : carried)
+        if (inner == name) return carriedName;
+    carried.emplace_back(name, "$p" + name);
+    return carried.back().second;
+}
+
 std::string Translator::tableSql(const DbContext& db, const CatObject& table) const
 {
     return env_.tableSource(db, table);
@@ -142,18 +150,22 @@ Source Translator::makeSource(const ResolvedTable& rt, const std::string& alias,
     }
     --viewDepth_;
     db_ = saved;
-    if (q.columns.size() != obj.columns.size()) throw oraError(4063, {"view " + obj.owner + "." + obj.name}, pos);
+    // An invalid view compiles again on use; its query may give it a new shape.
+    const bool reshaped = !obj.valid() && q.columns.size() != obj.columns.size();
+    if (obj.valid() && q.columns.size() != obj.columns.size())
+        throw oraError(4063, {"view " + obj.owner + "." + obj.name}, pos);
+    if (!obj.valid() && !rt.db->remote) out_.invalidViews.insert(obj.id);
     s.fromSql = "(" + q.sql + ")";
-    for (size_t i = 0; i < obj.columns.size(); ++i) {
+    for (size_t i = 0; i < q.columns.size(); ++i) {
         SourceColumn sc;
-        sc.name = obj.columns[i].name;
+        sc.name = reshaped ? q.columns[i].name : obj.columns[i].name;
         sc.sqlRef = sqlIdent("c" + std::to_string(i + 1));
         sc.info.type = q.columns[i].type;
-        sc.info.ora = obj.columns[i].type;
+        sc.info.ora = reshaped ? q.columns[i].ora : obj.columns[i].type;
         sc.info.nullable = q.columns[i].nullable;
         sc.info.baseTable = q.columns[i].baseTable;
         sc.info.baseColumn = q.columns[i].baseColumn;
-        sc.remoteLob = rt.db->remote && obj.columns[i].type.isLob();
+        sc.remoteLob = rt.db->remote && sc.info.ora.isLob();
         s.columns.push_back(std::move(sc));
     }
     return s;

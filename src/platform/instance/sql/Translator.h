@@ -144,6 +144,7 @@ struct Translated
     LockWait lockWait;
     std::set<ObjId> tables;         // base tables read or written
     std::set<ObjId> referenced;     // every local object named: tables, views, synonyms, sequences
+    std::set<ObjId> invalidViews;   // views marked INVALID that translated all the same
     std::map<std::string, ObjId> aliases; // SQLite alias -> base table (EXPLAIN PLAN)
     std::set<std::string> links;    // links used
     bool remoteWrite = false;
@@ -152,7 +153,12 @@ struct Translated
     const CatObject* target = nullptr;
     const DbContext* targetDb = nullptr;
     std::vector<ReturnTarget> returning; // the SQLite RETURNING adds the row key last
+    // MERGE: the bind that gets the target's highest row key before the steps
+    // run, so its DELETE leaves the rows its INSERT added alone.
+    std::string rowKeyMark;
 };
+
+inline constexpr const char* kRowKeyMarkBind = "$ROWKEYMARK";
 
 struct Source;
 struct SourceColumn;
@@ -294,6 +300,12 @@ struct WrapState
     std::string need(const std::string& innerSql);
     bool hierarchical = false;
     bool rownum = false;
+    // PRIOR outside CONNECT BY reads the parent row's values, which every row of
+    // the hierarchy carries along: inner column name -> carried column name.
+    bool outerPhase = false; // past CONNECT BY: the select list, ORDER BY
+    bool readingPrior = false;
+    std::vector<std::pair<std::string, std::string>> carried;
+    std::string carry(const std::string& name);
 };
 
 struct Scope

@@ -66,6 +66,19 @@ void StateLayer::setSqlTraceInSession(Session& caller, int sid, int serial, bool
     st->store->notify();
 }
 
+// Sessions of every process count; those of dead processes are cleared first.
+bool StateLayer::userConnected(Session& caller, std::int64_t userId)
+{
+    SessionState* st = stateOf(caller);
+    if (!st) return SystemControl::userConnected(caller, userId);
+    cleanUpDeadSessions(st->sql);
+    SqliteStmt& q = st->sql("SELECT 1 FROM \"x$session\" WHERE user_id=?1 AND killed=0");
+    q.bind(1, userId);
+    const bool connected = q.step();
+    q.reset();
+    return connected;
+}
+
 void showSqlTrace(SessionState& st, bool on)
 {
     std::lock_guard lock(st.mutex);

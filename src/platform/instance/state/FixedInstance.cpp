@@ -136,7 +136,8 @@ void datafileRows(FixedContext& ctx, std::vector<FixedRow>& out)
         const std::string status = q.text(4);
         out.push_back({V::num(q.i64(0)), V::num(q.i64(1)), V::num(q.i64(0)), V::text(status),
                        V::text(status == "OFFLINE" ? "DISABLED" : "READ WRITE"), V::num(q.i64(3)),
-                       V::num(q.i64(3) / 8192), V::num(q.i64(3)), V::num(8192), V::text(q.text(2))});
+                       V::num(q.i64(3) / 8192), V::num(q.i64(3)), V::num(8192),
+                       V::text(ctx.session.instance().filePath(q.text(2)))});
     }
     q.reset();
 }

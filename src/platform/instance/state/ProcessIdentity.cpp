@@ -1,5 +1,7 @@
 #include "ProcessIdentity.h"
 
+#include "engine/OsAccount.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 #else
 #include <cerrno>
 #include <csignal>
-#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -82,18 +83,6 @@ bool running(std::int64_t pid)
 }
 #endif
 
-std::string osUser()
-{
-    QString u = qEnvironmentVariable("USER");
-    if (u.isEmpty()) u = qEnvironmentVariable("USERNAME");
-#ifndef Q_OS_WIN
-    // Services and containers often run without USER: the account is known all the same.
-    if (u.isEmpty())
-        if (const passwd* account = getpwuid(geteuid())) u = QString::fromLocal8Bit(account->pw_name);
-#endif
-    return u.toStdString();
-}
-
 } // namespace
 
 const ProcessIdentity& currentProcess()
@@ -102,7 +91,7 @@ const ProcessIdentity& currentProcess()
         ProcessIdentity p;
         p.pid = QCoreApplication::applicationPid();
         p.token = startToken(p.pid);
-        p.osUser = osUser();
+        p.osUser = osAccountName();
         p.machine = QSysInfo::machineHostName().toStdString();
         const QString exe = QCoreApplication::applicationFilePath();
         p.program = QFileInfo(exe).fileName().toStdString();

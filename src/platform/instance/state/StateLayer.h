@@ -25,6 +25,8 @@ public:
     void rollback(Session&) override;
     void savepoint(Session&, const std::string&) override;
     void rollbackToSavepoint(Session&, const std::string&) override;
+    std::shared_ptr<void> suspendTransaction(Session&) override;
+    void resumeTransaction(Session&, std::shared_ptr<void> saved) override;
     std::optional<std::string> tableSource(Session&, const sql::DbContext&, const CatObject&) override;
     std::shared_ptr<Compiled> readConsistent(Session&, const std::shared_ptr<Compiled>& plain,
                                              std::shared_ptr<void>& snapshot, const Retranslate& retranslate) override;
@@ -45,6 +47,7 @@ public:
     void killSession(Session& caller, int sid, int serial, bool immediate) override;
     void sessionSetting(Session& session, const std::string& name, const std::string& value) override;
     void setSqlTraceInSession(Session& caller, int sid, int serial, bool on) override;
+    bool userConnected(Session& caller, std::int64_t userId) override;
 };
 
 // Installs the layer behind the seams once per process.

@@ -288,6 +288,39 @@ void StateLayer::rollbackToSavepoint(Session& session, const std::string& name)
     st->store->notify();
 }
 
+namespace {
+
+// The transaction an autonomous one stepped in front of.
+struct Suspended
+{
+    std::int64_t xid = 0;
+    int usn = 0;
+    std::vector<std::pair<std::string, std::int64_t>> savepoints;
+};
+
+} // namespace
+
+std::shared_ptr<void> StateLayer::suspendTransaction(Session& session)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return nullptr;
+    auto saved = std::make_shared<Suspended>(Suspended{st->xid, st->usn, std::move(st->savepoints)});
+    st->xid = 0;
+    st->usn = 0;
+    st->savepoints.clear();
+    return saved;
+}
+
+void StateLayer::resumeTransaction(Session& session, std::shared_ptr<void> saved)
+{
+    SessionState* st = stateOf(session);
+    if (!st || !saved) return;
+    Suspended& s = *static_cast<Suspended*>(saved.get());
+    st->xid = s.xid;
+    st->usn = s.usn;
+    st->savepoints = std::move(s.savepoints);
+}
+
 bool StateLayer::waitAfterConflict(Session& session, const OraError& e)
 {
     SessionState* st = stateOf(session);

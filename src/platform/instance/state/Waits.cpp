@@ -54,10 +54,13 @@ bool closesCycle(SessionState& st, std::int64_t holder)
     return false;
 }
 
-// The holder's session belongs to this process and its transaction was last
-// worked in by this very thread: nothing could end it while the thread waits.
+// The holder is the session itself, or its session belongs to this process and
+// its transaction was last worked in by this very thread: nothing could end it
+// while the thread waits.
 bool heldByThisThread(SessionState& st, int holderSid)
 {
+    // The session's own other transaction waits for the autonomous one it called.
+    if (holderSid == st.sid) return true;
     bool mine = false;
     st.store->publisher().forEachSession([&](SessionState& s) {
         if (&s != &st && s.sid == holderSid && s.transactionThread == currentThread()) mine = true;

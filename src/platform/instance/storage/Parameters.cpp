@@ -2,6 +2,7 @@
 
 #include "IntegerText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,7 +20,7 @@ using Entry = Parameters::Entry;
 const std::vector<Entry>& catalogue()
 {
     static const std::vector<Entry> entries = {
-        {"background_dump_dest", "", true, "string", false, true, "Detached process dump directory"},
+        {"background_dump_dest", "trace", true, "string", false, true, "Detached process dump directory"},
         {"compatible", "19.0.0", true, "string", false, false, "Database will be completely compatible with this software version"},
         {"db_block_buffers", "0", true, "integer", false, false, "Number of database blocks cached in memory"},
         {"db_block_size", "8192", true, "integer", false, false, "Size of database block in bytes"},
@@ -40,8 +41,8 @@ const std::vector<Entry>& catalogue()
         {"sessions", "248", true, "integer", false, false, "user and system sessions"},
         {"standby_archive_dest", "?/dbs/arch", true, "string", false, true, "standby database archivelog destination text string"},
         {"undo_management", "AUTO", true, "string", false, false, "instance runs in SMU mode if TRUE, else in RBU mode"},
-        {"user_dump_dest", "", true, "string", false, true, "User process dump directory"},
-        {"utl_file_dir", "", true, "string", false, false, "utl_file accessible directories list"},
+        {"user_dump_dest", "trace", true, "string", false, true, "User process dump directory"},
+        {"utl_file_dir", "utl", true, "string", false, false, "utl_file accessible directories list"},
         {"version_banner", "Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production", true, "string",
          false, false, "banner of V$VERSION"},
     };
@@ -65,10 +66,31 @@ std::string trim(const std::string& s)
     return v;
 }
 
+// Folders named relative to the instance's own folder, so that a copied or
+// moved instance keeps its files inside itself.
+bool isFolderParameter(const std::string& name)
+{
+    return name == "user_dump_dest" || name == "background_dump_dest" || name == "utl_file_dir";
+}
+
 } // namespace
 
 Parameters::Parameters(QString file) : file_(std::move(file))
 {
+}
+
+std::string Parameters::resolved(const std::string& name, const std::string& value) const
+{
+    if (!isFolderParameter(name) || value.empty()) return value;
+    const QDir folder = QFileInfo(file_).absoluteDir();
+    QStringList paths;
+    for (const QString& entry : QString::fromStdString(value).split(',', Qt::SkipEmptyParts)) {
+        const QString path = entry.trimmed();
+        // A folder of the original server (D:\..., \\host\...) is a name, not a path here.
+        const bool serverPath = path.startsWith("\\\\") || (path.size() > 1 && path[0].isLetter() && path[1] == ':');
+        paths << (serverPath ? path : QDir::cleanPath(folder.absoluteFilePath(path)));
+    }
+    return paths.join(',').toStdString();
 }
 
 void Parameters::reloadIfChanged() const
@@ -109,8 +131,8 @@ std::string Parameters::value(const std::string& name) const
     std::lock_guard lock(mutex_);
     reloadIfChanged();
     const std::string n = lower(name);
-    if (auto it = fileValues_.find(n); it != fileValues_.end()) return it->second;
-    if (const Entry* e = definition(n)) return e->value;
+    if (auto it = fileValues_.find(n); it != fileValues_.end()) return resolved(n, it->second);
+    if (const Entry* e = definition(n)) return resolved(n, e->value);
     return {};
 }
 
@@ -135,6 +157,7 @@ std::vector<Entry> Parameters::all() const
             e.value = it->second;
             e.isDefault = false;
         }
+        e.value = resolved(e.name, e.value);
     }
     return out;
 }

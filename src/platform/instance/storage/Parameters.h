@@ -14,6 +14,8 @@ namespace inst {
 // The parameter file of an instance (init.ora in its folder): one "name = value"
 // line per parameter, '#' starts a comment. Names are case-insensitive. Values
 // not in the file take the instance defaults; V$PARAMETER shows the merge.
+// Relative folders (user_dump_dest, utl_file_dir, ...) are read from the
+// instance's folder and shown absolute.
 class Parameters
 {
 public:
@@ -46,6 +48,8 @@ public:
 
 private:
     void reloadIfChanged() const;
+    // A folder parameter's value with relative folders made absolute.
+    std::string resolved(const std::string& name, const std::string& value) const;
     QString file_;
     mutable std::mutex mutex_;
     mutable std::map<std::string, std::string> fileValues_;

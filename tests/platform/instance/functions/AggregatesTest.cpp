@@ -19,7 +19,7 @@ TEST_F(AggregatesTest, SumIsExactAndNeverOverflows)
     EXPECT_EQ(over("ora_sum(v)"), "9223372036854775807");
     EXPECT_EQ(eval("(SELECT ora_sum(v) FROM t)").type, SQLITE_INTEGER);
     exec("INSERT INTO t VALUES (1, 9223372036854775807)");
-    EXPECT_EQ(eval("(SELECT ora_sum(v) FROM t)").real, 18446744073709551614.0);
+    EXPECT_EQ(over("ora_to_char_num(ora_sum(v))"), "18446744073709551614");
 }
 
 TEST_F(AggregatesTest, SumOfDecimalsIsDecimal)

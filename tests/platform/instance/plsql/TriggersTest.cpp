@@ -92,10 +92,12 @@ TEST_F(TriggerTest, DictionaryRebuildsTheTrigger)
 
 TEST_F(TriggerTest, RowTriggerMayNotReadItsMutatingTable)
 {
-    run("CREATE TRIGGER item_count AFTER INSERT ON item FOR EACH ROW\nDECLARE\n  n NUMBER;\nBEGIN\n"
+    run("CREATE TRIGGER item_count AFTER INSERT OR UPDATE ON item FOR EACH ROW\nDECLARE\n  n NUMBER;\nBEGIN\n"
         "  SELECT COUNT(*) INTO n FROM item;\nEND;");
+    // A single-row INSERT ... VALUES is the one exception.
+    EXPECT_EQ(errorCode("insert into item values (1, 'a', sysdate, null)"), 0);
     std::string message;
-    EXPECT_EQ(errorCode("insert into item values (1, 'a', sysdate, null)", &message), 4091);
+    EXPECT_EQ(errorCode("update item set name = 'b'", &message), 4091);
     EXPECT_EQ(message.rfind("ORA-04091: table SYS.ITEM is mutating, trigger/function may not see it", 0), 0u)
         << message;
 }

@@ -73,6 +73,15 @@ TEST_F(Processes, ALogonCleansUpAfterADeadProcess)
     EXPECT_EQ(errorOf(*s, "delete from app.t where id = 1"), 0);
 }
 
+TEST_F(Processes, AUserConnectedInAnotherProcessIsNotDropped)
+{
+    auto other = child();
+    ASSERT_TRUE(other->ready());
+    EXPECT_EQ(errorOf("drop user app cascade"), 1940);
+    other->die();
+    EXPECT_EQ(errorOf("drop user app cascade"), 0);
+}
+
 TEST_F(Processes, KillFromAnotherProcessRollsBackAndEndsTheSession)
 {
     auto other = child();

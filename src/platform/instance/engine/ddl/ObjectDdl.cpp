@@ -3,7 +3,9 @@
 #include "Artifacts.h"
 #include "DdlContext.h"
 #include "OraError.h"
+#include "StorageDdl.h"
 #include "engine/Session.h"
+#include "engine/TransactionModel.h"
 #include "security/Secrets.h"
 #include "sql/Parser.h"
 #include "storage/Sqlite.h"
@@ -153,20 +155,37 @@ void createView(Session& s, const sql::CreateViewStmt& st)
     tx.commit();
 }
 
-std::optional<OraError> recompileView(DdlTransaction& tx, const CatObject& view)
+std::optional<OraError> recompileView(Session& s, const CatalogPtr& cat, CatalogWriter& w, const CatObject& view)
 {
+    // The names the view was given stay while the number of its columns does.
+    std::vector<std::string> names;
+    for (const CatColumn& c : view.columns)
+        names.push_back(c.name);
     std::optional<OraError> error;
     try {
-        const ViewShape shape =
-            translateView(tx.session(), tx.beforePtr(), view.ownerId, *parseViewText(view.view.text), {}, 0);
-        tx.writer().setDependencies(view.id, shape.referenced);
+        const sql::QueryPtr query = parseViewText(view.view.text);
+        ViewShape shape;
+        try {
+            shape = translateView(s, cat, view.ownerId, *query, names, 0);
+        } catch (const OraError& e) {
+            if (e.code() != 1730) throw;
+            shape = translateView(s, cat, view.ownerId, *query, {}, 0);
+        }
+        w.replaceColumns(view.id, shape.columns);
+        w.setDependencies(view.id, shape.referenced);
     } catch (const OraError& e) {
         error = e;
     }
     std::vector<CatCompileError> errors;
     if (error) errors.push_back({0, 0, error->text(), error->code()});
-    tx.writer().replaceErrors(view.id, errors);
-    tx.writer().setStatus(view.id, error ? 5 : 1);
+    w.replaceErrors(view.id, errors);
+    w.setStatus(view.id, error ? 5 : 1);
+    return error;
+}
+
+std::optional<OraError> recompileView(DdlTransaction& tx, const CatObject& view)
+{
+    std::optional<OraError> error = recompileView(tx.session(), tx.beforePtr(), tx.writer(), view);
     tx.writer().touch(view.id);
     return error;
 }
@@ -180,6 +199,20 @@ bool compileView(Session& s, const sql::ObjectName& name)
     revalidateDependents(tx, v.id);
     tx.commit();
     return valid;
+}
+
+void recompileUsedViews(Session& s, const std::set<ObjId>& views)
+{
+    const CatalogPtr cat = s.catalogPtr();
+    {
+        StatementTransaction tx(s.db(), true);
+        CatalogWriter w(s.db(), s.sysdate());
+        for (ObjId id : views)
+            if (const CatObject* v = cat->object(id); v && v->type == kView && !v->valid()) recompileView(s, cat, w, *v);
+        w.bumpVersion();
+        tx.commit();
+    }
+    s.refreshCatalog();
 }
 
 void dropView(Session& s, const sql::DropStmt& st)
@@ -234,6 +267,7 @@ void createIndex(Session& s, const sql::CreateIndexStmt& st)
     CatalogWriter& w = tx.writer();
     const ObjId ix = w.addObject(owner.id, st.name.name, kIndex);
     const std::string type = st.bitmap ? "BITMAP" : functionBased ? "FUNCTION-BASED NORMAL" : "NORMAL";
+    if (!st.tablespace.empty()) tablespaceNumber(s.db(), st.tablespace);
     w.addIndex(ix, table->id, st.unique, type, st.tablespace.empty() ? owner.defaultTablespace : st.tablespace, false,
                cols);
     const CatalogPtr after = tx.reload();

@@ -1,9 +1,10 @@
 #include "SecurityDdl.h"
 
 #include "DdlContext.h"
+#include "StorageDdl.h"
 #include "OraError.h"
 #include "engine/Session.h"
-#include "engine/SessionRegistry.h"
+#include "engine/SystemControl.h"
 #include "security/Passwords.h"
 #include "security/PrivilegeCatalog.h"
 #include "storage/Sqlite.h"
@@ -15,16 +16,9 @@ namespace inst {
 
 namespace {
 
-bool tablespaceExists(sqlite3* db, const std::string& name)
-{
-    SqliteStmt st(db, "SELECT 1 FROM \"SYS.TS$\" WHERE \"NAME\"=?1");
-    st.bind(1, name);
-    return st.step();
-}
-
 void checkTablespace(sqlite3* db, const std::string& name)
 {
-    if (!name.empty() && !tablespaceExists(db, name)) throw oraError(959, {name});
+    if (!name.empty()) tablespaceNumber(db, name);
 }
 
 void setPassword(sqlite3* db, std::int64_t userId, const std::string& password, double now)
@@ -192,7 +186,7 @@ void dropUser(Session& s, const sql::DropStmt& st)
     const CatUser* u = cat.user(st.name.name);
     if (!u || u->isRole) throw oraError(1918, {st.name.name}, st.name.pos);
     if (u->id == kSysUserId || u->id == kSystemUserId || u->id == kPublicUserId) throw oraError(1031);
-    if (SessionRegistry::instance().isConnected(s.instance().databasePath(), u->id)) throw oraError(1940);
+    if (systemControl().userConnected(s, u->id)) throw oraError(1940);
     std::vector<const CatObject*> owned;
     for (const auto& [id, o] : cat.objects)
         if (o->ownerId == u->id) owned.push_back(o.get());

@@ -37,49 +37,41 @@ long long rawStorageValue(const std::vector<std::pair<std::string, long long>>& 
     return def;
 }
 
-// Data files live in the instance folder: a path given in SQL only names the file.
-QString dataFilePath(Session& s, const std::string& given)
+// Data files live in the instance folder: a path given in SQL only names the
+// file. The catalog keeps the name relative to the folder.
+std::string dataFileName(const std::string& given)
 {
     QString name = QString::fromStdString(given).replace('\\', '/');
     name = name.mid(name.lastIndexOf('/') + 1);
     if (name.isEmpty()) throw OraError(1119, "ORA-01119: error in creating database file '" + given + "'");
-    QDir dir(s.instance().folder());
-    dir.mkpath("datafiles");
-    return dir.filePath("datafiles/" + name);
+    return ("datafiles/" + name).toStdString();
 }
 
-// The FILE# of a data file named as the server knows it, or by its file name.
+// The FILE# of a data file named as the server shows it, or by its file name.
 std::int64_t findDataFile(Session& s, const std::string& given)
 {
-    const std::string path = dataFilePath(s, given).toStdString();
-    SqliteStmt st(s.db(), "SELECT \"FILE#\" FROM \"SYS.FILE$\" WHERE \"NAME\"=?1 OR \"NAME\"=?2");
-    st.bind(1, given).bind(2, path);
+    const std::string name = dataFileName(given);
+    SqliteStmt st(s.db(), "SELECT \"FILE#\" FROM \"SYS.FILE$\" WHERE \"NAME\" IN (?1,?2,?3)");
+    st.bind(1, given).bind(2, name).bind(3, s.instance().filePath(name));
     if (!st.step()) throw oraError(1516, {given});
     return st.i64(0);
 }
 
 void addDataFiles(Session& s, CatalogWriter& w, std::int64_t tsNo, const sql::StorageStmt& st)
 {
+    QDir(s.instance().folder()).mkpath("datafiles");
     for (size_t i = 0; i < st.files.size(); ++i) {
-        const QString path = dataFilePath(s, st.files[i]);
-        QFile f(path);
+        const std::string name = dataFileName(st.files[i]);
+        QFile f(QString::fromStdString(s.instance().filePath(name)));
         if (!f.open(QIODevice::ReadWrite) || !f.resize(std::max<long long>(st.sizes[i], kBlock)))
             throw OraError(1119, "ORA-01119: error in creating database file '" + st.files[i] + "'");
         SqliteStmt ins(s.db(), "INSERT INTO \"SYS.FILE$\"(\"FILE#\",\"TS#\",\"NAME\",\"BYTES\",\"STATUS\",\"ONLINE_STATUS\","
                                "\"AUTOEXTENSIBLE\",\"INCREMENT_BY\",\"MAXBYTES\") "
                                "VALUES (?1,?2,?3,?4,'AVAILABLE','ONLINE',?5,?6,?7)");
-        ins.bind(1, w.nextId("NEXT_FILE#")).bind(2, tsNo).bind(3, path.toStdString()).bind(4, std::int64_t(st.sizes[i]));
+        ins.bind(1, w.nextId("NEXT_FILE#")).bind(2, tsNo).bind(3, name).bind(4, std::int64_t(st.sizes[i]));
         ins.bind(5, st.autoextend ? "YES" : "NO").bind(6, std::int64_t(st.autoextend ? std::max<long long>(st.next / kBlock, 1) : 0));
         ins.bind(7, std::int64_t(st.autoextend ? (st.maxSize < 0 ? kUnlimitedBytes : st.maxSize) : 0)).run();
     }
-}
-
-std::int64_t tablespaceNo(Session& s, const std::string& name)
-{
-    SqliteStmt st(s.db(), "SELECT \"TS#\" FROM \"SYS.TS$\" WHERE \"NAME\"=?1");
-    st.bind(1, name);
-    if (!st.step()) throw oraError(959, {name});
-    return st.i64(0);
 }
 
 void createTablespace(Session& s, const sql::StorageStmt& st)
@@ -110,7 +102,7 @@ void alterTablespace(Session& s, const sql::StorageStmt& st)
 {
     requireSystem(s, "ALTER TABLESPACE");
     DdlTransaction tx(s);
-    const std::int64_t tsNo = tablespaceNo(s, st.name);
+    const std::int64_t tsNo = tablespaceNumber(s.db(), st.name);
     auto setStatus = [&](const char* status) {
         SqliteStmt up(s.db(), "UPDATE \"SYS.TS$\" SET \"STATUS\"=?1 WHERE \"TS#\"=?2");
         up.bind(1, status).bind(2, tsNo).run();
@@ -150,7 +142,7 @@ void alterDatabase(Session& s, const sql::StorageStmt& st)
     if (st.action == "RESIZE") {
         SqliteStmt path(s.db(), "SELECT \"NAME\" FROM \"SYS.FILE$\" WHERE \"FILE#\"=?1");
         path.bind(1, file);
-        if (path.step()) QFile(QString::fromStdString(path.text(0))).resize(st.sizes.front());
+        if (path.step()) QFile(QString::fromStdString(s.instance().filePath(path.text(0)))).resize(st.sizes.front());
         SqliteStmt up(s.db(), "UPDATE \"SYS.FILE$\" SET \"BYTES\"=?1 WHERE \"FILE#\"=?2");
         up.bind(1, std::int64_t(st.sizes.front())).bind(2, file).run();
     } else if (st.action == "AUTOEXTEND ON" || st.action == "AUTOEXTEND OFF") {
@@ -176,7 +168,7 @@ void rollbackSegment(Session& s, const sql::StorageStmt& st)
         requireSystem(s, "CREATE ROLLBACK SEGMENT");
         if (exists) throw oraError(1535, {st.name});
         const std::string ts = st.tablespace.empty() ? "SYSTEM" : st.tablespace;
-        tablespaceNo(s, ts);
+        tablespaceNumber(s.db(), ts);
         SqliteStmt ins(s.db(), "INSERT INTO \"SYS.UNDO$\"(\"US#\",\"NAME\",\"OWNER\",\"TS_NAME\",\"STATUS\",\"INITIAL_EXTENT\","
                                "\"NEXT_EXTENT\",\"MIN_EXTENTS\",\"MAX_EXTENTS\",\"PCT_INCREASE\",\"OPTSIZE\") "
                                "VALUES (?1,?2,'SYS',?3,'OFFLINE',?4,?5,?6,?7,0,?8)");
@@ -214,6 +206,14 @@ void rollbackSegment(Session& s, const sql::StorageStmt& st)
 
 } // namespace
 
+std::int64_t tablespaceNumber(sqlite3* db, const std::string& name)
+{
+    SqliteStmt st(db, "SELECT \"TS#\" FROM \"SYS.TS$\" WHERE \"NAME\"=?1");
+    st.bind(1, name);
+    if (!st.step()) throw oraError(959, {name});
+    return st.i64(0);
+}
+
 void runStorageStatement(Session& s, const sql::StorageStmt& st)
 {
     switch (st.kind) {
@@ -232,7 +232,7 @@ void dropTablespace(Session& s, const sql::DropStmt& st)
 {
     requireSystem(s, "DROP TABLESPACE");
     DdlTransaction tx(s);
-    const std::int64_t tsNo = tablespaceNo(s, st.name.name);
+    const std::int64_t tsNo = tablespaceNumber(s.db(), st.name.name);
     if (st.name.name == "SYSTEM") throw OraError(1550, "ORA-01550: cannot drop system tablespace");
     SqliteStmt used(s.db(), "SELECT 1 FROM \"SYS.TAB$\" WHERE \"TS_NAME\"=?1 UNION ALL "
                             "SELECT 1 FROM \"SYS.IND$\" WHERE \"TS_NAME\"=?1 LIMIT 1");
@@ -242,7 +242,7 @@ void dropTablespace(Session& s, const sql::DropStmt& st)
     SqliteStmt f(s.db(), "SELECT \"NAME\" FROM \"SYS.FILE$\" WHERE \"TS#\"=?1");
     f.bind(1, tsNo);
     while (f.step())
-        files.push_back(f.text(0));
+        files.push_back(s.instance().filePath(f.text(0)));
     SqliteStmt delFiles(s.db(), "DELETE FROM \"SYS.FILE$\" WHERE \"TS#\"=?1");
     delFiles.bind(1, tsNo).run();
     SqliteStmt delTs(s.db(), "DELETE FROM \"SYS.TS$\" WHERE \"TS#\"=?1");

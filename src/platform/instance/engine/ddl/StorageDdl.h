@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct sqlite3;
+
 namespace inst {
 
 class Session;
@@ -16,6 +18,8 @@ void dropTablespace(Session& s, const sql::DropStmt& st);
 void dropRollbackSegment(Session& s, const sql::DropStmt& st);
 void analyze(Session& s, const sql::AnalyzeStmt& st);
 void explainPlan(Session& s, const sql::ExplainPlanStmt& st);
+// The number of a tablespace; ORA-00959 when there is none of that name.
+std::int64_t tablespaceNumber(sqlite3* db, const std::string& name);
 
 // ANALYZE ... VALIDATE STRUCTURE asks this check (tests and the repair package
 // install one that knows damaged tables); without one a table is sound.

@@ -5,6 +5,7 @@
 #include "DdlContext.h"
 #include "ObjectDdl.h"
 #include "OraError.h"
+#include "StorageDdl.h"
 #include "catalog/CatalogSchema.h"
 #include "engine/Session.h"
 #include "storage/Sqlite.h"
@@ -102,6 +103,7 @@ void createTable(Session& s, const sql::CreateTableStmt& st)
 
     CatalogWriter& w = tx.writer();
     const ObjId id = w.addObject(owner.id, st.name.name, kTable);
+    if (!st.tablespace.empty()) tablespaceNumber(s.db(), st.tablespace);
     const std::string tablespace = st.tablespace.empty() ? owner.defaultTablespace : st.tablespace;
     w.addTable(id, tablespace, st.organizationIndex, st.globalTemporary ? (st.onCommitPreserve ? 2 : 1) : 0,
                st.initialExtent > 0 ? st.initialExtent : kDefaultInitialExtent);

@@ -1,0 +1,254 @@
+// Scripts as users run them, with the rows or the error the server answers:
+// analytic and hierarchical queries, MERGE, comparisons and conversions,
+// DDL checks and the statements that once met SQLite's own errors.
+#include "EOracleError.h"
+#include "InstanceFixture.h"
+#include "storage/InstanceRoot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+
+using namespace testing_support;
+
+namespace {
+
+struct Case
+{
+    const char* name;
+    const char* setup;    // statements separated by lines holding "/"; may be empty
+    const char* query;    // the statement whose answer is checked
+    const char* expected; // rows as "a,b;c,d" (NULL as <null>), or the error "ORA-nnnnn"
+};
+
+// A small hierarchy: King leads Blake and Clark, Blake leads Allen and Ward,
+// Clark leads Miller.
+const char* const kEmp =
+    "create table emp (id number(4) primary key, mgr number(4), name varchar2(10), sal number(7,2), "
+    "dept number(2), hired date)\n/\n"
+    "insert into emp values (1, null, 'King', 5000, 10, to_date('01.01.2024','DD.MM.YYYY'))\n/\n"
+    "insert into emp values (2, 1, 'Blake', 2850, 30, to_date('02.01.2024','DD.MM.YYYY'))\n/\n"
+    "insert into emp values (3, 1, 'Clark', 2450, 10, to_date('04.01.2024','DD.MM.YYYY'))\n/\n"
+    "insert into emp values (4, 2, 'Allen', 1600, 30, to_date('05.01.2024','DD.MM.YYYY'))\n/\n"
+    "insert into emp values (5, 2, 'Ward', 1250, 30, to_date('05.01.2024','DD.MM.YYYY'))\n/\n"
+    "insert into emp values (6, 3, 'Miller', 1300, 10, to_date('09.01.2024 10:00','DD.MM.YYYY HH24:MI'))";
+
+const Case kCases[] = {
+    {"CountStarOverKeepsEveryRow", kEmp,
+     "select name, count(*) over (partition by dept), count(*) over () from emp order by id",
+     "King,3,6;Blake,3,6;Clark,3,6;Allen,3,6;Ward,3,6;Miller,3,6"},
+    {"OrderSiblingsKeepsTheTree", kEmp,
+     "select level || name from emp start with mgr is null connect by prior id = mgr order siblings by name desc",
+     "1King;2Clark;3Miller;2Blake;3Ward;3Allen"},
+    {"OrderSiblingsOutsideAHierarchy", kEmp, "select name from emp order siblings by name", "ORA-30929"},
+    {"PriorInTheSelectList", kEmp,
+     "select name, prior name from emp start with mgr is null connect by prior id = mgr order by id",
+     "King,<null>;Blake,King;Clark,King;Allen,Blake;Ward,Blake;Miller,Clark"},
+    {"RangeWindowOfDays", kEmp,
+     "select name, count(*) over (order by hired range between interval '1' day preceding and current row) "
+     "from emp order by id",
+     "King,1;Blake,2;Clark,1;Allen,3;Ward,3;Miller,1"},
+    {"RangeWindowOfHours", kEmp,
+     "select name, count(*) over (order by hired range between interval '23' hour preceding and current row) "
+     "from emp order by id",
+     "King,1;Blake,1;Clark,1;Allen,2;Ward,2;Miller,1"},
+    {"RangeWindowOfMonths", kEmp,
+     "select count(*) over (order by hired range interval '1' month preceding) from emp", "ORA-03001"},
+    {"RangeWindowNeedsOneOrderKey", kEmp,
+     "select count(*) over (order by hired, id range between 1 preceding and current row) from emp",
+     "ORA-30486"},
+    {"ScalarSubqueryOverOrderedInlineView", kEmp,
+     "select (select name from (select name from emp order by sal) where rownum < 2) from dual", "Ward"},
+    {"ScalarSubqueryWithRownumOverDynamicView", "",
+     "select count(*) from v$sess_io where sid = (select sid from v$mystat where rownum < 2)", "1"},
+    {"MergeDeleteDoesNotReinsert",
+     "create table m (id number, v number)\n/\n"
+     "insert into m values (1, 10)\n/\n"
+     "insert into m values (2, 20)\n/\n"
+     "merge into m t using (select 1 id, 99 v from dual union all select 2, 5 from dual union all "
+     "select 3, 7 from dual) s on (t.id = s.id) when matched then update set t.v = s.v delete where t.v > 50 "
+     "when not matched then insert values (s.id, s.v)",
+     "select id || ':' || v from m order by id", "2:5;3:7"},
+    {"TextLiteralsCompareBlankPadded",
+     "create table pad (c char(3), v varchar2(5))\n/\ninsert into pad values ('ab', 'ab')",
+     "select (select count(*) from dual where 'a' = 'a  '), (select count(*) from pad where c = 'ab    '), "
+     "(select count(*) from pad where v = 'ab ') from dual",
+     "1,1,0"},
+    {"DatesInTextFunctionsUseTheDateFormat", "",
+     "select substr(d, 1, 5), upper(d), length(d), trim(d) from (select to_date('17.03.2024','DD.MM.YYYY') d from dual)",
+     "17.03,17.03.24,8,17.03.24"},
+    {"RawComparesWithHexText",
+     "create table r (a raw(4))\n/\ninsert into r values (hextoraw('0A0B'))",
+     "select count(*) from r where a = '0a0b'", "1"},
+    {"TransactionAddressJoinsTheSession",
+     "create table r (a raw(4))\n/\ninsert into r values (hextoraw('0A0B'))",
+     "select count(*) from v$transaction t, v$session s where t.addr = s.taddr", "1"},
+    {"DateComparedWithNumber", "", "select count(*) from dual where sysdate = 5", "ORA-00932"},
+    {"UnknownTablespace", "", "create table t (x number) tablespace nosuch", "ORA-00959"},
+    {"UnknownIndexTablespace", "create table t (x number)", "create index t_x on t (x) tablespace nosuch",
+     "ORA-00959"},
+    {"ReadOnlyView",
+     "create table t (x number)\n/\ncreate view v as select * from t with read only", "delete from v",
+     "ORA-42399"},
+    {"InvalidViewUsedIsValidAgain",
+     "create force view v as select x from t\n/\ncreate table t (x number)\n/\nselect count(*) from v",
+     "select status from user_objects where object_name = 'V'", "VALID"},
+    {"RecordFieldsStartWithTheirDefaults",
+     "create function f return varchar2 is\n"
+     "  type totals is record (total number := 0, name varchar2(10) default 'x', other number);\n"
+     "  r totals;\n"
+     "begin\n  return r.total || r.name || nvl(r.other, -1);\nend;",
+     "select f from dual", "0x-1"},
+    {"BadNumberInPlsqlIsValueError",
+     "create function f(p varchar2) return varchar2 is\n  n number;\nbegin\n  n := to_number(p);\n"
+     "  return 'ok';\nexception\n  when value_error then return 'value_error';\nend;",
+     "select f('abc') from dual", "value_error"},
+    {"BadNumberInSqlIsInvalidNumber", "", "select to_number('abc') from dual", "ORA-01722"},
+    {"AutonomousCommitLeavesTheCallerPending",
+     "create table a (x number)\n/\n"
+     "create procedure log_it is\n  pragma autonomous_transaction;\nbegin\n"
+     "  insert into a values (2);\n  commit;\nend;\n/\n"
+     "begin\n  insert into a values (1);\n  log_it;\n  rollback;\nend;",
+     "select x from a", "2"},
+    {"AutonomousReturnWithPendingChanges",
+     "create table a (x number)\n/\n"
+     "create procedure log_it is\n  pragma autonomous_transaction;\nbegin\n  insert into a values (2);\nend;",
+     "begin log_it; end;", "ORA-06519"},
+    {"AutonomousUpdateOfTheCallersRowDeadlocks",
+     "create table a (x number)\n/\ninsert into a values (1)\n/\ncommit\n/\n"
+     "create procedure bump is\n  pragma autonomous_transaction;\nbegin\n"
+     "  update a set x = x + 1;\n  commit;\nend;\n/\n"
+     "update a set x = 10",
+     "begin bump; end;", "ORA-00060"},
+    {"SingleRowInsertTriggerReadsItsTable",
+     "create table tr (id number, n number)\n/\n"
+     "create trigger tr_count before insert on tr for each row\nbegin\n"
+     "  select count(*) into :new.n from tr;\nend;\n/\n"
+     "insert into tr (id) values (1)\n/\ninsert into tr (id) values (2)",
+     "select id || ':' || n from tr order by id", "1:0;2:1"},
+    {"InsertSelectTriggerMeetsAMutatingTable",
+     "create table tr (id number, n number)\n/\n"
+     "create trigger tr_count before insert on tr for each row\nbegin\n"
+     "  select count(*) into :new.n from tr;\nend;",
+     "insert into tr (id) select 1 from dual", "ORA-04091"},
+    {"SequenceFunctionInDml",
+     "create sequence sq_t\n/\ncreate table t (id number, v varchar2(10))\n/\n"
+     "create function next_key(p varchar2) return number is\n  v number;\nbegin\n"
+     "  execute immediate 'select sq_' || p || '.nextval from dual' into v;\n  return v;\nend;\n/\n"
+     "insert into t values (next_key('T'), 'a')\n/\n"
+     "insert into t select next_key('T'), 'b' from dual\n/\n"
+     "update t set id = next_key('T') where v = 'a'",
+     "select id || v from t order by id", "2b;3a"},
+    {"DecimalSumsCompareAsDecimals", "",
+     "select case when 0.1 + 0.2 = 0.3 then 'equal' end, 1 - 0.9, 0.1 * 3, 10 / 4 from dual", "equal,.1,.3,2.5"},
+    {"AnalyticSumIsDecimal", "",
+     "select count(*) from (select sum(x) over () s from (select 0.1 x from dual union all select 0.2 from dual)) "
+     "where s = 0.3",
+     "2"},
+    {"ScaleRoundsTheDecimalHalfAwayFromZero",
+     "create table n (v number(5,2))\n/\ninsert into n values (1.005)\n/\ninsert into n values (-1.005)\n/\n"
+     "insert into n values (2.675)",
+     "select v from n order by v", "-1.01;1.01;2.68"},
+    {"IntegersKeepThirtyEightDigits",
+     "create table w (n number(38))\n/\ninsert into w values (12345678901234567890123456789012345678)\n/\n"
+     "insert into w values (-12345678901234567890123)",
+     "select n, n + 1, n * 2 from w order by n desc",
+     "12345678901234567890123456789012345678,12345678901234567890123456789012345679,"
+     "24691357802469135780246913578024691356;"
+     "-12345678901234567890123,-12345678901234567890122,-24691357802469135780246"},
+    {"WideIntegersCompareAndSum",
+     "create table w (n number)\n/\ninsert into w values (123456789012345678901)\n/\n"
+     "insert into w values (123456789012345678902)\n/\ninsert into w values (5)",
+     "select count(*), sum(n), max(n) from w where n > 123456789012345678900 and n <> 123456789012345678902",
+     "1,123456789012345678901,123456789012345678901"},
+    {"PlsqlArithmeticIsDecimal",
+     "create function f return varchar2 is\n  x number := 0.1;\n  big number := 12345678901234567890123;\n"
+     "begin\n  return case when x + 0.2 = 0.3 then 'equal' end || ' ' || (big + 1);\nend;",
+     "select f from dual", "equal 12345678901234567890124"},
+    {"UtlFileIsGrantedToPublic", "",
+     "select grantee || ':' || privilege from dba_tab_privs where table_name = 'UTL_FILE'", "PUBLIC:EXECUTE"},
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.query;
+}
+
+class ServerAnswers : public InstanceFixture, public testing::WithParamInterface<Case>
+{
+};
+
+class Answers : public InstanceFixture
+{
+};
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+QString answerOf(const std::vector<ora::Row>& rows)
+{
+    QStringList out;
+    for (const ora::Row& r : rows) {
+        QStringList values;
+        for (const QString& v : texts(r))
+            values << v;
+        out << values.join(',');
+    }
+    return out.join(';');
+}
+
+} // namespace
+
+TEST_P(ServerAnswers, AsTheServer)
+{
+    const Case& c = GetParam();
+    if (*c.setup) script(sys(), c.setup);
+    QString answer;
+    try {
+        answer = answerOf(run(c.query));
+    } catch (const EOracleError& e) {
+        answer = e.Message();
+    }
+    const QString expected = QString::fromUtf8(c.expected);
+    if (expected.startsWith("ORA-"))
+        EXPECT_TRUE(answer.startsWith(expected + ":")) << answer.toStdString();
+    else
+        EXPECT_EQ(answer, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerAnswers, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(Answers, ACopiedInstanceWritesIntoItsOwnFolder)
+{
+    const QString copy = QDir(inst::instanceFolder("COPY")).absolutePath();
+    copyFolder(inst::instanceFolder(alias()), copy);
+    auto c = logon("SYS", "sys", true, "COPY");
+    for (const char* folder : {"user_dump_dest", "background_dump_dest", "utl_file_dir"})
+        EXPECT_TRUE(scalar(*c, QString("select value from v$parameter where name = '%1'").arg(folder)).startsWith(copy))
+            << folder;
+    const std::vector<ora::Row> files = run(*c, "select file_name from dba_data_files union all select name from v$datafile");
+    ASSERT_FALSE(files.empty());
+    for (const ora::Row& r : files)
+        EXPECT_TRUE(QFile::exists(text(r[0])) && text(r[0]).startsWith(copy)) << text(r[0]).toStdString();
+}
+
+TEST_F(Answers, OsUserWithoutALoginEnvironment)
+{
+    const QByteArray user = qgetenv("USER"), userName = qgetenv("USERNAME");
+    qunsetenv("USER");
+    qunsetenv("USERNAME");
+    const QString osUser = scalar("select sys_context('USERENV', 'OS_USER') from dual");
+    if (!user.isEmpty()) qputenv("USER", user);
+    if (!userName.isEmpty()) qputenv("USERNAME", userName);
+    EXPECT_NE(osUser, "<null>");
+}
