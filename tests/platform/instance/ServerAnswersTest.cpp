@@ -84,6 +84,10 @@ const Case kCases[] = {
     {"TransactionAddressJoinsTheSession",
      "create table r (a raw(4))\n/\ninsert into r values (hextoraw('0A0B'))",
      "select count(*) from v$transaction t, v$session s where t.addr = s.taddr", "1"},
+    {"RownumNumbersTheRowsAnUpdateSets",
+     "create table r (id number, n number)\n/\ninsert into r values (10, null)\n/\ninsert into r values (20, null)\n/\n"
+     "insert into r values (30, null)\n/\nupdate r set n = rownum where id > 10",
+     "select id || ':' || n from r order by id", "10:;20:1;30:2"},
     {"DateComparedWithNumber", "", "select count(*) from dual where sysdate = 5", "ORA-00932"},
     {"UnknownTablespace", "", "create table t (x number) tablespace nosuch", "ORA-00959"},
     {"UnknownIndexTablespace", "create table t (x number)", "create index t_x on t (x) tablespace nosuch",

@@ -61,7 +61,9 @@ public:
 //   ora_length_lob, which gives 0 for them.
 // - Helpers with no Oracle name, for the translator's own use:
 //     ora_concat(a, b, ...)  ||: NULL counts as empty, NULL only when all are NULL
+//     ora_add, ora_sub, ora_mul(a, b), ora_neg(a)   NUMBER arithmetic, decimal (NumberMath.h)
 //     ora_div(a, b)          a / b on NUMBERs: never integer division, ORA-01476 on zero
+//     ora_number_literal(t)  a number literal of the statement, read exactly
 //     ora_date_add(d, n)     d + n days, as a DATE (to the second)
 //     ora_date_sub(d1, d2)   d1 - d2 in days
 //     ora_to_number(x)       implicit text -> number (ORA-01722)

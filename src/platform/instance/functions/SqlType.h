@@ -4,7 +4,9 @@ namespace inst {
 
 // Static type of an expression as the translator infers it. How each type is
 // stored in SQLite:
-// - Number: INTEGER when integral and within 64 bits, else REAL.
+// - Number: INTEGER when integral and within 64 bits, else below 2^63 a REAL
+//   (the double of the value rounded to 15 significant digits), else a TEXT
+//   that holds the value to 38 digits (see Decimal.h and NumberStore.h).
 // - Text, Long, Clob: TEXT (UTF-8). An empty string is never stored: it is NULL.
 // - Date, Timestamp: REAL Julian day number of the local wall-clock time
 //   (DATE rounded to the second).

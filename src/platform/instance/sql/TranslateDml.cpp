@@ -220,6 +220,31 @@ Translated Translator::translateInsert(const InsertStmt& s)
 
 namespace {
 
+// The row keys of the target rows a WHERE chooses, as a query reads them;
+// with their ROWNUM as the second column when asked.
+QueryResult numberedRows(Translator& t, const Expr* where, const Translator::ResolvedTable& rt,
+                         const std::string& alias, bool withRownum)
+{
+    Query q;
+    q.block = std::make_unique<QueryBlock>();
+    std::vector<std::string> names{kRidName};
+    if (withRownum) names.push_back("ROWNUM");
+    for (const std::string& name : names) {
+        SelectItem item;
+        item.expr = std::make_unique<Expr>();
+        item.expr->kind = ExprKind::Name;
+        item.expr->names = {name};
+        q.block->items.push_back(std::move(item));
+    }
+    auto from = std::make_unique<TableRef>();
+    from->kind = TableRef::Named;
+    from->names = {rt.object->owner, rt.object->name};
+    from->link = rt.db->remote ? rt.db->linkName : std::string();
+    from->alias = alias;
+    q.block->from.push_back(std::move(from));
+    return t.translateQuery(q, nullptr, where);
+}
+
 // WHERE of UPDATE and DELETE; ROWNUM limits go through a key subquery.
 std::string dmlWhere(Translator& t, const Expr* where, const std::string& currentOf, Scope& scope,
                      const Translator::ResolvedTable& rt, const std::string& alias)
@@ -231,20 +256,7 @@ std::string dmlWhere(Translator& t, const Expr* where, const std::string& curren
     if (!where) return {};
     if (!mentionsRownum(*where)) return t.expr(*where, scope).sql;
     // Rows chosen as a query would number them.
-    Query q;
-    q.block = std::make_unique<QueryBlock>();
-    SelectItem item;
-    item.expr = std::make_unique<Expr>();
-    item.expr->kind = ExprKind::Name;
-    item.expr->names = {kRidName};
-    q.block->items.push_back(std::move(item));
-    auto from = std::make_unique<TableRef>();
-    from->kind = TableRef::Named;
-    from->names = {rt.object->owner, rt.object->name};
-    from->link = rt.db->remote ? rt.db->linkName : std::string();
-    from->alias = alias;
-    q.block->from.push_back(std::move(from));
-    const QueryResult r = t.translateQuery(q, nullptr, where);
+    const QueryResult r = numberedRows(t, where, rt, alias, false);
     return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + " IN (" + r.sql + ")";
 }
 
@@ -263,6 +275,15 @@ Translated Translator::translateUpdate(const UpdateStmt& s)
     }
     Scope scope;
     scope.sources.push_back(targetSource(*this, rt, s.alias, false));
+    // ROWNUM in SET numbers the rows the statement changes, in the order a query
+    // reads them: the numbered keys are joined once, as the UPDATE's FROM.
+    std::string numberedFrom, numberedJoin;
+    if (std::any_of(s.sets.begin(), s.sets.end(), [](const SetClause& sc) { return sc.value && mentionsRownum(*sc.value); })) {
+        const QueryResult numbered = numberedRows(*this, s.currentOf.empty() ? s.where.get() : nullptr, rt, s.alias, true);
+        scope.rownumSql = "\"$n\".\"c2\"";
+        numberedFrom = " FROM (" + numbered.sql + ") AS \"$n\"";
+        numberedJoin = "\"$n\".\"c1\"=" + sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid);
+    }
     std::string sets;
     std::vector<std::string> seen;
     for (const SetClause& sc : s.sets) {
@@ -290,8 +311,14 @@ Translated Translator::translateUpdate(const UpdateStmt& s)
             sets += (sets.empty() ? "" : ",") + sqlIdent(col->name) + "=" + storeValue(table, *col, v, false);
         }
     }
-    std::string sql = "UPDATE " + tableSql(*rt.db, table) + " AS " + sqlIdent(scope.sources[0].sqlAlias) + " SET " + sets;
-    const std::string where = dmlWhere(*this, s.where.get(), s.currentOf, scope, rt, s.alias);
+    std::string sql = "UPDATE " + tableSql(*rt.db, table) + " AS " + sqlIdent(scope.sources[0].sqlAlias) + " SET " + sets +
+                      numberedFrom;
+    // The numbered keys already hold the rows the WHERE chooses.
+    std::string where = numberedJoin;
+    if (numberedJoin.empty() || !s.currentOf.empty()) {
+        const std::string chosen = dmlWhere(*this, s.where.get(), s.currentOf, scope, rt, s.alias);
+        where = where.empty() ? chosen : where + " AND " + chosen;
+    }
     if (!where.empty()) sql += " WHERE " + where;
     translateReturning(*this, out_, s.returning, rt, sql);
     out_.steps.push_back(sql);
