@@ -72,8 +72,20 @@ struct Number
     bool isWide = false;  // |value| >= 2^63: exactly `wide`
     Decimal wide;
 
-    static Number of(std::int64_t v) { return {true, v, double(v)}; }
-    static Number of(double v) { return {false, 0, v}; }
+    static Number of(std::int64_t v)
+    {
+        Number n;
+        n.isInteger = true;
+        n.integer = v;
+        n.real = double(v);
+        return n;
+    }
+    static Number of(double v)
+    {
+        Number n;
+        n.real = v;
+        return n;
+    }
     double asDouble() const { return isInteger ? double(integer) : real; }
     Decimal decimal() const { return isInteger ? decimalFromInt(integer) : isWide ? wide : decimalFromDouble(real); }
 };

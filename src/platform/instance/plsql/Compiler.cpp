@@ -259,7 +259,7 @@ void Compiler::compileTrigger()
     if (triggerTable_) {
         rowType->name = triggerTable_->name + "%ROWTYPE";
         for (const CatColumn& c : triggerTable_->columns) {
-            rowType->fields.push_back({c.name, columnPlType(c.type)});
+            rowType->fields.push_back({c.name, columnPlType(c.type), nullptr});
             out_.rowColumns.push_back(c.name);
         }
     }
@@ -753,7 +753,7 @@ TypeRef Compiler::resolveType(const TypeSpec& spec, Scope& scope)
                 rec->kind = PlType::Record;
                 rec->name = joined(spec.ref) + "%ROWTYPE";
                 for (const CatColumn& c : rt.object->columns)
-                    rec->fields.push_back({c.name, columnPlType(c.type)});
+                    rec->fields.push_back({c.name, columnPlType(c.type), nullptr});
                 return rec;
             }
         } catch (const OraError& e) {

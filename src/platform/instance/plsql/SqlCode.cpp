@@ -34,7 +34,7 @@ TypeRef rowTypeOf(const std::vector<sql::ResultColumn>& columns, const std::stri
     t->name = name;
     for (const sql::ResultColumn& c : columns) {
         TypeRef ft = c.ora.name.empty() ? sqlPlType(c.type) : columnPlType(c.ora);
-        t->fields.push_back({c.name, ft});
+        t->fields.push_back({c.name, ft, nullptr});
     }
     return t;
 }
