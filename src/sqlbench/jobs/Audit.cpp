@@ -130,27 +130,17 @@ void TfmAudit::buildLayout(bool scheduler)
 void TfmAudit::SetLanguage()
 {
     setWindowTitle(QStringLiteral("AUDITING"));
-    const QString user = fmMain ? fmMain->connUser : QString();
     const bool slovenian = MainLink::slovenian();
-    paJob->nizStartGrant = slovenian ? QStringLiteral("Uporabnik ") + user + QStringLiteral(" potrebuje EXECUTE ANY PROCEDURE pravico")
-                                     : QStringLiteral("User ") + user + QStringLiteral(" need EXECUTE ANY PROCEDURE privilegee");
-    paJob->nizStartError = slovenian ? QStringLiteral("AUDIT zagon NEUSPEŠEN !") : QStringLiteral("Cannot start audit server !");
-    paJob->nizStopError =
-        slovenian ? QStringLiteral("Ustavljanje auditiranja NEUSPEŠNO !") : QStringLiteral("Cannot stop audit server !");
-    paJob->nizKillUser = slovenian ? QStringLiteral("PROCESS LAHKO USTAVI SAMO UPORABNIK, KI GA JE KREIRAL !")
-                                   : QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !");
-    paJob->nizKillJobNo =
-        slovenian ? QStringLiteral("PROCES NI USTAVLJEN !") : QStringLiteral("JOB SE UGAŠA. POČAKAJ IN OSVEŽI PODATKE...");
-    paJob->nizKillJobYes = slovenian ? QStringLiteral("PROCES USTAVLJEN!") : QStringLiteral("JOB JE UGASNJEN!");
-    paJob->btStart->setText(slovenian ? QStringLiteral("Start AUDITINGA") : QStringLiteral("&Start Audit Server"));
-    paJob->btStop->setText(slovenian ? QStringLiteral("Stop AUDITINGA") : QStringLiteral("&Stop Audit Server"));
+    paJob->SetLanguage(slovenian ? ServerJobTexts{QStringLiteral("Start AUDITINGA"), QStringLiteral("Stop AUDITINGA"),
+                                                  QStringLiteral("AUDIT zagon NEUSPEŠEN !"),
+                                                  QStringLiteral("Ustavljanje auditiranja NEUSPEŠNO !"),
+                                                  QStringLiteral("PROCES USTAVLJEN!")}
+                                 : ServerJobTexts{QStringLiteral("&Start Audit Server"), QStringLiteral("&Stop Audit Server"),
+                                                  QStringLiteral("Cannot start audit server !"),
+                                                  QStringLiteral("Cannot stop audit server !"),
+                                                  QStringLiteral("JOB JE UGASNJEN!")});
     if (paJob->laBroken->text() == u"State:") paJob->laBroken->setText(QStringLiteral("State :"));
     if (!slovenian) return;
-    paJob->laJob->setText(QStringLiteral("OPRAVILO:"));
-    paJob->laUser->setText(QStringLiteral("Uporabnik :"));
-    paJob->laBroken->setText(QStringLiteral("Ukinjen :"));
-    paJob->btJobRefresh->setText(QStringLiteral("Osveži"));
-    paJob->btStopJob->setText(QStringLiteral("Nasilno ustavi"));
     btChangeAudit->setText(QStringLiteral("Spremeni"));
     laParam->setText(QStringLiteral("Audit parameter:"));
     btRefresh->setText(QStringLiteral("&Osveži"));

@@ -171,6 +171,28 @@ QString TServerJobHeader::jobUser() const
     return dbeUser->text();
 }
 
+void TServerJobHeader::SetLanguage(const ServerJobTexts& texts)
+{
+    const QString user = fmMain ? fmMain->connUser : QString();
+    const bool slovenian = MainLink::slovenian();
+    nizStartGrant = slovenian ? QStringLiteral("Uporabnik ") + user + QStringLiteral(" potrebuje EXECUTE ANY PROCEDURE pravico")
+                              : QStringLiteral("User ") + user + QStringLiteral(" need EXECUTE ANY PROCEDURE privilegee");
+    nizStartError = texts.nizStartError;
+    nizStopError = texts.nizStopError;
+    nizKillUser = slovenian ? QStringLiteral("PROCESS LAHKO USTAVI SAMO UPORABNIK, KI GA JE KREIRAL !")
+                            : QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !");
+    nizKillJobNo = slovenian ? QStringLiteral("PROCES NI USTAVLJEN !") : QStringLiteral("JOB SE UGAŠA. POČAKAJ IN OSVEŽI PODATKE...");
+    nizKillJobYes = texts.nizKillJobYes;
+    btStart->setText(texts.btStart);
+    btStop->setText(texts.btStop);
+    if (!slovenian) return;
+    laJob->setText(QStringLiteral("OPRAVILO:"));
+    laUser->setText(QStringLiteral("Uporabnik :"));
+    laBroken->setText(QStringLiteral("Ukinjen :"));
+    btJobRefresh->setText(QStringLiteral("Osveži"));
+    btStopJob->setText(QStringLiteral("Nasilno ustavi"));
+}
+
 void TServerJobHeader::RefreshJobs()
 {
     if (FbRefreshingJobs) return;

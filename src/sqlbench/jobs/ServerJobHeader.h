@@ -23,6 +23,16 @@ struct ServerJob
     bool commitStopCall; // the stop call is followed by a commit
 };
 
+// The texts that differ between the consoles' headers, in the console's language.
+struct ServerJobTexts
+{
+    QString btStart;
+    QString btStop;
+    QString nizStartError;
+    QString nizStopError;
+    QString nizKillJobYes;
+};
+
 // The header of the locking and auditing consoles: the server job's row, up to Oracle 18 a
 // DBMS_JOB job and above it a scheduler job, its start, the request that the server stop,
 // and its forced stop; each action is confirmed with the operator's name and reason and
@@ -35,6 +45,8 @@ class TServerJobHeader : public QWidget
 public:
     TServerJobHeader(QWidget* parent, const ServerJob& job, bool scheduler);
 
+    // The header's texts in the program's language, with the console's own.
+    void SetLanguage(const ServerJobTexts& texts);
     void RefreshJobs();
     void btStartClick();
     void btStopClick();

@@ -2,6 +2,7 @@
 // deleting stored statements, the search and the statistics.
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
+#include "FieldTitles.h"
 #include "IDialogs.h"
 #include "Main.h"
 #include "Script.h"
@@ -27,19 +28,6 @@ const QString kCounter = QStringLiteral("SCRIPT_COUNTER");
 const QString kStatus = QStringLiteral("SCRIPT_STAT");
 const QString kError = QStringLiteral("SCRIPT_ERR");
 const QString kText = QStringLiteral("SCRIPT_CONT");
-
-// Shows only the listed fields, under their titles.
-void showFields(TOracleDataSet& dataSet, const std::vector<std::pair<QString, QString>>& shown)
-{
-    for (int i = 0; i < dataSet.FieldCount(); ++i) {
-        TField& field = dataSet.Fields(i);
-        const auto it = std::find_if(shown.begin(), shown.end(), [&field](const auto& entry) {
-            return entry.first == field.FieldName();
-        });
-        field.SetVisible(it != shown.end());
-        if (it != shown.end()) field.SetDisplayLabel(it->second);
-    }
-}
 
 ScriptStore::Row rowOf(const TOracleDataSet& dataSet)
 {
@@ -86,7 +74,7 @@ void TfmScript::openList(const ScriptStore::Filter& filter)
     quSkripte->Close();
     ScriptStore::prepareRowQuery(*quSkripte, filter);
     quSkripte->Open();
-    showFields(*quSkripte, {{kCounter, QStringLiteral("COUNTER")}, {kStatus, QStringLiteral("Stat")}});
+    FieldTitles::showFields(*quSkripte, {{kCounter, QStringLiteral("COUNTER")}, {kStatus, QStringLiteral("Stat")}});
 }
 
 void TfmScript::refreshList()
@@ -307,7 +295,7 @@ void TfmScript::btFindClick()
     quFind->Close();
     ScriptStore::prepareRowQuery(*quFind, filter);
     quFind->Open();
-    showFields(*quFind, {{kName, QStringLiteral("Script")},
+    FieldTitles::showFields(*quFind, {{kName, QStringLiteral("Script")},
                          {kCounter, QStringLiteral("COUNTER")},
                          {kStatus, QStringLiteral("Stat")}});
     showFoundRow();

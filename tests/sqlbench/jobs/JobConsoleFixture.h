@@ -12,4 +12,11 @@ protected:
 
     // "<job text>|<log user>|<broken>" of each job whose text holds the marker.
     QStringList jobs(const QString& marker);
+    // The next confirmation of a server job action is answered with a name and a reason.
+    void confirm(const QString& name, const QString& reason, TModalResult answer = mrOk);
+    // "<job>|<action>|<name>|<reason>" of the rows the test added to the job log.
+    QStringList log();
+
+private:
+    int logged_ = 0;
 };

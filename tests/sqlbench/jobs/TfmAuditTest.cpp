@@ -3,7 +3,6 @@
 #include "JobConsoleFixture.h"
 
 #include "ServerJobHeader.h"
-#include "dConfirm.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,36 +16,6 @@ namespace {
 class TfmAuditTest : public JobConsoleTest
 {
 protected:
-    // The next confirmation is answered with a name and a reason.
-    void confirm(const QString& name, const QString& reason, TModalResult answer = mrOk)
-    {
-        dialogs->queue([=](const DialogRequest& request) -> std::optional<DialogAnswer> {
-            auto* dialog = qobject_cast<TdlgConfirm*>(request.window.data());
-            if (!dialog) return DialogAnswer{mrCancel, {}};
-            dialog->edNameSurname->setText(name);
-            dialog->edReason->setText(reason);
-            if (!dialog->btOK->isEnabled()) return DialogAnswer{mrCancel, {}};
-            return DialogAnswer{answer, {}};
-        });
-    }
-
-    void SetUp() override
-    {
-        JobConsoleTest::SetUp();
-        if (IsSkipped()) return;
-        logged_ = column("ADMIN", "select count(*) from zarn.job_start_log").first().toInt();
-    }
-
-    // The rows the test added to the job log.
-    QStringList log()
-    {
-        return column("ADMIN", "select job_name||'|'||job_action||'|'||actor_name||'|'||job_info "
-                               "from zarn.job_start_log order by log_id")
-            .mid(logged_);
-    }
-
-    int logged_ = 0;
-
     QStringList triggerCounts()
     {
         return column("ADMIN", "select status||' '||count(*) from all_triggers where trigger_name like 'AUDIT_%' "

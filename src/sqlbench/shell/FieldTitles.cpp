@@ -1,0 +1,22 @@
+#include "FieldTitles.h"
+
+#include "TField.h"
+#include "TOracleDataSet.h"
+
+#include <algorithm>
+
+namespace FieldTitles {
+
+void showFields(TOracleDataSet& dataSet, const std::vector<std::pair<QString, QString>>& shown)
+{
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField& field = dataSet.Fields(i);
+        const auto it = std::find_if(shown.begin(), shown.end(), [&field](const auto& entry) {
+            return entry.first == field.FieldName();
+        });
+        field.SetVisible(it != shown.end());
+        if (it != shown.end()) field.SetDisplayLabel(it->second);
+    }
+}
+
+} // namespace FieldTitles
