@@ -4,16 +4,19 @@
 #include "AddGrante.h"
 #include "Admin.h"
 #include "AnalSystem.h"
+#include "Dialogs.h"
 #include "FreeSpace.h"
 #include "Install.h"
 #include "MemObj.h"
 #include "Mon.h"
 #include "ObjectGrantee.h"
+#include "OraUsed.h"
 #include "PerfSistem.h"
 #include "RBSTran.h"
 #include "Sistem.h"
 #include "Storage.h"
 #include "about.h"
+#include "fmMonitor.h"
 #include "gesla.h"
 
 #include <map>
@@ -40,12 +43,23 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
         {MonitorWindow::Monitoring, {[](TfmMonitor& m) -> QWidget* { return new TfmMon(m); }}},
         {MonitorWindow::SystemAnalysis, {[](TfmMonitor& m) -> QWidget* { return new TfmAnalSystem(m); }}},
         {MonitorWindow::ObjectMemory, {[](TfmMonitor& m) -> QWidget* { return new TfmMemObj(m); }}},
-        {MonitorWindow::UserRights, {[](TfmMonitor& m) -> QWidget* { return new TfmAddGrante(m); }, P::Maximized}},
+        {MonitorWindow::UserRights,
+         {[](TfmMonitor& m) -> QWidget* { return new TfmAddGrante(m); }, P::Maximized}},
         {MonitorWindow::ObjectRights,
          {[](TfmMonitor& m) -> QWidget* { return new TfmObjectGrantee(m); }, P::Maximized}},
         {MonitorWindow::Storage, {[](TfmMonitor& m) -> QWidget* { return new TfmStorage(m); }}},
-        {MonitorWindow::FreeSpace, {[](TfmMonitor& m) -> QWidget* { return new TfmFreeSpace(m); }, P::Maximized}},
+        {MonitorWindow::FreeSpace,
+         {[](TfmMonitor& m) -> QWidget* { return new TfmFreeSpace(m); }, P::Maximized}},
         {MonitorWindow::RbsTransactions, {[](TfmMonitor& m) -> QWidget* { return new TfmRBSTran(m); }}},
+        {MonitorWindow::OracleFiles, {[](TfmMonitor& m) -> QWidget* { return new TfmOraUsed(m); }}},
+        // From "-B" the backup window is the program's only work: it runs modally.
+        {MonitorWindow::Backup, {[](TfmMonitor& m) -> QWidget* {
+             auto* backup = new TfmBackup(m);
+             if (!m.lBackupForce) return backup;
+             Dialogs::execModal(*backup);
+             delete backup;
+             return nullptr;
+         }}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},
