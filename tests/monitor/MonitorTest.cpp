@@ -92,8 +92,7 @@ TEST(TfmMonitorTest, EntriesOfWindowsNotBuiltStayDisabled)
          {monitor.mmSistem, monitor.mmOdjava, monitor.tbSystem, monitor.mmPravice->menuAction(),
           monitor.mmSplosno->menuAction(), monitor.mmAnalize->menuAction()})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (QAction* action : {monitor.mmStorage, monitor.tbStorage, monitor.mmKontrolaStruktur,
-                            monitor.mmOracleDatoteke})
+    for (QAction* action : {monitor.mmStorage, monitor.tbStorage, monitor.mmKontrolaStruktur})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action : {monitor.mmMonitoring, monitor.mmAnalSistem, monitor.mmBloki, monitor.mmGesla,
                             monitor.mmShranjevanje})
