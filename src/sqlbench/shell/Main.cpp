@@ -518,6 +518,9 @@ void TfmMain::openVersionConsole(QPointer<QWidget>& newer, const QString& newerC
     QPointer<QWidget>& console = major > 18 ? newer : older;
     if (!console) {
         console = openToolWindow(major > 18 ? newerClass : olderClass);
+        // The console lives as long as the program: closing its frame only hides it.
+        if (auto* child = console ? qobject_cast<QMdiSubWindow*>(console->parentWidget()) : nullptr)
+            child->setAttribute(Qt::WA_DeleteOnClose, false);
         return;
     }
     if (auto* child = qobject_cast<QMdiSubWindow*>(console->parentWidget())) {

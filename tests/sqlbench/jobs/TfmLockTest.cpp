@@ -12,8 +12,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -422,6 +425,41 @@ TEST_F(TfmLockHistoryTest, LogRowsAreDeletedBeforeADateOrAll)
     dialogs->queue(mrYes);
     page.btTruncateTable->click();
     EXPECT_EQ(column("ADMIN", "select count(*) from zorv_util.zorv_lock"), QStringList{"0"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TfmLockTest, LockEntryOpensTheConsoleOfTheServersVersionAndKeepsIt)
+{
+    const struct
+    {
+        const char* version;
+        const char* className;
+    } versions[] = {{"11", "TfmLock"}, {"19", "TfmLockOra19"}};
+    for (const auto& v : versions) {
+        main->ORACLEVersion = v.version;
+        ASSERT_TRUE(main->mmLock->isEnabled());
+        main->mmLock->trigger();
+        main->mmLock->trigger();
+        QPointer<QWidget>& console = QString(v.version) == "11" ? main->fmLock : main->FfmLockOra19;
+        ASSERT_TRUE(console) << v.className;
+        EXPECT_STREQ(console->metaObject()->className(), v.className);
+        int shown = 0;
+        for (QMdiSubWindow* frame : main->mdiArea->subWindowList())
+            shown += QString(frame->widget()->metaObject()->className()) == v.className;
+        EXPECT_EQ(shown, 1) << v.className;
+
+        QWidget* kept = console;
+        qobject_cast<TfmLock*>(kept)->btExit->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(console, kept) << "closed, not freed";
+        EXPECT_TRUE(kept->parentWidget()->isHidden());
+        main->mmLock->trigger();
+        EXPECT_EQ(console, kept);
+        EXPECT_FALSE(kept->parentWidget()->isHidden());
+    }
 }
 
 } // namespace
