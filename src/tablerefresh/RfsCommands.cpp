@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -287,36 +288,29 @@ void TfmRFS::commandReplikacija()
     LoadLastRefreshes();
 }
 
+void TfmRFS::pressFamily(const FamilyStep& step, const QString& folder)
+{
+    if (step.path && !folder.isEmpty()) step.path->setText(folder);
+    if (step.checkOnly) step.checkOnly->setChecked(false);
+    if (step.automatic) pAutomatika = true;
+    step.menu->trigger();
+    step.button->click();
+}
+
 void TfmRFS::commandRefresh(const CommandWords& words)
 {
+    const QHash<QString, FamilyStep> families{
+        {QStringLiteral("SKS"), {edPotSKS, cbSKSsamoPreverjanje, false, mmOsvSKS, btOsveziSKS}},
+        {QStringLiteral("OBR"), {edPotOBR, cbOBRsamoPreverjanje, false, mmOsvOBR, btOsveziOBR}},
+        {QStringLiteral("GRUPE"), {edPotOBR, nullptr, true, mmOsvGrupe, btOsveziGrupe}},
+        {QStringLiteral("GRUPE023"), {edPotOBR, nullptr, true, mmOsvGrupe023, btOsveziGrupe023}},
+        {QStringLiteral("PALETE"), {edPotOBR, nullptr, true, mmOsvPalete, btOsveziPalete}},
+        {QStringLiteral("ANALIZEHC"), {edPotOBR, nullptr, true, mmOsvAnalize, btOsveziAHC}},
+        {QStringLiteral("PARAM"), {nullptr, cbOBRsamoPreverjanje, false, mmOsvParametri, btOsveziParam}},
+    };
     for (const QString& item : refreshItems(words.arg1)) {
-        if (item == u"SKS") {
-            if (!words.arg2.isEmpty()) edPotSKS->setText(words.arg2);
-            cbSKSsamoPreverjanje->setChecked(false);
-            mmOsvSKS->trigger();
-            btOsveziSKS->click();
-        } else if (item == u"OBR") {
-            if (!words.arg2.isEmpty()) edPotOBR->setText(words.arg2);
-            cbOBRsamoPreverjanje->setChecked(false);
-            mmOsvOBR->trigger();
-            btOsveziOBR->click();
-        } else if (item == u"GRUPE" || item == u"GRUPE023" || item == u"PALETE" || item == u"ANALIZEHC") {
-            if (!words.arg2.isEmpty()) edPotOBR->setText(words.arg2);
-            pAutomatika = true;
-            QAction* menu = item == u"GRUPE"      ? mmOsvGrupe
-                            : item == u"GRUPE023" ? mmOsvGrupe023
-                            : item == u"PALETE"   ? mmOsvPalete
-                                                  : mmOsvAnalize;
-            QPushButton* button = item == u"GRUPE"      ? btOsveziGrupe
-                                  : item == u"GRUPE023" ? btOsveziGrupe023
-                                  : item == u"PALETE"   ? btOsveziPalete
-                                                        : btOsveziAHC;
-            menu->trigger();
-            button->click();
-        } else if (item == u"PARAM") {
-            cbOBRsamoPreverjanje->setChecked(false);
-            mmOsvParametri->trigger();
-            btOsveziParam->click();
+        if (const auto family = families.constFind(item); family != families.cend()) {
+            pressFamily(*family, words.arg2);
         } else {
             mmOsvSplosne->trigger();
             currTabela = item;
@@ -334,26 +328,16 @@ void TfmRFS::commandRefresh(const CommandWords& words)
 void TfmRFS::commandPrepare(const CommandWords& words)
 {
     p_autoPrepare = true;
+    const QHash<QString, FamilyStep> families{
+        {QStringLiteral("SKS"), {edPotSKS, cbSKSsamoPreverjanje, false, mmPrSKS, btPripravaSKS}},
+        {QStringLiteral("OBR"), {edPotOBR, cbOBRsamoPreverjanje, false, mmPrOBR, btPripravaOBR}},
+        {QStringLiteral("GRUPE"), {edPotOBR, nullptr, true, mmPrGrupe, btPripravaGrupe}},
+        {QStringLiteral("PALETE"), {edPotOBR, nullptr, true, mmPrPalete, btPripravaPalete}},
+        {QStringLiteral("PARAM"), {nullptr, cbOBRsamoPreverjanje, false, mmPrParametri, btPripravaParam}},
+    };
     for (const QString& item : prepareItems(words.arg1)) {
-        if (item == u"SKS") {
-            if (!words.arg2.isEmpty()) edPotSKS->setText(words.arg2);
-            cbSKSsamoPreverjanje->setChecked(false);
-            mmPrSKS->trigger();
-            btPripravaSKS->click();
-        } else if (item == u"OBR") {
-            if (!words.arg2.isEmpty()) edPotOBR->setText(words.arg2);
-            cbOBRsamoPreverjanje->setChecked(false);
-            mmPrOBR->trigger();
-            btPripravaOBR->click();
-        } else if (item == u"GRUPE" || item == u"PALETE") {
-            if (!words.arg2.isEmpty()) edPotOBR->setText(words.arg2);
-            pAutomatika = true;
-            (item == u"GRUPE" ? mmPrGrupe : mmPrPalete)->trigger();
-            (item == u"GRUPE" ? btPripravaGrupe : btPripravaPalete)->click();
-        } else if (item == u"PARAM") {
-            cbOBRsamoPreverjanje->setChecked(false);
-            mmPrParametri->trigger();
-            btPripravaParam->click();
+        if (const auto family = families.constFind(item); family != families.cend()) {
+            pressFamily(*family, words.arg2);
         } else {
             const PrepareTable table = parsePrepareTable(item);
             mmPrSplosne->trigger();

@@ -378,6 +378,17 @@ private:
     void runCommand(const CommandWords& words, const QString& line);
     bool commandConnect(const CommandWords& words);
     void commandLargeRB(const CommandWords& words);
+    // What a command presses for a family: its path field (set to the command's folder),
+    // its check-only box (unchecked), its menu item and its button.
+    struct FamilyStep
+    {
+        QLineEdit* path;
+        QCheckBox* checkOnly;
+        bool automatic;
+        QAction* menu;
+        QPushButton* button;
+    };
+    void pressFamily(const FamilyStep& step, const QString& folder);
     void commandRefresh(const CommandWords& words);
     void commandPrepare(const CommandWords& words);
     void commandSql(const CommandWords& words);

@@ -2,6 +2,7 @@
 
 #include "DemoDatabases.h"
 #include "IniFile.h"
+#include "TestHome.h"
 
 #include <QFile>
 #include <QProcess>
@@ -33,29 +34,12 @@ QString UnattendedRun::readFile(const QString& path)
 
 int UnattendedRun::run(const QStringList& arguments)
 {
-    QProcess program;
-    start(program, arguments);
-    if (!program.waitForFinished(90 * 1000)) {
-        program.kill();
-        program.waitForFinished();
-        log = QString::fromUtf8(program.readAll());
-        return -1;
-    }
-    log = QString::fromUtf8(program.readAll());
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    return testing_support::runOffscreen(QStringLiteral(ZORV_SQL_PROGRAM), home.path(), arguments, log);
 }
 
 void UnattendedRun::start(QProcess& program, const QStringList& arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ZORV_HOME", home.path());
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(home.path());
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(ZORV_SQL_PROGRAM), arguments);
+    testing_support::startOffscreen(program, QStringLiteral(ZORV_SQL_PROGRAM), home.path(), arguments);
 }
 
 int UnattendedRun::runFile(const QByteArray& lines, const QStringList& after)

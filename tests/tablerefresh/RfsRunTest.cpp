@@ -2,10 +2,10 @@
 #include "RfsFixture.h"
 
 #include "DemoDatabases.h"
+#include "TestHome.h"
 #include "TextFile.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace {
 
@@ -28,22 +28,7 @@ protected:
     // Runs zorv_rfs in the home folder; its exit code (-1 when it did not end in time).
     int run(const QStringList& arguments)
     {
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("ZORV_HOME", home.path());
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(home.path());
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(ZORV_RFS_PROGRAM), arguments);
-        const bool ended = program.waitForFinished(90 * 1000);
-        if (!ended) program.kill();
-        program.waitForFinished();
-        output = QString::fromUtf8(program.readAll());
-        if (!ended || program.exitStatus() != QProcess::NormalExit) return -1;
-        return program.exitCode();
+        return testing_support::runOffscreen(QStringLiteral(ZORV_RFS_PROGRAM), home.path(), arguments, output);
     }
 
     int runScript(const QString& name, const QByteArray& lines)

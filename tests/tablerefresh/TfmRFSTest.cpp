@@ -365,3 +365,47 @@ TEST_F(TfmRFSTest, FamilyButtonsFailWithAClearMessageUntilTheirRoutinesExist)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TfmRFSTest, CommandsPressTheFamiliesPagesAndButtons)
+{
+    createWindow({"CURR_SAVE_DIR=rfs\\"});
+    writeFile(home.filePath("rfs/T1.str"), "TABELA=ZARN.T1\n");
+    writeFile(home.filePath("rfs/T2.str"), "TABELA=ZARN.T2\n");
+    writeFile(home.filePath("run.txt"), "REFRESH SKS,OBR\n"
+                                        "/AB_REFRESH PARAM,GRUPE d:\\x\n"
+                                        "/CD_REFRESH SKS\n"
+                                        "PREPARE SKS,PALETE\n"
+                                        "PREPARE T1 \"a = 1, b\"\n"
+                                        "REFRESH T2\n");
+    logOn("ZARN", "zarn");
+    QStringList calls;
+    FamilyRoutines::install([&calls](TfmRFS& window, FamilyRoutine routine) {
+        QString call = FamilyRoutines::name(routine);
+        if (routine == FamilyRoutine::ParseStructureFile) {
+            window.tabela = window.meDyn->toPlainText().section('=', 1).trimmed();
+            call += ' ' + window.tabela;
+        }
+        if (routine == FamilyRoutine::PrepareGeneralTable) call += ' ' + window.edSplosnoFilter->text();
+        if (routine == FamilyRoutine::RefreshGroups) call += ' ' + window.edPotOBR->text();
+        calls << call;
+    });
+    rfs->cbSKSsamoPreverjanje->setChecked(true);
+    rfs->runParamType = "@" + home.filePath("run.txt");
+    rfs->runParamvalue3 = "AB";
+    rfs->RunCommandList();
+    FamilyRoutines::install({});
+
+    EXPECT_EQ(calls, (QStringList{"RefreshSKS", "RefreshOBR", "RefreshParam", "RefreshGroups D:\\X", "PrepareSKS",
+                                  "PreparePallets", "ParseStructureFile ZARN.T1", "PrepareGeneralTable a = 1, b",
+                                  "ParseStructureFile ZARN.T2", "RefreshGeneralTable"}));
+    EXPECT_FALSE(rfs->cbSKSsamoPreverjanje->isChecked());
+    EXPECT_TRUE(rfs->pAutomatika);
+    EXPECT_TRUE(rfs->p_autoPrepare);
+    EXPECT_EQ(rfs->currTabela, "T2");
+    EXPECT_EQ(rfs->edOsvFile->text(), home.filePath("rfs/T2.str"));
+    EXPECT_EQ(rfs->exitCode(), 0);
+}
+
+} // namespace
