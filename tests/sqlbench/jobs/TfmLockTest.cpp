@@ -463,3 +463,25 @@ TEST_F(TfmLockTest, LockEntryOpensTheConsoleOfTheServersVersionAndKeepsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TfmLockTest, SlovenianConsoleAsksInTheProgramsDialog)
+{
+    main->currLanguage = "SLO";
+    open();
+    EXPECT_EQ(window->pcList->tabText(1), "Zgodovina zaklepanj");
+    EXPECT_EQ(window->btCloseConn->text(), "Briši semaforje tren.povezave");
+    EXPECT_EQ(window->paJob->btStart->text(), "Start Semaforjev");
+    EXPECT_EQ(window->paJob->laStartDate->text(), "Začetek :");
+    EXPECT_EQ(window->tabHist->cbUnlockI->text(), "Odkleni nasilno (D#)");
+    EXPECT_EQ(window->tabHist->nizWrongDate, "Napačen datum !");
+
+    window->tabHist->dbgLog->hide();
+    window->tabHist->spPrint->click();
+    ASSERT_FALSE(dialogs->requests().isEmpty());
+    EXPECT_EQ(dialogs->requests().last().text, "Najprej pripravi podatke z gumbom Osveži !");
+    EXPECT_EQ(dialogs->requests().last().kind, DialogKind::MessageDialog);
+}
+
+} // namespace
