@@ -4,6 +4,7 @@
 #include "AddGrante.h"
 #include "Admin.h"
 #include "AnalSystem.h"
+#include "Analyze.h"
 #include "Dialogs.h"
 #include "FreeSpace.h"
 #include "Install.h"
@@ -60,6 +61,7 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
              delete backup;
              return nullptr;
          }}},
+        {MonitorWindow::TableAnalysis, {[](TfmMonitor& m) -> QWidget* { return new TfmAnalyze(m); }}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},
