@@ -6,7 +6,11 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 TfmDBF::TfmDBF(QWidget* parent) : QDialog(parent)
 {
@@ -15,7 +19,31 @@ TfmDBF::TfmDBF(QWidget* parent) : QDialog(parent)
     resize(760, 460);
     dbgDBF = FormWidgets::named<QTableWidget>("dbgDBF", this);
     dbgDBF->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbnDBF = FormWidgets::named<QWidget>("dbnDBF", this);
+    auto* buttons = new QHBoxLayout(dbnDBF);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    const struct
+    {
+        const char* name;
+        QStyle::StandardPixmap icon;
+        QString hint;
+        std::function<int()> row;
+    } moves[] = {
+        {"nbFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("Prvi zapis"), [] { return 0; }},
+        {"nbPrior", QStyle::SP_MediaSeekBackward, QStringLiteral("Prejšnji zapis"),
+         [this] { return dbgDBF->currentRow() - 1; }},
+        {"nbNext", QStyle::SP_MediaSeekForward, QStringLiteral("Naslednji zapis"),
+         [this] { return dbgDBF->currentRow() + 1; }},
+        {"nbLast", QStyle::SP_MediaSkipForward, QStringLiteral("Zadnji zapis"), [this] { return dbgDBF->rowCount() - 1; }},
+    };
+    for (const auto& move : moves) {
+        QToolButton* button = FormWidgets::toolButton(dbnDBF, move.name, move.icon, move.hint);
+        connect(button, &QToolButton::clicked, this, [this, row = move.row] { moveTo(row()); });
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(dbnDBF);
     layout->addWidget(dbgDBF);
 }
 
@@ -32,6 +60,12 @@ void TfmDBF::fill(TXBase& table)
         for (int f = 1; f <= table.FieldCount(); ++f)
             dbgDBF->setItem(row, f - 1, new QTableWidgetItem(table.GetFieldByNumber(f)));
     dbgDBF->setRowCount(row);
+}
+
+void TfmDBF::moveTo(int row)
+{
+    if (dbgDBF->rowCount() == 0) return;
+    dbgDBF->setCurrentCell(std::clamp(row, 0, dbgDBF->rowCount() - 1), std::max(dbgDBF->currentColumn(), 0));
 }
 
 void TfmDBF::showTable(TXBase& table)

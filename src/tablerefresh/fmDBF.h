@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QTableWidget;
+class QWidget;
 class TXBase;
 
 // The DBF viewer: the records of an open DBF file in a grid.
@@ -17,7 +18,10 @@ public:
     void showTable(TXBase& table);
 
     QTableWidget* dbgDBF = nullptr;
+    // First, prior, next and last record of the grid.
+    QWidget* dbnDBF = nullptr;
 
 private:
     void fill(TXBase& table);
+    void moveTo(int row);
 };
