@@ -409,3 +409,23 @@ TEST_F(TfmRFSTest, CommandsPressTheFamiliesPagesAndButtons)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TfmRFSTest, ALargeRbSwitchedOffByTheListIsNotSwitchedOffAgain)
+{
+    createWindow();
+    writeFile(home.filePath("on.txt"), "LARGERB ON\n");
+    writeFile(home.filePath("onoff.txt"), "LARGERB ON\nlargerb off\n");
+    logOn("ZARN", "zarn");
+    const QString status = "select status from dba_rollback_segs where segment_name='LARGERB'";
+    for (const char* script : {"on.txt", "onoff.txt"}) {
+        DialogRecorder recorder;
+        rfs->runParamType = "@" + home.filePath(script);
+        rfs->RunCommandList();
+        EXPECT_EQ(recorder.texts(), (QStringList{"LARGE RB is ONLINE", "LARGE RB is OFFLINE"})) << script;
+        EXPECT_EQ(scalar("SYSTEM", status), "OFFLINE") << script;
+    }
+}
+
+} // namespace
