@@ -86,11 +86,20 @@ void TfmRFS::stepsAfterLogon()
     currMoreInstall = InstallationFile::marks(currServer);
     if (currMoreInstall) setWindowTitle(p_nizMain + QStringLiteral("  ") + currUser + u'@' + currServer +
                                         QStringLiteral("  (MULTIUSER) "));
-    if (declRunParam) UnattendedDialogs::start(*tiAutoStart);
     InitLogParam();
     if (declRunParam) {
         p_installations.clear();
-        if (currMoreInstall) loadInstallations();
+        try {
+            if (currMoreInstall) loadInstallations();
+        } catch (const std::exception& error) {
+            // Without its installations the run cannot go on.
+            markRunFailed();
+            Dialogs::showError(QStringLiteral("Seznama instalacij ZORV_UTIL.ZORV_INSTALATIONS ni mogoče prebrati: ") +
+                               QString::fromUtf8(error.what()));
+            if (UnattendedDialogs::withoutOperator()) close();
+            return;
+        }
+        UnattendedDialogs::start(*tiAutoStart);
     } else {
         NapolniMUuser();
         p_autoConnect = true;

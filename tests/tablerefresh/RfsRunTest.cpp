@@ -119,6 +119,18 @@ TEST_F(RfsRun, MultiInstallationScriptsRunOncePerInstallation)
     EXPECT_TRUE(logFile("RFS_VUDO3.LOG").contains("CONNECT ZARN ***** DEMO"));
 }
 
+TEST_F(RfsRun, AnInstallationListThatCannotBeReadEndsTheRun)
+{
+    writeFile(home.filePath("vecInstalacij"), "DEMO TRUE\n");
+    EXPECT_EQ(runScript("MU_run.txt", "CONNECT USER2 user2 DEMO\n"
+                                      "SQL \"insert into zarn.rfs_seen values (user, 1)\"\n"
+                                      "SQL \"commit\"\n"),
+              1)
+        << output.toStdString();
+    EXPECT_EQ(seen(), "");
+    EXPECT_TRUE(output.contains("ZORV_INSTALATIONS")) << output.toStdString();
+}
+
 TEST_F(RfsRun, TheDemoScriptStopsAtTheFirstFamilyUntilTheFamiliesExist)
 {
     EXPECT_EQ(run({"@rfs/DEMO_RFS.txt"}), 1) << output.toStdString();
