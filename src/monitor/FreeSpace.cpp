@@ -132,6 +132,8 @@ void TfmFreeSpace::refreshSegments()
     quSegm->SQL()[kOrderLine] = rbSize->isChecked() ? QStringLiteral("order by blocks desc")
                                                     : QStringLiteral("order by segment_name,blocks");
     quSegm->Open();
+    for (const char* lookup : {"FULL_OWNER", "FULL_NAME"})
+        dbgSegm->setColumnHidden(quSegm->FieldByName(QString::fromLatin1(lookup)).Index(), true);
 }
 
 QString TfmFreeSpace::segmentInfo()
