@@ -54,18 +54,27 @@ QString datafileClause(const TaDF& page, bool hadSize, bool autoExtendChecked)
     return clause;
 }
 
+// The status statement's word in mode "Modify": none when the status stayed.
+QString changedStatus(const QString& now, const QString& before, const QString& offline)
+{
+    return now == before ? QString() : now == u"F" ? offline : QStringLiteral("ONLINE");
+}
+
+QString success(const QString& object, bool isNew, const QString& mark)
+{
+    return object + (isNew ? QStringLiteral(" CREATED") : QStringLiteral(" UPDATED")) + mark;
+}
+
 } // namespace
 
 StoragePlan tablespace(const TaTS& shown, const TaTS& snapshot, bool isNew, const QString& datafileClause)
 {
     TaTS page = shown;
     StoragePlan plan;
-    plan.success = QStringLiteral("TABLESPACE CREATED!");
+    plan.success = success(QStringLiteral("TABLESPACE"), isNew, QStringLiteral("!"));
     QString status;
     if (!isNew) {
-        plan.success = QStringLiteral("TABLESPACE UPDATED!");
-        if (page.Online != snapshot.Online)
-            status = page.Online == u"F" ? QStringLiteral("OFFLINE NORMAL") : QStringLiteral("ONLINE");
+        status = changedStatus(page.Online, snapshot.Online, QStringLiteral("OFFLINE NORMAL"));
         for (auto field : {&TaTS::Name, &TaTS::Online, &TaTS::ReadOnly, &TaTS::Permanent, &TaTS::IniSize,
                            &TaTS::NextSize, &TaTS::Inc, &TaTS::Min, &TaTS::Unlimited, &TaTS::Value})
             keepChanged(page.*field, snapshot.*field);
@@ -125,12 +134,10 @@ StoragePlan datafile(const TaDF& shown, const TaDF& snapshot, bool isNew, bool a
 {
     TaDF page = shown;
     StoragePlan plan;
-    plan.success = QStringLiteral("DATAFILE CREATED!");
+    plan.success = success(QStringLiteral("DATAFILE"), isNew, QStringLiteral("!"));
     QString status;
     if (!isNew) {
-        plan.success = QStringLiteral("DATAFILE UPDATED!");
-        if (page.Online != snapshot.Online)
-            status = page.Online == u"F" ? QStringLiteral("OFFLINE") : QStringLiteral("ONLINE");
+        status = changedStatus(page.Online, snapshot.Online, QStringLiteral("OFFLINE"));
         for (auto field : {&TaDF::Online, &TaDF::TableSpace, &TaDF::UseExisting, &TaDF::FileSize,
                            &TaDF::EnableAuto, &TaDF::Increment, &TaDF::Unlimited, &TaDF::Value})
             keepChanged(page.*field, snapshot.*field);
@@ -161,13 +168,11 @@ StoragePlan rollbackSegment(const TaRB& shown, const TaRB& snapshot, bool isNew)
 {
     TaRB page = shown;
     StoragePlan plan;
-    plan.success = QStringLiteral("ROLLBACK SEGMENT CREATED");
+    plan.success = success(QStringLiteral("ROLLBACK SEGMENT"), isNew, {});
     QString status;
     bool optimalChanged = !page.OptSize.isEmpty();
     if (!isNew) {
-        plan.success = QStringLiteral("ROLLBACK SEGMENT UPDATED");
-        if (page.Online != snapshot.Online)
-            status = page.Online == u"F" ? QStringLiteral("OFFLINE") : QStringLiteral("ONLINE");
+        status = changedStatus(page.Online, snapshot.Online, QStringLiteral("OFFLINE"));
         optimalChanged = page.OptSize != snapshot.OptSize;
         keepChanged(page.NextSize, snapshot.NextSize);
         keepChanged(page.Max, snapshot.Max);

@@ -53,25 +53,9 @@ protected:
         return names;
     }
 
-    // The values of a query's first column, joined by ",".
-    static QString joined(const QString& sql)
-    {
-        TOracleSession session;
-        session.SetLogonUsername("ADMIN");
-        session.SetLogonPassword("admin");
-        session.SetLogonDatabase("DEMO");
-        session.LogOn();
-        TOracleQuery query;
-        query.SetSession(&session);
-        query.SetSQLText(sql);
-        query.Execute();
-        QStringList values;
-        for (; !query.Eof(); query.Next())
-            values << query.FieldAsString(0);
-        return values.join(',');
-    }
+    QString joined(const QString& sql) { return values("ADMIN", sql).join(','); }
 
-    static QString roles(const QString& user)
+    QString roles(const QString& user)
     {
         return joined("select granted_role from dba_role_privs where grantee = '" + user + "' order by 1");
     }
@@ -196,6 +180,17 @@ TEST_F(TfmAdminTest, RefusalsAndErrorsNameTheStatementWithoutPassword)
     admin->btRoleShrani->setEnabled(true);
     admin->btRoleShrani->click();
     EXPECT_EQ(recorder.texts().last(), "AKCIJA NA SYSTEM NI DOVOLJENA!");
+}
+
+TEST_F(TfmAdminTest, SchemaOwnersGetEveryRoleAndTheirTablespaces)
+{
+    admin->pcAdmin->setCurrentWidget(admin->tsNovi);
+    admin->edIme->setText("zorv_util");
+    emit admin->edIme->editingFinished();
+    for (int i = 0; i < admin->clbNoveRole->count(); ++i)
+        EXPECT_EQ(admin->clbNoveRole->item(i)->checkState(), Qt::Checked) << i;
+    EXPECT_EQ(admin->cbNoviDefTS->currentText(), "ZARN_PR");
+    EXPECT_EQ(admin->cbNoviTempTS->currentText(), "ZARN_TEMP");
 }
 
 TEST_F(TfmAdminTest, FiltersByUserAndRole)

@@ -38,6 +38,11 @@ QStringList MonitorFixture::logOn(const QString& user, const QString& password, 
 
 QString MonitorFixture::scalar(const QString& user, const QString& sql)
 {
+    return values(user, sql).value(0);
+}
+
+QStringList MonitorFixture::values(const QString& user, const QString& sql)
+{
     TOracleSession session;
     session.SetLogonUsername(user);
     session.SetLogonPassword(user.toLower());
@@ -47,7 +52,10 @@ QString MonitorFixture::scalar(const QString& user, const QString& sql)
     query.SetSession(&session);
     query.SetSQLText(sql);
     query.Execute();
-    return query.Eof() ? QString() : query.FieldAsString(0);
+    QStringList column;
+    for (; !query.Eof(); query.Next())
+        column << query.FieldAsString(0);
+    return column;
 }
 
 DialogRecorder::Handler MonitorFixture::logonAnswer(const QString& user, const QString& password)

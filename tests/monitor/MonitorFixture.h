@@ -22,5 +22,7 @@ protected:
     QWidget* openAsAdmin(MonitorWindow window);
     // The first value of a query on a session of its own (empty when no row).
     QString scalar(const QString& user, const QString& sql);
+    // The first column of every row of a query on a session of its own.
+    QStringList values(const QString& user, const QString& sql);
     std::unique_ptr<TfmMonitor> monitor;
 };
