@@ -18,4 +18,9 @@ QString read(int number);
 // file cannot be written.
 void store(int number, const QString& password);
 
+// The first password of the database users made for the application users of hosted
+// installations (key CURR_FIRST_USER_PASSWORD of the same section, encrypted alike).
+QString readFirstUserPassword();
+void storeFirstUserPassword(const QString& password);
+
 } // namespace ConfiguredPasswords

@@ -1,5 +1,6 @@
 #include "FormWidgets.h"
 
+#include "CThemedDBGrid.h"
 #include "Dialogs.h"
 
 #include <QApplication>
@@ -44,6 +45,25 @@ void keepUpperCase(QLineEdit* edit)
         edit->setText(text.toUpper());
         edit->setCursorPosition(cursor);
     });
+}
+
+TThemedDBGrid* listGrid(QWidget* owner, const char* name, TOracleDataSet* dataSet, bool editable)
+{
+    auto* grid = new TThemedDBGrid(owner, TGridOrigin::Converted);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->SetDataSet(dataSet);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (!editable) grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* layout = new QHBoxLayout;
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch();
+    return layout;
 }
 
 QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly)

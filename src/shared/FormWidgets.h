@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,6 +8,10 @@
 #include <QStyle>
 #include <QToolButton>
 #include <functional>
+#include <initializer_list>
+
+class TOracleDataSet;
+class TThemedDBGrid;
 
 // Small helpers that the windows' layouts share: every control gets its object name (the
 // name the spec gives it), so that tests and the language routines find it.
@@ -29,6 +34,10 @@ QLineEdit* upperEdit(QWidget* owner, const char* name);
 QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly);
 // Makes an edit keep its text in upper case while it is typed.
 void keepUpperCase(QLineEdit* edit);
+// A grid over the dataset that selects whole rows; only an editable one edits its cells.
+TThemedDBGrid* listGrid(QWidget* owner, const char* name, TOracleDataSet* dataSet, bool editable = false);
+// The widgets side by side from the left.
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets);
 
 // Runs a handler; an error that reaches it goes to the default error box.
 void guarded(const std::function<void()>& handler);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 using FormWidgets::named;
+using FormWidgets::row;
 using FormWidgets::pushButton;
 
 namespace {
@@ -26,25 +27,6 @@ TDBEdit* boundEdit(QWidget* owner, const char* name, TOracleDataSet* dataSet, co
     edit->SetDataField(QString::fromLatin1(field));
     edit->DataLink()->SetReadOnly(readOnly);
     return edit;
-}
-
-TThemedDBGrid* grid(QWidget* owner, const char* name, TOracleDataSet* dataSet)
-{
-    auto* result = new TThemedDBGrid(owner, TGridOrigin::Converted);
-    result->setObjectName(QString::fromLatin1(name));
-    result->SetDataSet(dataSet);
-    result->setSelectionBehavior(QAbstractItemView::SelectRows);
-    result->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return result;
-}
-
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* layout = new QHBoxLayout;
-    for (QWidget* widget : widgets)
-        layout->addWidget(widget);
-    layout->addStretch();
-    return layout;
 }
 
 QLineEdit* filterEdit(QWidget* owner, const char* name)
@@ -87,7 +69,7 @@ QWidget* TfmSistemskiParametri::buildEntryTab()
     DBNVnos = named<TDBNavigator>("DBNVnos", page);
     DBNVnos->SetDataSet(quSisPar);
     DBNVnos->SetVisibleButtons({nbPost, nbCancel});
-    DBGrid2 = grid(page, "DBGrid2", quSisPar);
+    DBGrid2 = FormWidgets::listGrid(page, "DBGrid2", quSisPar);
 
     dbeVnosIme = boundEdit(page, "dbeVnosIme", quSisPar, "PARAM_IME", true);
     dbeVnosTip = boundEdit(page, "dbeVnosTip", quSisPar, "PARAM_TIP", true);
@@ -133,7 +115,7 @@ QWidget* TfmSistemskiParametri::buildDefinitionTab()
     dbnSisPar = named<TDBNavigator>("dbnSisPar", page);
     dbnSisPar->SetDataSet(quSisPar);
     dbnSisPar->SetVisibleButtons({nbNext, nbInsert, nbDelete, nbEdit, nbPost, nbCancel});
-    DBGrid1 = grid(page, "DBGrid1", quSisPar);
+    DBGrid1 = FormWidgets::listGrid(page, "DBGrid1", quSisPar);
 
     dbeParIme = boundEdit(page, "dbeParIme", quSisPar, "PARAM_IME", false);
     dbcParTip = named<TDBComboBox>("dbcParTip", page);

@@ -1,10 +1,12 @@
 #include "ShellWindows.h"
 
+#include "MoreUsers.h"
 #include "Refresh.h"
 #include "Setup.h"
 
 void registerShellWindows()
 {
+    registerHostingWindow();
     registerRefreshWindow();
     registerSetupWindow();
 }
