@@ -1,6 +1,7 @@
 #include "FamilyRoutines.h"
 
 #include "Errors.h"
+#include "fmRFS.h"
 
 namespace FamilyRoutines {
 
@@ -12,6 +13,22 @@ Handler& installed()
     return handler;
 }
 
+// The routines this version of the program carries; the others are not available.
+bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
+{
+    switch (routine) {
+    case FamilyRoutine::ParseStructureFile:
+        if (rfs.ParseStructureFile() < 0)
+            throw EZorvError(QStringLiteral("Struktura tabele %1 navaja stolpce, ki jih tabela nima.").arg(rfs.tabela));
+        return true;
+    case FamilyRoutine::PrepareGeneralTable:
+        rfs.PrepareGeneralTable();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void install(Handler handler)
@@ -21,9 +38,12 @@ void install(Handler handler)
 
 void run(TfmRFS& rfs, FamilyRoutine routine)
 {
-    if (!installed())
+    if (installed()) {
+        installed()(rfs, routine);
+        return;
+    }
+    if (!runBuiltIn(rfs, routine))
         throw EZorvError(QStringLiteral("%1: ta prenos v tej različici programa ni na voljo.").arg(name(routine)));
-    installed()(rfs, routine);
 }
 
 QString name(FamilyRoutine routine)

@@ -34,11 +34,12 @@ namespace FamilyRoutines {
 
 using Handler = std::function<void(TfmRFS&, FamilyRoutine)>;
 
-// The routines register here; an empty handler removes them.
+// A handler registered here takes the place of the program's own routines; an empty one
+// gives them back.
 void install(Handler handler);
 
-// Runs a routine on the main window. While no routine is registered it throws
-// EZorvError naming the routine.
+// Runs a routine on the main window. A routine this version does not carry throws
+// EZorvError naming it.
 void run(TfmRFS& rfs, FamilyRoutine routine);
 
 // The routine's name as the messages give it.

@@ -3,6 +3,8 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "StructureFile.h"
+#include "TOracleQuery.h"
 #include "TextFile.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -45,7 +48,7 @@ void TfmRFS::parseStructureInto(const QString& file)
     gbPrSplosne->setTitle(tabela);
     btPrSplosne->setEnabled(true);
     QString keys;
-    for (const tipKljuc& key : aKljuc.mid(0, 6)) keys += u' ' + key.ime;
+    for (const tipKljuc& key : aKljuc.mid(0, 6)) keys += u' ' + key.imePolja;
     edKljuc->setText(keys);
     edAutoPolje->setText(autoFieldText(poljeAuto, sekAuto));
 }
@@ -95,7 +98,7 @@ void TfmRFS::preberiStrukturo()
     currTabela = dot < 0 ? tabela : tabela.mid(dot + 1);
     btOsvSplosne->setEnabled(true);
     QStringList keys;
-    for (const tipKljuc& key : aKljuc.mid(0, 6)) keys << key.ime;
+    for (const tipKljuc& key : aKljuc.mid(0, 6)) keys << key.imePolja;
     edOsvKljuc->setText(keys.join(QStringLiteral(", ")));
     edOsvAuto->setText(poljeAuto.isEmpty() ? QString() : autoFieldText(poljeAuto, sekAuto));
 }
@@ -104,11 +107,11 @@ void TfmRFS::fillUpdateFields()
 {
     cbUpdateFields->clear();
     for (const tipKolone& column : std::as_const(aKolone)) {
-        if (column.ime.isEmpty()) continue;
-        auto* item = new QListWidgetItem(column.ime.toUpper(), cbUpdateFields);
+        if (column.imePolja.isEmpty()) continue;
+        auto* item = new QListWidgetItem(column.imePolja.toUpper(), cbUpdateFields);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         // The business schema's audit columns are not updated by default.
-        item->setCheckState(column.ime.endsWith(QStringLiteral("ZPL"), Qt::CaseInsensitive) ? Qt::Unchecked
+        item->setCheckState(column.imePolja.endsWith(QStringLiteral("ZPL"), Qt::CaseInsensitive) ? Qt::Unchecked
                                                                                             : Qt::Checked);
     }
 }
@@ -119,4 +122,49 @@ bool TfmRFS::IsFieldCheckedForUpdate(const QString& AFieldName) const
     for (int i = 0; i < cbUpdateFields->count(); ++i)
         if (cbUpdateFields->item(i)->text() == wanted) return cbUpdateFields->item(i)->checkState() == Qt::Checked;
     return false;
+}
+
+int TfmRFS::ParseStructureFile()
+{
+    const StructureFile structure = readStructureFile(meDyn->toPlainText().split(u'\n'),
+                                                      [this](const QString& value) { return zamenjave(value, QStringLiteral("SQL")); });
+    tabela = structure.tabela;
+    aKljuc = structure.aKljuc;
+    aKolone = structure.aKolone;
+    poljeAuto = structure.poljeAuto;
+    sekAuto = structure.sekAuto;
+    QString owner;
+    QString table;
+    splitStructureTable(tabela, currUser, owner, table);
+    CheckStructureColumn(owner, table, QStringLiteral("#####"), true);
+    // Every column is tested, so that each missing one is reported.
+    const bool allExist = std::count_if(structure.namedColumns.cbegin(), structure.namedColumns.cend(),
+                                        [&](const QString& column) {
+                                            return !CheckStructureColumn(owner, table, column, true);
+                                        }) == 0;
+    return allExist ? int(aKolone.size()) : -1;
+}
+
+bool TfmRFS::CheckStructureColumn(const QString& owner, const QString& table, const QString& column, bool showMessage)
+{
+    if (column == u"#####") {
+        splitStructureTable(table, owner, checkOwner_, checkTable_);
+        quDyn->DeleteVariables();
+        quDyn->SetSQLText(QStringLiteral("select count(*) obstaja from dba_tab_columns where owner=:lastnik  and "
+                                         "table_name=:tabela and column_name=:kolona"));
+        quDyn->DeclareVariable(QStringLiteral("lastnik"), otString);
+        quDyn->DeclareVariable(QStringLiteral("tabela"), otString);
+        quDyn->DeclareVariable(QStringLiteral("kolona"), otString);
+        quDyn->SetVariable(QStringLiteral("lastnik"), checkOwner_);
+        quDyn->SetVariable(QStringLiteral("tabela"), checkTable_);
+        return false;
+    }
+    quDyn->SetVariable(QStringLiteral("kolona"), column);
+    quDyn->Execute();
+    const bool exists = quDyn->FieldAsInteger(QStringLiteral("obstaja")) == 1;
+    quDyn->Close();
+    if (!exists && showMessage)
+        Dialogs::showMessage(checkOwner_ + u'.' + checkTable_ + QStringLiteral("  polje: ") + column +
+                             QStringLiteral("  NE OBSTAJA!"));
+    return exists;
 }

@@ -58,6 +58,7 @@ TfmRFS::TfmRFS(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     quTmp = query(this, osOracle, "quTmp");
     quSQL = query(this, osOracle, "quSQL");
     quUpdate2 = query(this, osOracle, "quUpdate2");
+    quDyn = query(this, osOracle, "quDyn");
     meDyn = hiddenMemo(this, "meDyn");
     meMU = hiddenMemo(this, "meMU");
     mePopr = hiddenMemo(this, "mePopr");

@@ -123,6 +123,7 @@ public:
     TOracleQuery* quTmp = nullptr;
     TOracleQuery* quSQL = nullptr;
     TOracleQuery* quUpdate2 = nullptr;
+    TOracleQuery* quDyn = nullptr;
     TXBase* taDBF = nullptr;
     TXBase* taDBF1 = nullptr;
     TXBase* taDBF2 = nullptr;
@@ -326,6 +327,8 @@ public:
     void generirajDBF(QObject* Sender, const QString& upor, const QString& tabela);
     bool CreateDBFFromStructure(const QString& path, const QList<tipDBFStruktura>& fields);
     static tipDBFStruktura prirediTip(const QString& polje, const QString& oracleType, int length, int decimals);
+    // The mapping of master/detail (".mst") structures: real DBF dates, long texts as memos.
+    static tipDBFStruktura prirediTipMst(const QString& polje, const QString& oracleType, int length, int decimals);
     QString zamenjave(const QString& niz, const QString& tip) const;
     void SetTableTriggers(const QString& owner, const QString& table, const QString& state);
     static int GetDBFFieldType(TXBase& dbf, const QString& fieldName);
@@ -336,6 +339,14 @@ public:
     void preberiStrukturo();
     void fillUpdateFields();
     bool IsFieldCheckedForUpdate(const QString& AFieldName) const;
+    // Reads the structure file held in meDyn into the structure state: the number of columns,
+    // or -1 when a column it names does not exist.
+    int ParseStructureFile();
+    // Column "#####" prepares the test for the owner and table; any other column is tested.
+    bool CheckStructureColumn(const QString& owner, const QString& table, const QString& column, bool showMessage);
+
+    // --- general tables (RfsGeneralTables.cpp)
+    void PrepareGeneralTable();
 
     // --- pages (RfsPages.cpp)
     void btPrSplosneClick();
@@ -401,6 +412,10 @@ private:
     void loadSettingsFile(QPlainTextEdit* memo, const QString& fileName, bool clearWhenMissing);
     void runFamilyGuarded(FamilyRoutine routine);
     void parseStructureInto(const QString& file);
+    // The DBF file of the loaded structure file.
+    QString generalTableDbfName() const;
+    // The side-file key of a long text of the current row: table, column and key values.
+    QString generalTableSideKey(const QString& column) const;
 
     // The directories as the settings hold them (the fields hold them resolved, or the
     // replication or command-line ones in their place).
@@ -418,6 +433,9 @@ private:
     bool stopList_ = false;
     std::unique_ptr<LongTextList> FFileStringList;
     QString longTextDir_;
+    // The table that CheckStructureColumn tests columns of.
+    QString checkOwner_;
+    QString checkTable_;
     std::unique_ptr<UnattendedDialogs> unattended_;
 };
 

@@ -185,23 +185,31 @@ TEST_F(TfmRFSTest, DbfFilesOfTheFamilyTablesFollowTheDictionary)
     }
 }
 
-TEST_F(TfmRFSTest, TypeMappingOfTheStructureEditor)
+TEST_F(TfmRFSTest, TypeMappingsOfBothStructureKinds)
 {
     struct Case
     {
+        bool master;
         const char* type;
         int length;
         int decimals;
         const char* dbfType;
         int dbfLength;
     };
-    const Case cases[] = {{"NUMBER", 10, 2, "C", 11}, {"NUMBER", 10, 0, "C", 10}, {"NUMBER", 22, 0, "C", 22},
-                          {"INTEGER", 5, 0, "C", 5},  {"DATE", 7, 0, "C", 19},    {"CLOB", 4000, 0, "M", 10},
-                          {"LONG", 0, 0, "M", 10},    {"VARCHAR2", 40, 0, "C", 40}};
+    // Numbers keep room for their sign and, with decimals, the decimal point.
+    const Case cases[] = {
+        {false, "NUMBER", 8, 2, "C", 10},      {false, "NUMBER", 10, 0, "C", 11},    {false, "NUMBER", 22, 0, "C", 23},
+        {false, "INTEGER", 5, 0, "C", 6},      {false, "DATE", 7, 0, "C", 19},       {false, "CLOB", 4000, 0, "M", 10},
+        {false, "LONG", 0, 0, "M", 10},        {false, "VARCHAR2", 40, 0, "C", 40},  {false, "VARCHAR2", 300, 0, "C", 300},
+        {true, "NUMBER", 8, 2, "C", 10},       {true, "DATE", 7, 0, "D", 8},         {true, "VARCHAR2", 300, 0, "M", 10},
+        {true, "VARCHAR2", 255, 0, "C", 255},  {true, "CLOB", 4000, 0, "C", 4000},   {true, "LONG RAW", 0, 0, "M", 10},
+        {true, "BLOB", 4000, 0, "M", 10},
+    };
     for (const Case& c : cases) {
-        const tipDBFStruktura field = TfmRFS::prirediTip("F", c.type, c.length, c.decimals);
-        EXPECT_EQ(field.tip, c.dbfType) << c.type;
-        EXPECT_EQ(field.dolzina, c.dbfLength) << c.type;
+        const tipDBFStruktura field = c.master ? TfmRFS::prirediTipMst("F", c.type, c.length, c.decimals)
+                                               : TfmRFS::prirediTip("F", c.type, c.length, c.decimals);
+        EXPECT_EQ(field.tip, c.dbfType) << c.type << ' ' << c.master;
+        EXPECT_EQ(field.dolzina, c.dbfLength) << c.type << ' ' << c.master;
         EXPECT_EQ(field.decimalk, 0);
     }
 }
@@ -322,8 +330,11 @@ TEST_F(TfmRFSTest, LongTextsMoveToTheSideFileAtTheirLimits)
 TEST_F(TfmRFSTest, UpdateFieldsListTheStructureColumns)
 {
     createWindow();
-    rfs->aKolone = {{"code_055", "VARCHAR2", 20, 0}, {"datumzpl", "DATE", 7, 0}, {"USER_ZPL", "VARCHAR2", 30, 0},
-                    {"ZPLX", "VARCHAR2", 1, 0},      {"", "", 0, 0}};
+    for (const char* name : {"code_055", "datumzpl", "USER_ZPL", "ZPLX", ""}) {
+        tipKolone column;
+        column.imePolja = name;
+        rfs->aKolone << column;
+    }
     rfs->fillUpdateFields();
     ASSERT_EQ(rfs->cbUpdateFields->count(), 4);
     EXPECT_EQ(rfs->cbUpdateFields->item(1)->text(), "DATUMZPL");

@@ -1,0 +1,136 @@
+// General tables described by a structure file: export into their DBF file.
+#include "fmRFS.h"
+
+#include "Dialogs.h"
+#include "Errors.h"
+#include "StructureFile.h"
+#include "TOracleQuery.h"
+#include "XBase1.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+
+constexpr int kCounterStep = 100;
+
+bool isNumeric(const QString& type)
+{
+    return type == u"INTEGER" || type == u"NUMBER";
+}
+
+bool isLongText(const QString& type)
+{
+    return type == u"MEMO" || type == u"CLOB" || type == u"LONG";
+}
+
+// A date as the program writes it: DD.MM.YYYY, followed by the time of day when it has one.
+QString dateText(const QDateTime& value, bool dbfDate)
+{
+    if (!value.isValid()) return {};
+    if (dbfDate) return value.toString(QStringLiteral("yyyyMMdd"));
+    if (value.time() == QTime(0, 0)) return value.toString(QStringLiteral("dd.MM.yyyy"));
+    return value.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+} // namespace
+
+QString TfmRFS::generalTableDbfName() const
+{
+    QString name = edSplFile->text().chopped(std::min<qsizetype>(4, edSplFile->text().size()));
+    if (cbDetail->isChecked()) {
+        // Only the file name is cut at its first ".", never a directory.
+        const qsizetype fileStart = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1;
+        const qsizetype dot = name.indexOf(u'.', fileStart);
+        if (dot >= 0) name.truncate(dot + 1);
+    }
+    return TXBase::StandardDBFName(name);
+}
+
+QString TfmRFS::generalTableSideKey(const QString& column) const
+{
+    QStringList parts{tabela, column};
+    for (const tipKljuc& key : aKljuc) parts << quDyn->FieldAsString(key.imePolja);
+    return parts.join(u'|');
+}
+
+void TfmRFS::PrepareGeneralTable()
+{
+    const bool master = !cbDetail->isChecked();
+    taDBF->Close();
+    taDBF->SetFilename(generalTableDbfName());
+    taDBF->Open();
+    const auto closeAll = qScopeGuard([this] {
+        quDyn->Close();
+        taDBF->Close();
+    });
+    taDBF->DBFZap(0);
+
+    QString owner;
+    QString table;
+    splitStructureTable(tabela, currUser, owner, table);
+    if (p_replikacija) {
+        CheckStructureColumn(owner, table, QStringLiteral("#####"), false);
+        if (CheckStructureColumn(owner, table, QStringLiteral("DATUMZPL"), false)) {
+            QString since;
+            najdizadnjiRefresh(tabela.toUpper(), since);
+            if (since.isEmpty()) since = QStringLiteral("1.1.1900");
+            const QString filter = edSplosnoFilter->text();
+            edSplosnoFilter->setText(filter + (filter.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) +
+                                     QStringLiteral(" datumzpl>= to_date('") + since +
+                                     QStringLiteral("','DD.MM.YYYY HH24:MI')"));
+        }
+    }
+    QStringList statement{QStringLiteral("select * from ") + tabela + u' '};
+    if (!edSplosnoFilter->text().isEmpty()) statement << edSplosnoFilter->text();
+    quDyn->DeleteVariables();
+    quDyn->SetSQL(statement);
+    quDyn->Execute();
+
+    int rows = 0;
+    for (; !quDyn->Eof() && !pKonec; quDyn->Next()) {
+        taDBF->Insert();
+        if (master) taDBF->PutFieldByName(QStringLiteral("POPRAVI"), QStringLiteral("*"));
+        for (const tipKolone& column : std::as_const(aKolone)) {
+            if (column.imePolja.isEmpty()) break;
+            const int field = taDBF->GetFieldNumberFromName(column.imePolja);
+            if (field == 0)
+                throw EZorvError(QStringLiteral("Datoteka %1 nima polja %2.").arg(taDBF->Filename(), column.imePolja));
+            QString value;
+            if (column.tipPolja == u"DATE") {
+                value = quDyn->FieldIsNull(column.imePolja)
+                            ? QString()
+                            : dateText(quDyn->FieldAsDate(column.imePolja), taDBF->GetFieldTypeChar(field) == u'D');
+            } else {
+                // The text as stored: a long text keeps its trailing blanks through the side file.
+                const ora::Value stored = quDyn->Field(column.imePolja);
+                value = stored.isText() ? stored.asText() : quDyn->FieldAsString(column.imePolja);
+            }
+            const bool memo = isLongText(column.tipPolja);
+            if (!aKljuc.isEmpty() && (column.tipPolja == u"VARCHAR2" || memo)) {
+                QString stored;
+                ShraniLongText(generalTableSideKey(column.imePolja), value, stored, memo ? xbfMemo : xbfChar);
+                value = stored;
+            }
+            // A number cut to its field would come back as another number.
+            if (isNumeric(column.tipPolja) && value.size() > taDBF->GetFieldSize(field))
+                throw EZorvError(QStringLiteral("%1.%2: vrednost %3 je daljša od polja DBF (%4 znakov).")
+                                     .arg(tabela, column.imePolja, value)
+                                     .arg(taDBF->GetFieldSize(field)));
+            taDBF->PutFieldByNumber(field, value);
+        }
+        taDBF->Post();
+        if (++rows % kCounterStep == 0) {
+            edPrStevec->setText(QString::number(rows));
+            QCoreApplication::processEvents();
+        }
+    }
+    edPrStevec->setText(QString::number(rows));
+    SaveFileStringList();
+    btPrShrani->setEnabled(true);
+    if (!pAutomatika) Dialogs::showMessage(QStringLiteral("PODATKI SO PRIPRAVLJENI"));
+}
