@@ -24,6 +24,9 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;
+    case FamilyRoutine::RefreshGeneralTable:
+        rfs.RefreshGeneralTable();
+        return true;
     default:
         return false;
     }

@@ -23,11 +23,6 @@ bool isNumeric(const QString& type)
     return type == u"INTEGER" || type == u"NUMBER";
 }
 
-bool isLongText(const QString& type)
-{
-    return type == u"MEMO" || type == u"CLOB" || type == u"LONG";
-}
-
 // A date as the program writes it: DD.MM.YYYY, followed by the time of day when it has one.
 QString dateText(const QDateTime& value, bool dbfDate)
 {
@@ -51,10 +46,10 @@ QString TfmRFS::generalTableDbfName() const
     return TXBase::StandardDBFName(name);
 }
 
-QString TfmRFS::generalTableSideKey(const QString& column) const
+QString TfmRFS::generalTableSideKey(const QString& column, const std::function<QString(const QString&)>& keyValue) const
 {
     QStringList parts{tabela, column};
-    for (const tipKljuc& key : aKljuc) parts << quDyn->FieldAsString(key.imePolja);
+    for (const tipKljuc& key : aKljuc) parts << keyValue(key.imePolja);
     return parts.join(u'|');
 }
 
@@ -110,10 +105,10 @@ void TfmRFS::PrepareGeneralTable()
                 const ora::Value stored = quDyn->Field(column.imePolja);
                 value = stored.isText() ? stored.asText() : quDyn->FieldAsString(column.imePolja);
             }
-            const bool memo = isLongText(column.tipPolja);
+            const bool memo = isLongTextType(column.tipPolja);
             if (!aKljuc.isEmpty() && (column.tipPolja == u"VARCHAR2" || memo)) {
                 QString stored;
-                ShraniLongText(generalTableSideKey(column.imePolja), value, stored, memo ? xbfMemo : xbfChar);
+                ShraniLongText(generalTableSideKey(column.imePolja, [this](const QString& key) { return quDyn->FieldAsString(key); }), value, stored, memo ? xbfMemo : xbfChar);
                 value = stored;
             }
             // A number cut to its field would come back as another number.

@@ -103,3 +103,8 @@ void splitStructureTable(const QString& tabela, const QString& defaultOwner, QSt
     // A schema substituted for an installation may be quoted; the dictionary holds it bare.
     if (owner.size() > 1 && owner.startsWith(u'"') && owner.endsWith(u'"')) owner = owner.mid(1, owner.size() - 2);
 }
+
+bool isLongTextType(const QString& type)
+{
+    return type == u"MEMO" || type == u"CLOB" || type == u"LONG";
+}

@@ -27,3 +27,6 @@ StructureFile readStructureFile(const QStringList& lines, const std::function<QS
 // The table of a TABELA value split into owner and table; `defaultOwner` when it names no owner.
 void splitStructureTable(const QString& tabela, const QString& defaultOwner, QString& owner, QString& table);
 
+
+// MEMO, CLOB and LONG columns: long texts, kept in the side file when they do not fit.
+bool isLongTextType(const QString& type);

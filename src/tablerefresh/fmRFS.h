@@ -4,6 +4,8 @@
 #include "FamilyRoutines.h"
 #include "Tipi.h"
 #include "connOn.h"
+#include "OraTypes.h"
+#include "OraValue.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class LongTextList;
@@ -345,8 +348,13 @@ public:
     // Column "#####" prepares the test for the owner and table; any other column is tested.
     bool CheckStructureColumn(const QString& owner, const QString& table, const QString& column, bool showMessage);
 
-    // --- general tables (RfsGeneralTables.cpp)
+    // --- general tables (RfsGeneralTables.cpp, RfsGeneralRefresh.cpp)
     void PrepareGeneralTable();
+    void RefreshGeneralTable();
+    // The statement variable of an Oracle column type.
+    static TOracleType OracleTypeToVariableType(const QString& type);
+    // Binds the current DBF record's value of a column to the statement variable of its name.
+    void SetVariableFromField(TOracleQuery& statement, const tipKolone& column);
 
     // --- pages (RfsPages.cpp)
     void btPrSplosneClick();
@@ -415,7 +423,10 @@ private:
     // The DBF file of the loaded structure file.
     QString generalTableDbfName() const;
     // The side-file key of a long text of the current row: table, column and key values.
-    QString generalTableSideKey(const QString& column) const;
+    QString generalTableSideKey(const QString& column, const std::function<QString(const QString&)>& keyValue) const;
+    // The current DBF record's value of a column as bound: NULL when empty, numbers
+    // converted, long texts restored from the side file.
+    ora::Value dbfColumnValue(const tipKolone& column);
 
     // The directories as the settings hold them (the fields hold them resolved, or the
     // replication or command-line ones in their place).

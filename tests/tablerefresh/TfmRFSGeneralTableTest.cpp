@@ -23,7 +23,7 @@ protected:
         RfsFixture::SetUp();
         if (IsSkipped()) return;
         DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\"});
+        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
         logOn("ZARN", "zarn");
     }
 
@@ -121,6 +121,76 @@ TEST_F(TfmRFSGeneralTableTest, FilterAndItsErrors)
     QFile::remove(rfs->currSaveDir + "KA055HC0.DBF");
     rfs->btPrSplosne->click();
     EXPECT_TRUE(recorder.texts().last().contains("DBF FILE NOT EXISTING")) << recorder.texts().last().toStdString();
+}
+
+QStringList tableDump()
+{
+    return DemoDatabases::column("DEMO", "ZARN",
+                                 {"select sifra055||'|'||code_055||'|'||desc_055||'|'||type_055||'|'||stat_055||'|'||"
+                                  "info_055||'|'||crit_055 from ka055hc0 order by code_055"});
+}
+
+TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileUpdatesAndInserts)
+{
+    createStructureDbf();
+    DialogRecorder recorder;
+    rfs->btPrSplosne->click();
+    const QStringList before = tableDump();
+    ASSERT_FALSE(before.isEmpty());
+
+    rfs->edOsvFile->setText(structureFile());
+    rfs->preberiStrukturo();
+    rfs->fillUpdateFields();
+    rfs->cbSamoPregled->setChecked(true);
+    rfs->btOsvSplosne->click();
+    EXPECT_EQ(tableDump(), before);
+    const QString resultPath = rfs->currSaveDir + "rezultati/KA055HC0.rez";
+    QFile result(resultPath);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), "TABELA :ZARN.KA055HC0\n");
+    result.close();
+    EXPECT_EQ(rfs->osvCounters[0]->text(), QString::number(before.size()));
+    EXPECT_EQ(rfs->osvCounters[1]->text(), "");
+    EXPECT_EQ(rfs->osvCounters[2]->text(), "");
+
+    {
+        TXBase dbf;
+        dbf.SetFilename(rfs->currSaveDir + "KA055HC0");
+        dbf.SetActive(true);
+        for (dbf.GotoBOF(); dbf.GetFieldStr("CODE_055").trimmed() != "HC002"; dbf.GotoNext())
+            ASSERT_FALSE(dbf.LastRec());
+        dbf.PutFieldByName("DESC_055", "popravljen opis");
+        dbf.Post();
+        dbf.AppendBlank();
+        dbf.PutFieldByName("POPRAVI", "*");
+        dbf.PutFieldByName("CODE_055", "HC999");
+        dbf.PutFieldByName("DESC_055", "nova vrstica");
+        dbf.PutFieldByName("CRIT_055", "7");
+        dbf.Post();
+    }
+    // Checking reports both without writing.
+    rfs->btOsvSplosne->click();
+    EXPECT_EQ(tableDump(), before);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    const QString report = QString::fromUtf8(result.readAll());
+    result.close();
+    EXPECT_TRUE(report.contains("NOVO:  CODE_055  HC999\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("POPR:  CODE_055  HC002\n             DESC_055  staro:")) << report.toStdString();
+    EXPECT_TRUE(report.contains("  novo:popravljen opis\n\n")) << report.toStdString();
+
+    rfs->cbSamoPregled->setChecked(false);
+    rfs->btOsvSplosne->click();
+    EXPECT_EQ(rfs->osvCounters[5]->text(), "1");
+    EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
+    EXPECT_EQ(rfs->osvCounters[3]->text(), "");
+    EXPECT_EQ(scalar("ZARN", "select desc_055 from ka055hc0 where code_055='HC002'"), "popravljen opis");
+    EXPECT_EQ(scalar("ZARN", "select desc_055||'/'||crit_055 from ka055hc0 where code_055='HC999'"), "nova vrstica/7");
+    EXPECT_EQ(scalar("ZARN", "select count(*) from ka055hc0 where sifra055 is null"), "0");
+    EXPECT_EQ(tableDump().size(), before.size() + 1);
+    QFile log(rfs->logFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("REFRESH: ZARN  ZARN.KA055HC0  INS:1  UPD:1  ERR:0"));
+    EXPECT_TRUE(recorder.texts().contains("Konec osveževanja ZARN.KA055HC0"));
 }
 
 } // namespace

@@ -1,0 +1,345 @@
+// General tables described by a structure file: import of their DBF file.
+#include "fmRFS.h"
+
+#include "Dialogs.h"
+#include "Errors.h"
+#include "IDialogs.h"
+#include "StructureFile.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+#include "XBase1.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTextStream>
+
+namespace {
+
+constexpr int kCounterStep = 100;
+const QString kDateMask = QStringLiteral("'DD.MM.YYYY HH24:MI:SS'");
+
+// The counters of the refresh page.
+enum Counter
+{
+    Read = 0,
+    NewFound = 1,
+    ChangedFound = 2,
+    Errors = 3,
+    Inserted = 5,
+    Updated = 6,
+};
+
+QString placeholder(const tipKolone& column)
+{
+    const QString name = column.imePolja.toUpper();
+    return column.tipPolja == u"DATE" ? QStringLiteral("to_date(:%1,%2)").arg(name, kDateMask) : u':' + name;
+}
+
+std::int64_t toInteger(const QString& text)
+{
+    bool ok = false;
+    const std::int64_t value = text.trimmed().toLongLong(&ok);
+    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+double toFloat(const QString& text)
+{
+    bool ok = false;
+    const double value = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
+    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
+}
+
+} // namespace
+
+TOracleType TfmRFS::OracleTypeToVariableType(const QString& type)
+{
+    if (QStringLiteral("CHAR,VARCHAR2").contains(type) || type == u"DATE" || isLongTextType(type)) return otString;
+    if (type == u"INTEGER") return otInteger;
+    if (type == u"NUMBER") return otFloat;
+    Dialogs::showMessage(QStringLiteral("NAPAČEN TIP : ") + type);
+    return otString;
+}
+
+void TfmRFS::SetVariableFromField(TOracleQuery& statement, const tipKolone& column)
+{
+    statement.SetVariable(column.imePolja.toUpper(), dbfColumnValue(column));
+}
+
+ora::Value TfmRFS::dbfColumnValue(const tipKolone& column)
+{
+    const QString value = taDBF->GetFieldStr(column.imePolja).trimmed();
+    if (value.isEmpty()) return {};
+    if (column.tipPolja == u"INTEGER") return toInteger(value);
+    if (column.tipPolja == u"NUMBER") return toFloat(value);
+    if (column.tipPolja == u"DATE") return value;
+    QString text = value.left(column.dolzina > 0 ? column.dolzina : value.size());
+    const bool memo = isLongTextType(column.tipPolja);
+    if (memo || column.tipPolja == u"VARCHAR2") {
+        QString restored;
+        PreberiLongText(generalTableSideKey(column.imePolja, [this](const QString& key) {
+                            return taDBF->GetFieldStr(key).trimmed();
+                        }),
+                        taDBF->GetFieldStr(column.imePolja), restored, memo ? xbfMemo : xbfChar);
+        if (restored != taDBF->GetFieldStr(column.imePolja)) text = restored;
+    }
+    return text;
+}
+
+void TfmRFS::RefreshGeneralTable()
+{
+    for (const tipKolone& column : std::as_const(aKolone))
+        if (!column.mKolona.isEmpty())
+            throw EZorvError(QStringLiteral("%1: stolpec %2 se sklicuje na glavno tabelo %3; prenos z glavnimi "
+                                            "tabelami v tej različici programa ni na voljo.")
+                                 .arg(tabela, column.imePolja, column.mTabela));
+    uraStart();
+    QString status = QStringLiteral("N");
+    const bool checkOnly = cbSamoPregled->isChecked();
+    const auto isKey = [this](const QString& name) {
+        return std::any_of(aKljuc.cbegin(), aKljuc.cend(),
+                           [&](const tipKljuc& key) { return key.imePolja.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    const auto updatable = [&](const tipKolone& column) {
+        return column.update && !isKey(column.imePolja) && IsFieldCheckedForUpdate(column.imePolja);
+    };
+    QList<tipKolone> keys;
+    for (const tipKljuc& key : std::as_const(aKljuc)) {
+        const auto column = std::find_if(aKolone.cbegin(), aKolone.cend(), [&](const tipKolone& c) {
+            return c.imePolja.compare(key.imePolja, Qt::CaseInsensitive) == 0;
+        });
+        if (column == aKolone.cend())
+            throw EZorvError(QStringLiteral("%1: ključ %2 ni med stolpci strukture.").arg(tabela, key.imePolja));
+        keys << *column;
+    }
+
+    // The statements.
+    TOracleQuery insert;
+    TOracleQuery update;
+    TOracleQuery numbering;
+    for (TOracleQuery* query : {&insert, &update, &numbering}) query->SetSession(osOracle);
+    QStringList insertColumns;
+    QStringList insertValues;
+    if (!poljeAuto.isEmpty()) {
+        insertColumns << poljeAuto.toUpper();
+        insertValues << u':' + poljeAuto.toUpper();
+        insert.DeclareVariable(poljeAuto.toUpper(), otInteger);
+    }
+    QStringList assignments;
+    QStringList conditions;
+    for (const tipKolone& column : std::as_const(aKolone)) {
+        if (column.imePolja.compare(poljeAuto, Qt::CaseInsensitive) == 0) continue;
+        const QString name = column.imePolja.toUpper();
+        insertColumns << name;
+        insertValues << placeholder(column);
+        insert.DeclareVariable(name, OracleTypeToVariableType(column.tipPolja));
+        if (isKey(name)) {
+            conditions << name + u'=' + placeholder(column);
+            update.DeclareVariable(name, OracleTypeToVariableType(column.tipPolja));
+        } else if (updatable(column)) {
+            assignments << name + u'=' + placeholder(column);
+            update.DeclareVariable(name, OracleTypeToVariableType(column.tipPolja));
+        }
+    }
+    insert.SetSQL({QStringLiteral("insert into ") + tabela, QStringLiteral(" (") + insertColumns.join(u',') + u')',
+                   QStringLiteral(" values(") + insertValues.join(u',') + u')'});
+    update.SetSQL({QStringLiteral("update ") + tabela, QStringLiteral(" set ") + assignments.join(u','),
+                   QStringLiteral("  where ") + conditions.join(QStringLiteral(" and "))});
+    quDyn->DeleteVariables();
+    quDyn->SetSQL({QStringLiteral("select * from ") + tabela + QStringLiteral(" where ") +
+                   conditions.join(QStringLiteral(" and "))});
+    for (const tipKolone& key : std::as_const(keys))
+        quDyn->DeclareVariable(key.imePolja.toUpper(), OracleTypeToVariableType(key.tipPolja));
+
+    // Numbering of new rows: a sequence per row, or the highest number once.
+    const QString sequenceStatement = sekAuto.toUpper();
+    const bool perRow = sequenceStatement.contains(QStringLiteral("NEXTVAL")) ||
+                        sequenceStatement.contains(QStringLiteral("GETSEQUENCE"));
+    const bool block = sequenceStatement.contains(QStringLiteral("GETSEQUENCE"));
+    std::int64_t highest = 0;
+    if (!poljeAuto.isEmpty()) {
+        numbering.SetSQLText(sekAuto);
+        if (block) numbering.DeclareVariable(QStringLiteral("naslednji"), otInteger);
+        if (!perRow && !sequenceStatement.contains(QStringLiteral("MAX(")))
+            throw EZorvError(QStringLiteral("Stavek za automatično številčenje mora vsebovati NEXTVAL,GETSEQUENCE ali MAX!"));
+        if (!perRow) {
+            try {
+                numbering.Execute();
+                highest = numbering.FieldAsInteger(QStringLiteral("naslednji"));
+                numbering.Close();
+            } catch (const std::exception& error) {
+                throw EZorvError(QStringLiteral("Napaka v stavku za automatično šifriranje") + p_crlf + p_crlf +
+                                 QString::fromUtf8(error.what()));
+            }
+        }
+    }
+    const auto nextNumber = [&]() -> std::int64_t {
+        if (!perRow) return highest + 1;
+        numbering.Execute();
+        const std::int64_t number = block ? numbering.GetVariable(QStringLiteral("naslednji")).asInt()
+                                          : numbering.FieldAsInteger(QStringLiteral("naslednji"));
+        numbering.Close();
+        return number;
+    };
+
+    // The results file.
+    const qsizetype dot = tabela.indexOf(u'.');
+    const QString resultDir = currSaveDir + QStringLiteral("rezultati");
+    QDir().mkpath(resultDir);
+    QFile resultFile(resultDir + QDir::separator() + (dot < 0 ? tabela : tabela.mid(dot + 1)) + QStringLiteral(".rez"));
+    if (!resultFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw EZorvError(QStringLiteral("Napaka pri pisanju v: ") + resultFile.fileName());
+    QTextStream result(&resultFile);
+    result << QStringLiteral("TABELA :") << tabela << '\n';
+
+    for (QLineEdit* field : std::as_const(osvCounters)) field->clear();
+    int counts[7] = {};
+    const auto show = [&](Counter counter) { osvCounters[counter]->setText(QString::number(counts[counter])); };
+
+    taDBF->Close();
+    taDBF->SetFilename(TXBase::StandardDBFName(edOsvFile->text().chopped(std::min<qsizetype>(4, edOsvFile->text().size()))));
+    taDBF->Open();
+    const auto closeAll = qScopeGuard([this] {
+        quDyn->Close();
+        taDBF->Close();
+    });
+    const bool hasMark = taDBF->GetFieldNumberFromName(QStringLiteral("POPRAVI")) != 0;
+    std::int64_t current = -1;
+    bool stop = false;
+
+    // A failed statement counts an error; an operator may stop the run.
+    const auto failed = [&](const QString& shortKey, const std::exception& error) {
+        osOracle->Rollback();
+        ++counts[Errors];
+        show(Errors);
+        status = QStringLiteral("D");
+        const QString text = QStringLiteral("NAPAKA ") + p_crlf + shortKey + p_crlf + p_crlf +
+                             QString::fromUtf8(error.what()) + p_crlf + p_crlf + QStringLiteral("NADALJEVANJE?");
+        if (pAutomatika) {
+            markRunFailed();
+            writeRunLog(text);
+            return;
+        }
+        if (MsgDlg(text, mtWarning, {mbYes, mbNo}, 0) != mrYes) stop = true;
+    };
+
+    for (taDBF->GotoBOF(); !stop && !pKonec && taDBF->RecordCount() > 0 && !taDBF->Eof(); taDBF->GotoNext()) {
+        if (++counts[Read] % kCounterStep == 0) {
+            show(Read);
+            QCoreApplication::processEvents();
+        }
+        const bool mayWrite = hasMark && taDBF->GetFieldStr(QStringLiteral("POPRAVI")).trimmed() == u"*";
+        QString keyText;
+        QString shortKey;
+        for (const tipKolone& key : std::as_const(keys)) {
+            const QString value = taDBF->GetFieldStr(key.imePolja).trimmed();
+            keyText += u' ' + key.imePolja + QStringLiteral("  ") + value;
+            shortKey += key.imePolja + QStringLiteral(" (") + value + QStringLiteral(") ");
+            SetVariableFromField(*quDyn, key);
+        }
+        bool isNew = keys.isEmpty();
+        if (!isNew) {
+            quDyn->Execute();
+            isNew = quDyn->Eof();
+        }
+        if (isNew) {
+            ++counts[NewFound];
+            show(NewFound);
+            if (!keyText.isEmpty()) {
+                result << QStringLiteral("NOVO: ") << keyText << '\n';
+            }
+            if (!checkOnly && mayWrite) {
+                for (const tipKolone& column : std::as_const(aKolone))
+                    if (column.imePolja.compare(poljeAuto, Qt::CaseInsensitive) != 0)
+                        SetVariableFromField(insert, column);
+                try {
+                    if (!poljeAuto.isEmpty()) {
+                        if (current == -1) current = nextNumber();
+                        if (current < 1) {
+                            Dialogs::showMessage(QStringLiteral(" AUTOMATSKO ŠTEVILČENJE NE DELA !") + p_crlf + p_crlf + sekAuto);
+                            pKonec = true;
+                            break;
+                        }
+                        insert.SetVariable(poljeAuto.toUpper(), current);
+                    }
+                    insert.Execute();
+                    osOracle->Commit();
+                    if (!perRow) highest = current;
+                    current = -1;
+                    ++counts[Inserted];
+                    show(Inserted);
+                } catch (const std::exception& error) {
+                    failed(shortKey, error);
+                }
+            }
+        } else {
+            QStringList changes;
+            for (const tipKolone& column : std::as_const(aKolone)) {
+                if (!updatable(column)) continue;
+                const QString name = column.imePolja.toUpper();
+                QString inTable = column.tipPolja == u"DATE"
+                                      ? quDyn->FieldAsDate(name).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                                      : quDyn->FieldAsString(name);
+                const ora::Value bound = dbfColumnValue(column);
+                QString inDbf = bound.isNull() ? QString() : taDBF->GetFieldStr(column.imePolja).trimmed();
+                if (column.tipPolja == u"DATE") {
+                    if (quDyn->FieldIsNull(name)) inTable.clear();
+                    inTable = inTable.left(inDbf.size());
+                } else if (!bound.isNull() && !isLongTextType(column.tipPolja) && column.tipPolja != u"VARCHAR2") {
+                    inDbf = taDBF->GetFieldStr(column.imePolja).trimmed();
+                } else if (!bound.isNull()) {
+                    inDbf = bound.asText();
+                }
+                if (column.tipPolja == u"NUMBER" && !bound.isNull() && !quDyn->FieldIsNull(name)) {
+                    if (quDyn->FieldAsFloat(name) == bound.asDouble()) continue;
+                } else if (inTable == inDbf) {
+                    continue;
+                }
+                changes << QString(13, u' ') + column.imePolja + QStringLiteral("  staro:") + inTable +
+                               QStringLiteral("  novo:") + inDbf;
+            }
+            quDyn->Close();
+            mePopr->setPlainText(changes.join(u'\n'));
+            if (!changes.isEmpty()) {
+                ++counts[ChangedFound];
+                show(ChangedFound);
+                result << QStringLiteral("POPR: ") << keyText << '\n' << changes.join(u'\n') << "\n\n";
+                if (!checkOnly && mayWrite) {
+                    try {
+                        for (const tipKolone& column : std::as_const(aKolone))
+                            if (updatable(column) || isKey(column.imePolja))
+                                SetVariableFromField(update, column);
+                        update.Execute();
+                        if (update.RowsProcessed() == 0)
+                            throw EZorvError(QStringLiteral("Vrstica s tem ključem ni več v tabeli."));
+                        osOracle->Commit();
+                        ++counts[Updated];
+                        show(Updated);
+                    } catch (const std::exception& error) {
+                        failed(shortKey, error);
+                    }
+                }
+            }
+        }
+        quDyn->Close();
+        if (taDBF->LastRec()) break;
+    }
+    osOracle->Commit();
+    show(Read);
+    result.flush();
+    resultFile.close();
+    if (!pAutomatika) Dialogs::showMessage(QStringLiteral("Konec osveževanja ") + tabela);
+    meDyn->setPlainText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  REFRESH: ") +
+                        currUser + QStringLiteral("  ") + tabela.toUpper() + QStringLiteral("  INS:") +
+                        QString::number(counts[Inserted]) + QStringLiteral("  UPD:") +
+                        QString::number(counts[Updated]) + QStringLiteral("  ERR:") + QString::number(counts[Errors]));
+    DajVLog();
+    shranivZORVRFS(tabela, status);
+}
