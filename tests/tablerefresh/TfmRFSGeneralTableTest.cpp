@@ -193,4 +193,48 @@ TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileU
     EXPECT_TRUE(recorder.texts().contains("Konec osveževanja ZARN.KA055HC0"));
 }
 
+TEST_F(TfmRFSGeneralTableTest, FailedInsertsAreCountedAndAskOrGoOn)
+{
+    // Without a key every marked record is new; without its numbered column the row lacks
+    // its NOT NULL key, so every insert fails.
+    writeFile(rfs->currSaveDir + "OPISI.str", "TABELA=ZARN.KA055HC0\r\nSTRUKTURA\r\nDESC_055,U,VARCHAR2,200,,,,\r\n");
+    ASSERT_TRUE(rfs->CreateDBFFromStructure(rfs->currSaveDir + "OPISI", {{"POPRAVI", "C", 1, 0}, {"DESC_055", "C", 200, 0}}));
+    {
+        TXBase dbf;
+        dbf.SetFilename(rfs->currSaveDir + "OPISI");
+        dbf.SetActive(true);
+        for (const char* text : {"prva", "druga"}) {
+            dbf.AppendBlank();
+            dbf.PutFieldByName("POPRAVI", "*");
+            dbf.PutFieldByName("DESC_055", text);
+            dbf.Post();
+        }
+    }
+    const QString rows = scalar("ZARN", "select count(*) from ka055hc0");
+    rfs->edOsvFile->setText(rfs->currSaveDir + "OPISI.str");
+    rfs->preberiStrukturo();
+    rfs->fillUpdateFields();
+
+    DialogRecorder recorder;
+    recorder.queue(mrNo);
+    rfs->btOsvSplosne->click();
+    ASSERT_FALSE(recorder.texts().isEmpty());
+    EXPECT_TRUE(recorder.texts()[0].startsWith("NAPAKA \r\n\r\n\r\nORA-")) << recorder.texts()[0].toStdString();
+    EXPECT_TRUE(recorder.texts()[0].endsWith("NADALJEVANJE?"));
+    EXPECT_EQ(rfs->osvCounters[3]->text(), "1") << "No stops after the first record";
+
+    // Unattended, the run goes on, logs each failure and ends with a failure code.
+    rfs->pAutomatika = true;
+    rfs->btOsvSplosne->click();
+    EXPECT_EQ(rfs->osvCounters[3]->text(), "2");
+    EXPECT_EQ(rfs->osvCounters[5]->text(), "");
+    EXPECT_EQ(rfs->exitCode(), 1);
+    EXPECT_EQ(scalar("ZARN", "select count(*) from ka055hc0"), rows);
+    QFile log(rfs->logFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("NADALJEVANJE?"));
+    EXPECT_TRUE(logged.contains("INS:0  UPD:0  ERR:2"));
+}
+
 } // namespace
