@@ -113,6 +113,10 @@ QString TextReuse::text(const char* bytes, int size)
     constexpr size_t kSlots = 64;
     constexpr int kLongest = 64;
     if (off_ || size > kLongest) return QString::fromUtf8(bytes, size);
+    if (first_) {
+        first_ = false;
+        return QString::fromUtf8(bytes, size);
+    }
     if (slots_.empty()) slots_.resize(kSlots);
     std::uint32_t h = 2166136261u;
     for (int i = 0; i < size; ++i)

@@ -40,6 +40,7 @@ private:
     std::vector<Slot> slots_;
     std::uint32_t hits_ = 0, misses_ = 0;
     bool off_ = false;
+    bool first_ = true; // a one-row result needs no slots
 };
 
 // The value of a result column of the given static type.

@@ -170,8 +170,11 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     st->lockedRows.clear();
     st->callMark = st->tick;
     // What is shared and traced never shows a password.
-    st->callText = shownStatementText(text);
-    st->callHash = sqlHash(st->callText);
+    if (text != st->callSource) {
+        st->callText = shownStatementText(text);
+        st->callHash = sqlHash(st->callText);
+        st->callSource = text;
+    }
     const ConnectionWork w = connectionWork(st->db());
     st->callStartedGets = w.cacheHits + w.cacheMisses;
     st->callStartedReads = w.cacheMisses;
@@ -262,8 +265,12 @@ void StateLayer::cursorClosed(Session& session, const Compiled& c, std::int64_t 
     work.parsingSchema = session.schemaId();
     work.firstSeen = session.systimestamp();
     work.rows = rows;
-    const std::string text = shownStatementText(c.text);
-    st->store->publisher().addSqlWork(sqlHash(text), work, text);
+    if (c.text == st->callSource) {
+        st->store->publisher().addSqlWork(st->callHash, work, st->callText);
+    } else {
+        const std::string text = shownStatementText(c.text);
+        st->store->publisher().addSqlWork(sqlHash(text), work, text);
+    }
     std::lock_guard lock(st->mutex);
     st->published.stats[RowsFetched] += rows;
     st->published.stats[BytesSentToClient] += rows * 64;

@@ -129,6 +129,7 @@ public:
     double callStartedAt = 0;
     std::uint32_t callHash = 0;
     std::string callText; // the running call's statement as the instance shows it
+    std::string callSource; // the text callText was made from: a repeated call reuses both
     // The DBMS_PIPE message buffers of the session.
     std::shared_ptr<void> pipeBuffers;
     // ALTER SESSION settings the engine leaves to the layer (SQL_TRACE, ...).
