@@ -14,10 +14,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTextStream>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,42 @@ double toFloat(const QString& text)
     return value;
 }
 
+// A text of a column as its statement variable takes it: NULL when empty, numbers converted.
+ora::Value typedValue(const tipKolone& column, const QString& text)
+{
+    if (text.isEmpty()) return {};
+    if (column.tipPolja == u"INTEGER") return toInteger(text);
+    if (column.tipPolja == u"NUMBER") return toFloat(text);
+    return text;
+}
+
+// A column whose DBF value is a key of a master table, translated through the master's
+// DBF (value -> master code) and the master table (code -> key).
+struct MasterLink
+{
+    tipKolone column;
+    TXBase* dbf = nullptr;
+    std::unique_ptr<TOracleQuery> lookup;
+};
+
+// The master key of the current record's value; `notFound` when the value is not blank and
+// either the master DBF or the master table lacks it.
+QString LookupMasterKey(TXBase& imported, MasterLink& link, bool& notFound)
+{
+    const QString value = imported.GetFieldStr(link.column.imePolja).trimmed();
+    if (value.isEmpty()) return {};
+    if (link.dbf->Seek(value, true) <= 0) {
+        notFound = true;
+        return {};
+    }
+    link.lookup->SetVariable(QStringLiteral("KODA"), link.dbf->GetFieldStr(link.column.mKolona).trimmed());
+    link.lookup->Execute();
+    const QString key = link.lookup->Eof() ? QString() : link.lookup->FieldAsString(QStringLiteral("SIFRA"));
+    link.lookup->Close();
+    if (key.isEmpty()) notFound = true;
+    return key;
+}
+
 } // namespace
 
 TOracleType TfmRFS::OracleTypeToVariableType(const QString& type)
@@ -76,10 +115,8 @@ void TfmRFS::SetVariableFromField(TOracleQuery& statement, const tipKolone& colu
 ora::Value TfmRFS::dbfColumnValue(const tipKolone& column)
 {
     const QString value = taDBF->GetFieldStr(column.imePolja).trimmed();
-    if (value.isEmpty()) return {};
-    if (column.tipPolja == u"INTEGER") return toInteger(value);
-    if (column.tipPolja == u"NUMBER") return toFloat(value);
-    if (column.tipPolja == u"DATE") return value;
+    if (value.isEmpty() || column.tipPolja == u"INTEGER" || column.tipPolja == u"NUMBER" || column.tipPolja == u"DATE")
+        return typedValue(column, value);
     QString text = value.left(column.dolzina > 0 ? column.dolzina : value.size());
     const bool memo = isLongTextType(column.tipPolja);
     if (memo || column.tipPolja == u"VARCHAR2") {
@@ -95,11 +132,30 @@ ora::Value TfmRFS::dbfColumnValue(const tipKolone& column)
 
 void TfmRFS::RefreshGeneralTable()
 {
-    for (const tipKolone& column : std::as_const(aKolone))
-        if (!column.mKolona.isEmpty())
-            throw EZorvError(QStringLiteral("%1: stolpec %2 se sklicuje na glavno tabelo %3; prenos z glavnimi "
-                                            "tabelami v tej različici programa ni na voljo.")
-                                 .arg(tabela, column.imePolja, column.mTabela));
+    // Master references: each master DBF in the save directory, each master table in the
+    // table's schema.
+    TXBase* const masterTables[] = {taDBF1, taDBF2, taDBF3, taDBF4};
+    std::vector<MasterLink> masters;
+    const auto closeMasters = qScopeGuard([&] {
+        for (TXBase* table : masterTables) table->Close();
+    });
+    const qsizetype ownerEnd = tabela.indexOf(u'.') + 1;
+    for (const tipKolone& column : std::as_const(aKolone)) {
+        if (column.mKolona.isEmpty()) continue;
+        if (masters.size() == std::size(masterTables)) throw EZorvError(QStringLiteral("PREVEČ MASTER/DETAIL polj (>4)"));
+        MasterLink link{column, masterTables[masters.size()], std::make_unique<TOracleQuery>()};
+        const qsizetype dot = column.mTabela.indexOf(u'.');
+        if (!OpenSaveDirDBF(link.dbf, dot < 0 ? column.mTabela : column.mTabela.left(dot + 1), column.imePolja)) {
+            markRunFailed();
+            return;
+        }
+        link.lookup->SetSession(osOracle);
+        link.lookup->SetSQLText(QStringLiteral("select ") + column.imePolja + QStringLiteral(" SIFRA from ") +
+                                tabela.left(ownerEnd) + column.mTabela + QStringLiteral("  where ") + column.mKolona +
+                                QStringLiteral(" =:KODA"));
+        link.lookup->DeclareVariable(QStringLiteral("KODA"), otString);
+        masters.push_back(std::move(link));
+    }
     uraStart();
     QString status = QStringLiteral("N");
     const bool checkOnly = cbSamoPregled->isChecked();
@@ -230,19 +286,37 @@ void TfmRFS::RefreshGeneralTable()
         if (MsgDlg(text, mtWarning, {mbYes, mbNo}, 0) != mrYes) stop = true;
     };
 
-    for (taDBF->GotoBOF(); !stop && !pKonec && taDBF->RecordCount() > 0 && !taDBF->Eof(); taDBF->GotoNext()) {
+    for (quint32 record = 1; record <= taDBF->RecordCount() && !stop && !pKonec; ++record) {
+        taDBF->GotoRecord(record);
         if (++counts[Read] % kCounterStep == 0) {
             show(Read);
             QCoreApplication::processEvents();
         }
+        // The master keys of the record; a code the masters lack skips the record.
+        bool masterMissing = false;
+        QHash<QString, QString> masterKeys;
+        for (MasterLink& link : masters)
+            masterKeys.insert(link.column.imePolja, LookupMasterKey(*taDBF, link, masterMissing));
+        if (masterMissing) continue;
+        const auto valueOf = [&](const tipKolone& column) {
+            const auto master = masterKeys.constFind(column.imePolja);
+            return master == masterKeys.cend() ? dbfColumnValue(column) : typedValue(column, *master);
+        };
+        const auto bind = [&](TOracleQuery& statement, const tipKolone& column) {
+            const auto master = masterKeys.constFind(column.imePolja);
+            if (master == masterKeys.cend())
+                SetVariableFromField(statement, column);
+            else
+                statement.SetVariable(column.imePolja.toUpper(), typedValue(column, *master));
+        };
         const bool mayWrite = hasMark && taDBF->GetFieldStr(QStringLiteral("POPRAVI")).trimmed() == u"*";
         QString keyText;
         QString shortKey;
         for (const tipKolone& key : std::as_const(keys)) {
-            const QString value = taDBF->GetFieldStr(key.imePolja).trimmed();
+            const QString value = masterKeys.value(key.imePolja, taDBF->GetFieldStr(key.imePolja).trimmed());
             keyText += u' ' + key.imePolja + QStringLiteral("  ") + value;
             shortKey += key.imePolja + QStringLiteral(" (") + value + QStringLiteral(") ");
-            SetVariableFromField(*quDyn, key);
+            bind(*quDyn, key);
         }
         bool isNew = keys.isEmpty();
         if (!isNew) {
@@ -258,7 +332,7 @@ void TfmRFS::RefreshGeneralTable()
             if (!checkOnly && mayWrite) {
                 for (const tipKolone& column : std::as_const(aKolone))
                     if (column.imePolja.compare(poljeAuto, Qt::CaseInsensitive) != 0)
-                        SetVariableFromField(insert, column);
+                        bind(insert, column);
                 try {
                     if (!poljeAuto.isEmpty()) {
                         if (current == -1) current = nextNumber();
@@ -287,13 +361,13 @@ void TfmRFS::RefreshGeneralTable()
                 QString inTable = column.tipPolja == u"DATE"
                                       ? quDyn->FieldAsDate(name).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
                                       : quDyn->FieldAsString(name);
-                const ora::Value bound = dbfColumnValue(column);
+                const ora::Value bound = valueOf(column);
                 QString inDbf = bound.isNull() ? QString() : taDBF->GetFieldStr(column.imePolja).trimmed();
                 if (column.tipPolja == u"DATE") {
                     if (quDyn->FieldIsNull(name)) inTable.clear();
                     inTable = inTable.left(inDbf.size());
                 } else if (!bound.isNull() && !isLongTextType(column.tipPolja) && column.tipPolja != u"VARCHAR2") {
-                    inDbf = taDBF->GetFieldStr(column.imePolja).trimmed();
+                    inDbf = masterKeys.value(column.imePolja, taDBF->GetFieldStr(column.imePolja).trimmed());
                 } else if (!bound.isNull()) {
                     inDbf = bound.asText();
                 }
@@ -315,7 +389,7 @@ void TfmRFS::RefreshGeneralTable()
                     try {
                         for (const tipKolone& column : std::as_const(aKolone))
                             if (updatable(column) || isKey(column.imePolja))
-                                SetVariableFromField(update, column);
+                                bind(update, column);
                         update.Execute();
                         if (update.RowsProcessed() == 0)
                             throw EZorvError(QStringLiteral("Vrstica s tem ključem ni več v tabeli."));
@@ -329,7 +403,6 @@ void TfmRFS::RefreshGeneralTable()
             }
         }
         quDyn->Close();
-        if (taDBF->LastRec()) break;
     }
     osOracle->Commit();
     show(Read);

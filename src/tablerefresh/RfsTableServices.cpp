@@ -127,3 +127,24 @@ int TfmRFS::GetDBFFieldType(TXBase& dbf, const QString& fieldName)
 {
     return int(dbf.GetFieldType(dbf.GetFieldNumberFromName(fieldName)));
 }
+
+bool TfmRFS::OpenSaveDirDBF(TXBase* table, const QString& name, const QString& searchField)
+{
+    table->Close();
+    table->SetFilename(currSaveDir + name);
+    bool opened = true;
+    try {
+        table->Open();
+    } catch (const std::exception&) {
+        opened = false;
+        Dialogs::showMessage(QStringLiteral("NE MOREM ODPRETI tabele: ") + name);
+    }
+    if (searchField.isEmpty()) return opened;
+    table->SetSearchField(searchField);
+    if (!opened || table->GetFieldNumberFromName(searchField) == 0) {
+        Dialogs::showMessage(QStringLiteral("NE MOREM KREIRATI indeksa: ") + name + QStringLiteral(" (") + searchField +
+                             u')');
+        return false;
+    }
+    return true;
+}

@@ -335,6 +335,8 @@ public:
     QString zamenjave(const QString& niz, const QString& tip) const;
     void SetTableTriggers(const QString& owner, const QString& table, const QString& state);
     static int GetDBFFieldType(TXBase& dbf, const QString& fieldName);
+    // Opens a DBF file of the save directory, with a search field when one is named.
+    bool OpenSaveDirDBF(TXBase* table, const QString& name, const QString& searchField);
 
     // --- structure files (RfsStructure.cpp)
     void spGetStrClick();

@@ -237,4 +237,58 @@ TEST_F(TfmRFSGeneralTableTest, FailedInsertsAreCountedAndAskOrGoOn)
     EXPECT_TRUE(logged.contains("INS:0  UPD:0  ERR:2"));
 }
 
+TEST_F(TfmRFSGeneralTableTest, MasterColumnsTakeTheKeyOfTheMasterCode)
+{
+    // The source numbered HC003 as 555; the master's DBF, exported alongside, says so.
+    ASSERT_TRUE(rfs->CreateDBFFromStructure(rfs->currSaveDir + "KA055HC0",
+                                            {{"SIFRA055", "C", 11, 0}, {"CODE_055", "C", 20, 0}}));
+    const QString rows = scalar("ZARN", "select count(*) from pr908cxr");
+    const QString detail = scalar("ZARN", "select min(sifra908) from pr908cxr");
+    const QString target = scalar("ZARN", "select sifra055 from ka055hc0 where code_055='HC003'");
+    DemoDatabases::column("DEMO", "ZARN", {"update pr908cxr set sifra055=null where sifra908=" + detail});
+    writeFile(rfs->currSaveDir + "PR908CXR.str",
+              "TABELA=ZARN.PR908CXR\r\nKLJUC=SIFRA908 NUMBER\r\nSTRUKTURA\r\nSIFRA908,,INTEGER,10,0,,,\r\n"
+              "SIFRA055,U,INTEGER,10,0,,CODE_055,KA055HC0\r\nDESC_908,U,VARCHAR2,200,,,,\r\n");
+    ASSERT_TRUE(rfs->CreateDBFFromStructure(rfs->currSaveDir + "PR908CXR", {{"POPRAVI", "C", 1, 0},
+                                                                             {"SIFRA908", "C", 11, 0},
+                                                                             {"SIFRA055", "C", 11, 0},
+                                                                             {"DESC_908", "C", 200, 0}}));
+    {
+        TXBase master;
+        master.SetFilename(rfs->currSaveDir + "KA055HC0");
+        master.SetActive(true);
+        master.AppendBlank();
+        master.PutFieldByName("SIFRA055", "555");
+        master.PutFieldByName("CODE_055", "HC003");
+        master.Post();
+        TXBase dbf;
+        dbf.SetFilename(rfs->currSaveDir + "PR908CXR");
+        dbf.SetActive(true);
+        const QStringList records[] = {{detail, "555", "z glavno"}, {"987654", "999", "brez glavne"}};
+        for (const QStringList& values : records) {
+            dbf.AppendBlank();
+            dbf.PutFieldByName("POPRAVI", "*");
+            dbf.PutFieldByName("SIFRA908", values[0]);
+            dbf.PutFieldByName("SIFRA055", values[1]);
+            dbf.PutFieldByName("DESC_908", values[2]);
+            dbf.Post();
+        }
+    }
+    rfs->edOsvFile->setText(rfs->currSaveDir + "PR908CXR.str");
+    rfs->preberiStrukturo();
+    rfs->fillUpdateFields();
+    DialogRecorder recorder;
+    rfs->btOsvSplosne->click();
+    EXPECT_EQ(recorder.texts(), QStringList{"Konec osveževanja ZARN.PR908CXR"});
+    EXPECT_EQ(scalar("ZARN", "select sifra055||'/'||desc_908 from pr908cxr where sifra908=" + detail),
+              target + "/z glavno");
+    EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
+    EXPECT_EQ(scalar("ZARN", "select count(*) from pr908cxr"), rows) << "a code the master lacks skips the record";
+
+    // Without the master's DBF nothing is read.
+    QFile::remove(rfs->currSaveDir + "KA055HC0.DBF");
+    rfs->btOsvSplosne->click();
+    EXPECT_TRUE(recorder.texts().contains("NE MOREM ODPRETI tabele: KA055HC0"));
+}
+
 } // namespace
