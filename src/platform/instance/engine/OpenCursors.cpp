@@ -2,17 +2,24 @@
 
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace inst {
 
 namespace {
 
-std::mutex holdersMutex;
-std::unordered_map<sqlite3*, std::vector<SnapshotHolder*>>& openHolders()
+// Few snapshots are held at a time: a flat list, reused without allocating by the
+// hold and release of every call.
+struct Hold
 {
-    static std::unordered_map<sqlite3*, std::vector<SnapshotHolder*>> holders;
+    sqlite3* db;
+    SnapshotHolder* holder;
+};
+
+std::mutex holdersMutex;
+std::vector<Hold>& openHolders()
+{
+    static std::vector<Hold> holders;
     return holders;
 }
 
@@ -21,16 +28,13 @@ std::unordered_map<sqlite3*, std::vector<SnapshotHolder*>>& openHolders()
 void snapshotHeld(sqlite3* db, SnapshotHolder* holder)
 {
     std::lock_guard lock(holdersMutex);
-    openHolders()[db].push_back(holder);
+    openHolders().push_back({db, holder});
 }
 
 void snapshotReleased(sqlite3* db, SnapshotHolder* holder)
 {
     std::lock_guard lock(holdersMutex);
-    auto it = openHolders().find(db);
-    if (it == openHolders().end()) return;
-    std::erase(it->second, holder);
-    if (it->second.empty()) openHolders().erase(it);
+    std::erase_if(openHolders(), [&](const Hold& h) { return h.db == db && h.holder == holder; });
 }
 
 bool releaseSnapshots(sqlite3* db)
@@ -38,9 +42,8 @@ bool releaseSnapshots(sqlite3* db)
     std::vector<SnapshotHolder*> holding;
     {
         std::lock_guard lock(holdersMutex);
-        auto it = openHolders().find(db);
-        if (it == openHolders().end()) return false;
-        holding = it->second;
+        for (const Hold& h : openHolders())
+            if (h.db == db) holding.push_back(h.holder);
     }
     // A connection serves one session, so nobody else takes or lets go of its
     // snapshot meanwhile.
