@@ -8,6 +8,7 @@
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "XBase1.h"
+#include "fmResult.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -254,6 +255,7 @@ void TfmRFS::RefreshGeneralTable()
         throw EZorvError(QStringLiteral("Napaka pri pisanju v: ") + resultFile.fileName());
     QTextStream result(&resultFile);
     result << QStringLiteral("TABELA :") << tabela << '\n';
+    bool reported = false;
 
     for (QLineEdit* field : std::as_const(osvCounters)) field->clear();
     int counts[7] = {};
@@ -328,6 +330,7 @@ void TfmRFS::RefreshGeneralTable()
             show(NewFound);
             if (!keyText.isEmpty()) {
                 result << QStringLiteral("NOVO: ") << keyText << '\n';
+                reported = true;
             }
             if (!checkOnly && mayWrite) {
                 for (const tipKolone& column : std::as_const(aKolone))
@@ -385,6 +388,7 @@ void TfmRFS::RefreshGeneralTable()
                 ++counts[ChangedFound];
                 show(ChangedFound);
                 result << QStringLiteral("POPR: ") << keyText << '\n' << changes.join(u'\n') << "\n\n";
+                reported = true;
                 if (!checkOnly && mayWrite) {
                     try {
                         for (const tipKolone& column : std::as_const(aKolone))
@@ -408,7 +412,14 @@ void TfmRFS::RefreshGeneralTable()
     show(Read);
     result.flush();
     resultFile.close();
-    if (!pAutomatika) Dialogs::showMessage(QStringLiteral("Konec osveževanja ") + tabela);
+    if (!pAutomatika && reported) {
+        const QString question = (checkOnly ? QStringLiteral("Konec preverjanja tabele ")
+                                            : QStringLiteral("Konec osveževanja tabele ")) +
+                                 tabela + QStringLiteral(".       PREGLED?") + p_crlf;
+        if (MsgDlg(question, mtConfirmation, {mbYes, mbNo}, 0) == mrYes) TfmResult(this).showFile(resultFile.fileName());
+    } else if (!pAutomatika) {
+        Dialogs::showMessage(QStringLiteral("Konec osveževanja ") + tabela);
+    }
     meDyn->setPlainText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  REFRESH: ") +
                         currUser + QStringLiteral("  ") + tabela.toUpper() + QStringLiteral("  INS:") +
                         QString::number(counts[Inserted]) + QStringLiteral("  UPD:") +

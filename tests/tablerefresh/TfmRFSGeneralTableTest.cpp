@@ -168,8 +168,12 @@ TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileU
         dbf.PutFieldByName("CRIT_055", "7");
         dbf.Post();
     }
-    // Checking reports both without writing.
+    // Checking reports both without writing, and shows the report when asked.
+    recorder.queue(mrYes);
+    recorder.queue(mrOk);
     rfs->btOsvSplosne->click();
+    EXPECT_TRUE(recorder.texts().contains("Konec preverjanja tabele ZARN.KA055HC0.       PREGLED?\r\n"));
+    EXPECT_TRUE(recorder.texts().contains("Spremembe"));
     EXPECT_EQ(tableDump(), before);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     const QString report = QString::fromUtf8(result.readAll());
@@ -190,7 +194,7 @@ TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileU
     QFile log(rfs->logFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("REFRESH: ZARN  ZARN.KA055HC0  INS:1  UPD:1  ERR:0"));
-    EXPECT_TRUE(recorder.texts().contains("Konec osveževanja ZARN.KA055HC0"));
+    EXPECT_TRUE(recorder.texts().contains("Konec osveževanja tabele ZARN.KA055HC0.       PREGLED?\r\n"));
 }
 
 TEST_F(TfmRFSGeneralTableTest, FailedInsertsAreCountedAndAskOrGoOn)
@@ -278,8 +282,10 @@ TEST_F(TfmRFSGeneralTableTest, MasterColumnsTakeTheKeyOfTheMasterCode)
     rfs->preberiStrukturo();
     rfs->fillUpdateFields();
     DialogRecorder recorder;
+    recorder.queue(mrNo);
     rfs->btOsvSplosne->click();
-    EXPECT_EQ(recorder.texts(), QStringList{"Konec osveževanja ZARN.PR908CXR"});
+    EXPECT_EQ(recorder.texts(), QStringList{"Konec osveževanja tabele ZARN.PR908CXR.       PREGLED?\r\n"})
+        << "No shows no report";
     EXPECT_EQ(scalar("ZARN", "select sifra055||'/'||desc_908 from pr908cxr where sifra908=" + detail),
               target + "/z glavno");
     EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
