@@ -3,6 +3,8 @@
 #include "NumberStore.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
 
@@ -114,9 +116,15 @@ bool isNullArgument(sqlite3_value* v)
     return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
 }
 
+// SQLite's aggregate memory is only 8-byte aligned; a state with 128-bit members needs more,
+// so it sits at the first suitably aligned address of a slightly larger block.
 template <typename State> State* stateOf(sqlite3_context* context, bool create)
 {
-    return static_cast<State*>(sqlite3_aggregate_context(context, create ? int(sizeof(State)) : 0));
+    constexpr std::size_t room = sizeof(State) + alignof(State) - 1;
+    void* block = sqlite3_aggregate_context(context, create ? int(room) : 0);
+    if (!block) return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    return reinterpret_cast<State*>((address + alignof(State) - 1) & ~(std::uintptr_t(alignof(State)) - 1));
 }
 
 void sumStep(sqlite3_context* context, int, sqlite3_value** argv)
