@@ -21,6 +21,9 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
         if (rfs.ParseStructureFile() < 0)
             throw EZorvError(QStringLiteral("Struktura tabele %1 navaja stolpce, ki jih tabela nima.").arg(rfs.tabela));
         return true;
+    case FamilyRoutine::PrepareSKS:
+        rfs.PrepareSKS();
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

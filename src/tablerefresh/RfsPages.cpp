@@ -154,8 +154,8 @@ void TfmRFS::buildPages()
     PageBuilder sksPrep(pcMain, "tabPripravaSKS", QStringLiteral("Priprava sistemskih skupnih šifrantov "));
     tabPripravaSKS = sksPrep.page;
     edFilterSKS = sksPrep.edit("edFilterSKS", QStringLiteral("Filter:"), all, QStringLiteral("primer:    Z%,P1%,G34"));
-    sksPrep.counter("edSKSGlav", QStringLiteral("Glav šifrantov: "));
-    sksPrep.counter("edSKSVrednosti", QStringLiteral("Vrednosti:"));
+    edGlav = sksPrep.counter("edGlav", QStringLiteral("Glav šifrantov: "));
+    edVred = sksPrep.counter("edVred", QStringLiteral("Vrednosti:"));
     btPripravaSKS = sksPrep.button("btPripravaSKS", QStringLiteral("PripravaSKS"));
     family(btPripravaSKS, FamilyRoutine::PrepareSKS);
 

@@ -230,6 +230,8 @@ public:
     // families
     QLineEdit* edFilterSKS = nullptr;
     QPushButton* btPripravaSKS = nullptr;
+    QLineEdit* edGlav = nullptr;
+    QLineEdit* edVred = nullptr;
     QLineEdit* edPotSKS = nullptr;
     QCheckBox* cbSKSsamoPreverjanje = nullptr;
     QCheckBox* cbSKSbrezSporocil = nullptr;
@@ -349,6 +351,15 @@ public:
     int ParseStructureFile();
     // Column "#####" prepares the test for the owner and table; any other column is tested.
     bool CheckStructureColumn(const QString& owner, const QString& table, const QString& column, bool showMessage);
+
+    // --- family SKS (RfsSKS.cpp)
+    void PrepareSKS();
+    // The head condition of an SKS filter: a comma list of LIKE patterns.
+    static QString sksFilterCondition(const QString& filter);
+    // Appends a record marked POPRAVI "*" with the named fields of quDyn's current row.
+    void PutFamilyRecord(TXBase* dbf, const QStringList& fields);
+    // Runs a family query on quDyn and writes each row into the DBF; the rows written.
+    int ExportFamilyQuery(TXBase* dbf, const QStringList& sql, const QStringList& fields);
 
     // --- general tables (RfsGeneralTables.cpp, RfsGeneralRefresh.cpp)
     void PrepareGeneralTable();

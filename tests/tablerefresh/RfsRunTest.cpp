@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -131,10 +132,11 @@ TEST_F(RfsRun, AnInstallationListThatCannotBeReadEndsTheRun)
     EXPECT_TRUE(output.contains("ZORV_INSTALATIONS")) << output.toStdString();
 }
 
-TEST_F(RfsRun, TheDemoScriptStopsAtTheFirstFamilyUntilTheFamiliesExist)
+TEST_F(RfsRun, TheDemoScriptStopsAtTheGeneralTableWithoutItsFile)
 {
     EXPECT_EQ(run({"@rfs/DEMO_RFS.txt"}), 1) << output.toStdString();
-    EXPECT_TRUE(logFile().contains("PrepareSKS: ")) << logFile().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("rfs/KG000SS0.DBF")));
+    EXPECT_TRUE(logFile().contains("KA055HC0.DBF")) << logFile().toStdString();
     EXPECT_EQ(scalar("SYSTEM", kLargeRb), "OFFLINE");
 }
 
