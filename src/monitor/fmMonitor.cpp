@@ -46,6 +46,9 @@ TfmMonitor::TfmMonitor(const QStringList& arguments, QWidget* parent) : QMainWin
 
 TfmMonitor::~TfmMonitor()
 {
+    // Closing the frame's window later hides the children, which would activate another one
+    // on a frame whose own part is already gone.
+    mdiArea->disconnect(this);
     ora::setDebugDisplay({});
     if (fmMonitor == this) fmMonitor = nullptr;
 }

@@ -138,6 +138,14 @@ void TfmCheckVersion::buildLayout()
     connect(edType, &QLineEdit::editingFinished, this, &TfmCheckVersion::edTypeExit);
 }
 
+TfmCheckVersion::~TfmCheckVersion()
+{
+    // The focused edit loses its focus while the window's base part deletes it; its
+    // editingFinished must not reach a window whose own part is already gone.
+    for (QLineEdit* edit : {edOwner, edVerFile, edType})
+        edit->disconnect(this);
+}
+
 void TfmCheckVersion::SetLanguage()
 {
     const bool slo = MainLink::slovenian();

@@ -22,6 +22,7 @@ class TfmCheckVersion : public QWidget
 
 public:
     explicit TfmCheckVersion(QWidget* parent = nullptr);
+    ~TfmCheckVersion() override;
 
     void btStartClick();
     void brShowVersionClick();

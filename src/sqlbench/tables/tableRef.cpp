@@ -13,7 +13,7 @@
 using namespace FormWidgets;
 
 TfmRef::TfmRef(QWidget* parent)
-    : QDialog(parent), keys_(new KeyDictionarySql(this, MainLink::session(), QStringLiteral("oper")))
+    : QDialog(parent), keys_(std::make_unique<KeyDictionarySql>(this, MainLink::session(), QStringLiteral("oper")))
 {
     setObjectName(QStringLiteral("fmRef"));
     setWindowTitle(QStringLiteral("REFERENCES/DEPENDENCES"));

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class KeyDictionarySql;
 class QLineEdit;
 class QPushButton;
@@ -36,5 +38,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    KeyDictionarySql* keys_;
+    std::unique_ptr<KeyDictionarySql> keys_;
 };

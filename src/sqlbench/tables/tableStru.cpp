@@ -116,7 +116,7 @@ void TfmTableStru::createDataSets()
          QStringLiteral("order by fk.owner,fk.constraint_name,col.position")});
     declareStrings(*quAllFK, {"upor", "tabela"});
     quDyn = MainLink::query(this, "quDyn", {});
-    keys_ = new KeyDictionarySql(this, MainLink::session(), QStringLiteral("upor"));
+    keys_ = std::make_unique<KeyDictionarySql>(this, MainLink::session(), QStringLiteral("upor"));
 }
 
 void TfmTableStru::connectControls()

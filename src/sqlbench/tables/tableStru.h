@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class KeyDictionarySql;
 class QAction;
 class QCheckBox;
@@ -208,7 +210,7 @@ private:
     QString runScript(const QStringList& lines);
     void setScriptCaptions();
 
-    KeyDictionarySql* keys_ = nullptr;
+    std::unique_ptr<KeyDictionarySql> keys_;
     QString caption_;
     bool viewProbeFailed_ = false;
 };
