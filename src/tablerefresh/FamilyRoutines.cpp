@@ -24,6 +24,9 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::PrepareSKS:
         rfs.PrepareSKS();
         return true;
+    case FamilyRoutine::RefreshSKS:
+        rfs.RefreshSKS();
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

@@ -45,28 +45,12 @@ QString placeholder(const tipKolone& column)
     return column.tipPolja == u"DATE" ? QStringLiteral("to_date(:%1,%2)").arg(name, kDateMask) : u':' + name;
 }
 
-std::int64_t toInteger(const QString& text)
-{
-    bool ok = false;
-    const std::int64_t value = text.trimmed().toLongLong(&ok);
-    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
-double toFloat(const QString& text)
-{
-    bool ok = false;
-    const double value = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
-    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return value;
-}
-
 // A text of a column as its statement variable takes it: NULL when empty, numbers converted.
 ora::Value typedValue(const tipKolone& column, const QString& text)
 {
     if (text.isEmpty()) return {};
-    if (column.tipPolja == u"INTEGER") return toInteger(text);
-    if (column.tipPolja == u"NUMBER") return toFloat(text);
+    if (column.tipPolja == u"INTEGER") return TfmRFS::TrimmedStrToInt(text);
+    if (column.tipPolja == u"NUMBER") return TfmRFS::TrimmedStrToFloat(text);
     return text;
 }
 
@@ -426,4 +410,22 @@ void TfmRFS::RefreshGeneralTable()
                         QString::number(counts[Updated]) + QStringLiteral("  ERR:") + QString::number(counts[Errors]));
     DajVLog();
     shranivZORVRFS(tabela, status);
+}
+
+std::int64_t TfmRFS::TrimmedStrToInt(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0;
+    bool ok = false;
+    const std::int64_t value = text.trimmed().toLongLong(&ok);
+    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+double TfmRFS::TrimmedStrToFloat(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0.0;
+    bool ok = false;
+    const double value = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
+    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return value;
 }

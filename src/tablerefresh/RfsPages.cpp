@@ -164,8 +164,14 @@ void TfmRFS::buildPages()
     edPotSKS = sks.edit("edPotSKS", QStringLiteral("Pot:"));
     cbSKSsamoPreverjanje = sks.check("cbSKSsamoPreverjanje", QStringLiteral("samo pregled"));
     cbSKSbrezSporocil = sks.check("cbSKSbrezSporocil", QStringLiteral("brez sporočil"));
-    for (const char* name : {"edSKSvseh", "edSKSnovih", "edSKSpopravljenih", "edSKSnapak"})
-        sks.counter(name, QString::fromLatin1(name + 5) + u':');
+    edStGlSKS = sks.counter("edStGlSKS", QStringLiteral("Glave - Števec:"));
+    edInsGlSKS = sks.counter("edInsGlSKS", QStringLiteral("Novih:"));
+    edUpdGlSKS = sks.counter("edUpdGlSKS", QStringLiteral("Popravkov:"));
+    edErrGlSKS = sks.counter("edErrGlSKS", QStringLiteral("Napak:"));
+    edStVrSKS = sks.counter("edStVrSKS", QStringLiteral("Vrednosti - Števec:"));
+    edInsVrSKS = sks.counter("edInsVrSKS", QStringLiteral("Novih:"));
+    edUpdVrSKS = sks.counter("edUpdVrSKS", QStringLiteral("Popravkov:"));
+    edErrVrSKS = sks.counter("edErrVrSKS", QStringLiteral("Napak:"));
     btOsveziSKS = sks.button("btOsveziSKS", QStringLiteral("Osveži"));
     onClick(btOsveziSKS, &TfmRFS::btOsveziSKSClick);
     stop(sks);

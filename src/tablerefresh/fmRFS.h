@@ -235,6 +235,14 @@ public:
     QLineEdit* edPotSKS = nullptr;
     QCheckBox* cbSKSsamoPreverjanje = nullptr;
     QCheckBox* cbSKSbrezSporocil = nullptr;
+    QLineEdit* edStGlSKS = nullptr;
+    QLineEdit* edInsGlSKS = nullptr;
+    QLineEdit* edUpdGlSKS = nullptr;
+    QLineEdit* edErrGlSKS = nullptr;
+    QLineEdit* edStVrSKS = nullptr;
+    QLineEdit* edInsVrSKS = nullptr;
+    QLineEdit* edUpdVrSKS = nullptr;
+    QLineEdit* edErrVrSKS = nullptr;
     QPushButton* btOsveziSKS = nullptr;
     QLineEdit* edFilterObr = nullptr;
     QCheckBox* cbObrUpdate = nullptr;
@@ -352,8 +360,14 @@ public:
     // Column "#####" prepares the test for the owner and table; any other column is tested.
     bool CheckStructureColumn(const QString& owner, const QString& table, const QString& column, bool showMessage);
 
-    // --- family SKS (RfsSKS.cpp)
+    // --- family SKS (RfsSKS.cpp, RfsSKSRefresh.cpp)
     void PrepareSKS();
+    void RefreshSKS();
+    // Binds a DBF field's text (NULL when empty) to the statement variable of its name.
+    static void SetVariableFromDBF(TOracleQuery& query, TXBase* dbf, const QString& name);
+    // Numbers of DBF texts: blanks trimmed, empty is 0; a text that is no number is refused.
+    static std::int64_t TrimmedStrToInt(const QString& text);
+    static double TrimmedStrToFloat(const QString& text);
     // The head condition of an SKS filter: a comma list of LIKE patterns.
     static QString sksFilterCondition(const QString& filter);
     // Appends a record marked POPRAVI "*" with the named fields of quDyn's current row.
