@@ -3,6 +3,7 @@
 // update-or-insert done row by row with prepared statements on raw SQLite, in one run.
 // Each pass is rolled back, outside the timing, so that every pass does the same work.
 #include "BenchInstance.h"
+#include "RawSqlite.h"
 #include "RefreshBlock.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -13,6 +14,9 @@
 #include <string>
 
 namespace {
+
+using bench_support::rawExec;
+using bench_support::rawPrepare;
 
 constexpr int kSourceRows = 20'000;
 
@@ -63,23 +67,6 @@ void BM_GeneratedRefreshBlock(benchmark::State& state)
 }
 BENCHMARK(BM_GeneratedRefreshBlock)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error);
-        sqlite3_free(error);
-        std::abort();
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) std::abort();
-    return statement;
-}
-
 // The same tables in a database of raw SQLite.
 sqlite3* rawDatabase()
 {
@@ -87,14 +74,14 @@ sqlite3* rawDatabase()
         sqlite3* raw = nullptr;
         sqlite3_open(":memory:", &raw);
         for (const char* table : {"src", "dst"})
-            exec(raw, ("create table " + std::string(table) +
+            rawExec(raw, ("create table " + std::string(table) +
                        " (code text primary key, qty integer, descr text, stat text, datumzpl real, user_zpl text)")
                           .c_str());
-        exec(raw, ("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+        rawExec(raw, ("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
                    std::to_string(kSourceRows) +
                    ") insert into src select 'C'||i, i, 'Item '||i, '1', julianday('now'), 'BENCH' from n")
                       .c_str());
-        exec(raw, "insert into dst select code, qty, case when qty % 3 = 0 then descr||'*' else descr end, stat, "
+        rawExec(raw, "insert into dst select code, qty, case when qty % 3 = 0 then descr||'*' else descr end, stat, "
                   "datumzpl, user_zpl from src where qty % 4 <> 0");
         return raw;
     }();
@@ -104,12 +91,12 @@ sqlite3* rawDatabase()
 void BM_RawSqliteUpsertReference(benchmark::State& state)
 {
     sqlite3* db = rawDatabase();
-    sqlite3_stmt* source = prepare(db, "select code, qty, descr, stat, datumzpl, user_zpl from src");
-    sqlite3_stmt* find = prepare(db, "select descr from dst where code = ?1");
-    sqlite3_stmt* update = prepare(db, "update dst set descr = ?2 where code = ?1");
-    sqlite3_stmt* insert = prepare(db, "insert into dst values (?1, ?2, ?3, ?4, ?5, ?6)");
+    sqlite3_stmt* source = rawPrepare(db, "select code, qty, descr, stat, datumzpl, user_zpl from src");
+    sqlite3_stmt* find = rawPrepare(db, "select descr from dst where code = ?1");
+    sqlite3_stmt* update = rawPrepare(db, "update dst set descr = ?2 where code = ?1");
+    sqlite3_stmt* insert = rawPrepare(db, "insert into dst values (?1, ?2, ?3, ?4, ?5, ?6)");
     for (auto _ : state) {
-        exec(db, "begin");
+        rawExec(db, "begin");
         while (sqlite3_step(source) == SQLITE_ROW) {
             sqlite3_bind_value(find, 1, sqlite3_column_value(source, 0));
             if (sqlite3_step(find) == SQLITE_ROW) {
@@ -132,7 +119,7 @@ void BM_RawSqliteUpsertReference(benchmark::State& state)
         }
         sqlite3_reset(source);
         state.PauseTiming();
-        exec(db, "rollback");
+        rawExec(db, "rollback");
         state.ResumeTiming();
     }
     for (sqlite3_stmt* statement : {source, find, update, insert})

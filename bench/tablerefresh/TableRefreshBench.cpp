@@ -5,6 +5,7 @@
 // the file with raw SQLite looking each row up and inserting it, each insert its own synced
 // commit as the import's are.
 #include "BenchInstance.h"
+#include "RawSqlite.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "XBase1.h"
@@ -22,6 +23,9 @@
 #include <string>
 
 namespace {
+
+using bench_support::rawExec;
+using bench_support::rawPrepare;
 
 int rowCount()
 {
@@ -125,22 +129,6 @@ ProgramFolder& programFolder()
     return *folder;
 }
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql, error);
-        std::abort();
-    }
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) std::abort();
-    return statement;
-}
-
 QString text(sqlite3_stmt* statement, int column)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
@@ -155,11 +143,11 @@ struct RawTable
     RawTable()
     {
         sqlite3_open(QDir(folder.path()).filePath("raw.db").toUtf8().constData(), &db);
-        exec(db, "pragma journal_mode=wal");
-        exec(db, "pragma synchronous=full");
-        exec(db, "create table rfs_rows (code_r text primary key, qty integer, descr text, price real, "
+        rawExec(db, "pragma journal_mode=wal");
+        rawExec(db, "pragma synchronous=full");
+        rawExec(db, "create table rfs_rows (code_r text primary key, qty integer, descr text, price real, "
                  "datum real, stat text)");
-        exec(db, ("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+        rawExec(db, ("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
                   std::to_string(rowCount()) +
                   ") insert into rfs_rows select 'R'||i, i, 'Vrstica '||i, i/4.0, julianday('2026-01-01') + i % 365, "
                   "'1' from n")
@@ -197,7 +185,7 @@ void BM_ExportReferenceRawSqliteAndDbf(benchmark::State& state)
     RawTable& raw = rawTable();
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath("RAW_ROWS");
-    sqlite3_stmt* rows = prepare(raw.db, "select code_r, qty, descr, price, strftime('%d.%m.%Y', datum), stat "
+    sqlite3_stmt* rows = rawPrepare(raw.db, "select code_r, qty, descr, price, strftime('%d.%m.%Y', datum), stat "
                                          "from rfs_rows");
     for (auto _ : state) {
         TXBase dbf;
@@ -246,12 +234,12 @@ void BM_ImportReferenceDbfAndRawSqlite(benchmark::State& state)
 {
     RawTable& raw = rawTable();
     const QString path = programFolder().path("rfs/RFS_ROWS");
-    sqlite3_stmt* find = prepare(raw.db, "select 1 from rfs_rows where code_r = ?1");
-    sqlite3_stmt* insert = prepare(raw.db, "insert into rfs_rows values (?1, ?2, ?3, ?4, "
+    sqlite3_stmt* find = rawPrepare(raw.db, "select 1 from rfs_rows where code_r = ?1");
+    sqlite3_stmt* insert = rawPrepare(raw.db, "insert into rfs_rows values (?1, ?2, ?3, ?4, "
                                            "julianday(substr(?5,7,4)||'-'||substr(?5,4,2)||'-'||substr(?5,1,2)), ?6)");
     for (auto _ : state) {
         state.PauseTiming();
-        exec(raw.db, "delete from rfs_rows");
+        rawExec(raw.db, "delete from rfs_rows");
         state.ResumeTiming();
         TXBase dbf;
         dbf.SetFilename(path);
