@@ -2,6 +2,7 @@
 
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
+#include "MonitorForms.h"
 #include "Sistem.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -75,16 +76,12 @@ void JobsTab::btKoncajClick()
     TfmMonitor& monitor = sistem().monitor();
     TOracleQuery& dyn = *sistem().quDyn;
     try {
-        dyn.SetSQLText(QStringLiteral("begin dbms_job.broken(%1,true); dbms_job.remove(%1); end;").arg(job));
-        dyn.Execute();
         // The removal counts once it is committed; another session sees the job gone.
-        monitor.osOracle->Commit();
+        MonitorForms::committed(*monitor.osOracle, [&] {
+            dyn.SetSQLText(QStringLiteral("begin dbms_job.broken(%1,true); dbms_job.remove(%1); end;").arg(job));
+            dyn.Execute();
+        });
     } catch (const std::exception&) {
-        try {
-            monitor.osOracle->Rollback();
-        } catch (const std::exception&) {
-            // A session that cannot roll back has lost its transaction already.
-        }
         Dialogs::showMessage(QStringLiteral("DELETING OF JOB %1 UNSUCCESSFULY").arg(job));
         return;
     }
