@@ -375,6 +375,19 @@ public:
     // Runs a family query on quDyn and writes each row into the DBF; the rows written.
     int ExportFamilyQuery(TXBase* dbf, const QStringList& sql, const QStringList& fields);
 
+    // --- transfers of the group and pallet families (RfsTransferRow.cpp)
+    // Bind a file text as a number; an empty text binds NULL, one that is no number is refused.
+    static void SetIntegerVariable(TOracleQuery& query, const QString& name, const QString& text);
+    static void SetFloatVariable(TOracleQuery& query, const QString& name, const QString& text);
+    // Executes one prepared insert or update of a transfer and commits it. A failure is
+    // rolled back, counted (the new count is returned and shown in `errorBox`), written to
+    // `log` as "<label>:<message>", and an operator's No clears `goOn`; unattended runs go
+    // on and end as failed.
+    int ExecuteTransferRow(TOracleQuery& query, const QString& label, int errorCount, QPlainTextEdit* log, bool& goOn,
+                           QLineEdit* errorBox);
+    // Runs a trigger switch statement; a failure is reported and gives false.
+    bool ExecuteTriggerStatement(const QString& statement);
+
     // --- general tables (RfsGeneralTables.cpp, RfsGeneralRefresh.cpp)
     void PrepareGeneralTable();
     void RefreshGeneralTable();
