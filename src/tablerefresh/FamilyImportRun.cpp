@@ -1,0 +1,174 @@
+#include "FamilyImportRun.h"
+
+#include "Dialogs.h"
+#include "Errors.h"
+#include "IDialogs.h"
+#include "TOracleQuery.h"
+#include "TOracleSession.h"
+#include "XBase1.h"
+#include "fmRFS.h"
+#include "fmResult.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+QString dbfFieldText(TXBase* dbf, const QString& field)
+{
+    QString text = dbf->GetFieldStr(field);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+QString queryFieldText(TOracleQuery& query, const QString& field)
+{
+    QString text = query.FieldAsString(field);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+FamilyImportRun::FamilyImportRun(TfmRFS& window, FamilyImportSetup setup)
+    : window_(window), setup_(std::move(setup))
+{
+    window_.uraStart();
+    window_.pKonec = false;
+    if (setup_.refreshButton) setup_.refreshButton->setEnabled(false);
+    checkOnly_ = setup_.checkOnly->isChecked();
+    for (QLineEdit* field : setup_.counters)
+        field->clear();
+}
+
+FamilyImportRun::~FamilyImportRun()
+{
+    if (setup_.refreshButton) setup_.refreshButton->setEnabled(true);
+}
+
+bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFiles)
+{
+    const QString path = pathField->text();
+    QDir().mkpath(path + QStringLiteral("rezultati"));
+    resultFile_.setFileName(path + QStringLiteral("rezultati/") + setup_.resultName);
+    if (!resultFile_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw EZorvError(QStringLiteral("Napaka pri pisanju v: ") + resultFile_.fileName());
+    result_.setDevice(&resultFile_);
+    result_ << setup_.title << '\n';
+    for (const QString& file : requiredFiles) {
+        if (QFileInfo::exists(TXBase::StandardDBFName(path + QFileInfo(file).completeBaseName()))) continue;
+        result_.flush();
+        resultFile_.close();
+        Dialogs::showMessage(QStringLiteral("Datoteka ") + path + file + QStringLiteral(" ne obstaja"));
+        return false;
+    }
+    return true;
+}
+
+bool FamilyImportRun::goOn() const
+{
+    return goOn_ && !window_.pKonec;
+}
+
+void FamilyImportRun::report(const QString& line)
+{
+    write(line);
+    reported_ = true;
+}
+
+void FamilyImportRun::write(const QString& line)
+{
+    result_ << line << '\n';
+}
+
+void FamilyImportRun::prepare(TOracleQuery& query, const QStringList& sql, const QStringList& texts,
+                              const QStringList& integers) const
+{
+    QStringList rewritten;
+    for (const QString& line : sql)
+        rewritten << window_.zamenjave(line, QStringLiteral("SQL"));
+    query.SetSession(window_.osOracle);
+    query.SetSQL(rewritten);
+    for (const QString& name : texts)
+        query.DeclareVariable(name, otString);
+    for (const QString& name : integers)
+        query.DeclareVariable(name, otInteger);
+}
+
+void FamilyImportRun::failed(QLineEdit* errors, const QString& line, const QString& prompt,
+                             const std::exception& error, TMsgDlgType kind)
+{
+    window_.osOracle->Rollback();
+    countUp(errors);
+    write(line);
+    const QString text = prompt + QString::fromUtf8(error.what());
+    if (window_.pAutomatika) {
+        window_.writeRunLog(text);
+    } else if (!(setup_.noMessages && setup_.noMessages->isChecked()) &&
+               MsgDlg(text, kind, {mbYes, mbNo}, 0) != mrYes) {
+        goOn_ = false;
+    }
+}
+
+void FamilyImportRun::countUp(QLineEdit* field)
+{
+    field->setText(QString::number(field->text().toInt() + 1));
+}
+
+void FamilyImportRun::executeUpdate(TOracleQuery& update)
+{
+    update.Execute();
+    if (update.RowsProcessed() == 0)
+        throw EZorvError(QStringLiteral("Vrstica s tem ključem ni več v tabeli."));
+    update.Session()->Commit();
+}
+
+QString FamilyImportRun::summary() const
+{
+    QStringList lines;
+    for (const FamilyImportSetup::Table& table : setup_.tables) {
+        const QString lead = lines.isEmpty() ? QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                                                   QStringLiteral("  REFRESH:") + u' '
+                                             : QString(21, u' ');
+        QString line = lead + window_.currUser + QStringLiteral("  ") + table.name +
+                       QStringLiteral("  INS:") + table.inserted->text();
+        if (table.updated) line += QStringLiteral("  UPD:") + table.updated->text();
+        lines << line + QStringLiteral("  ERR:") + table.errors->text();
+    }
+    return lines.join(u'\n');
+}
+
+void FamilyImportRun::finish()
+{
+    bool anyErrors = false;
+    for (const FamilyImportSetup::Table& table : setup_.tables)
+        anyErrors = anyErrors || !table.errors->text().isEmpty();
+    if (anyErrors) {
+        status_ = QStringLiteral("D");
+        if (window_.pAutomatika) {
+            window_.writeRunLog(setup_.errorText);
+            window_.markRunFailed();
+        } else {
+            Dialogs::showMessage(setup_.errorText);
+        }
+    }
+    window_.shranivZORVRFS(setup_.historyKind, status_);
+    window_.meDyn->setPlainText(summary());
+    window_.DajVLog();
+    result_.flush();
+    resultFile_.close();
+    if (reported_) {
+        const QString question = (checkOnly_ ? setup_.checkEndText : setup_.refreshEndText) + setup_.family +
+                                 QStringLiteral(".       PREGLED?") + window_.p_crlf;
+        if (!window_.pAutomatika && MsgDlg(question, mtInformation, {mbYes, mbNo}, 0) == mrYes &&
+            !TfmResult(&window_).showFile(resultFile_.fileName()))
+            Dialogs::showMessage(QStringLiteral("Prevelik File:") + resultFile_.fileName() +
+                                 QStringLiteral(" !   Preglej z navadnim editorjem!"));
+    } else if (!window_.pAutomatika) {
+        Dialogs::showMessage(setup_.closingText);
+    }
+    window_.showPage(window_.TabNull);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "DialogTypes.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <exception>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class TOracleQuery;
+class TXBase;
+class TfmRFS;
+
+// What sets one fixed family's import apart within the frame all of them share.
+struct FamilyImportSetup
+{
+    // A table of the family as the log summary names it; `updated` is null for a table
+    // that gets no updates.
+    struct Table
+    {
+        QString name;
+        QLineEdit* inserted;
+        QLineEdit* updated;
+        QLineEdit* errors;
+    };
+
+    QString family;       // named in the end question
+    QString historyKind;  // the kind of the history row
+    QString resultName;   // the results file under <path>rezultati/
+    QString title;        // its first line
+    QString errorText;    // when any error count is set
+    QString checkEndText; // the end question of a check-only run
+    QString refreshEndText;
+    QString closingText; // when nothing was found to report
+    QCheckBox* checkOnly = nullptr;
+    QCheckBox* noMessages = nullptr;      // ticked: failures are not asked about
+    QPushButton* refreshButton = nullptr; // disabled while the run lasts
+    QList<QLineEdit*> counters;           // cleared at the start
+    QList<Table> tables;                  // in family order
+};
+
+// One import run of a fixed family: counts, the results file, failed statements (asked
+// about, or logged when nobody is there to answer), and at the end the history row, the
+// log summary and the question whether to look at the results.
+class FamilyImportRun
+{
+public:
+    // Starts the run timer, clears the counts and the stop flag.
+    FamilyImportRun(TfmRFS& window, FamilyImportSetup setup);
+    // The refresh button comes back on every way out.
+    ~FamilyImportRun();
+    FamilyImportRun(const FamilyImportRun&) = delete;
+    FamilyImportRun& operator=(const FamilyImportRun&) = delete;
+
+    // Creates the results file with its title under the path field's folder and checks
+    // that the named files stand there. A missing file is reported and the run ends
+    // without history or log: the result is false.
+    bool begin(QLineEdit* pathField, const QStringList& requiredFiles);
+
+    bool checkOnly() const { return checkOnly_; }
+    // No operator ended the run and its stop button was not pressed.
+    bool goOn() const;
+
+    // A new or changed row: its line in the results file.
+    void report(const QString& line);
+    // A further line under the row reported last.
+    void write(const QString& line);
+
+    // A statement on the window's session, rewritten for the installation, with its text
+    // and integer variables.
+    void prepare(TOracleQuery& query, const QStringList& sql, const QStringList& texts,
+                 const QStringList& integers = {}) const;
+
+    // A failed statement: rolled back, counted, written down; an operator may end the run
+    // (No), an unattended run logs `prompt` with the database message and goes on.
+    void failed(QLineEdit* errors, const QString& line, const QString& prompt, const std::exception& error,
+                TMsgDlgType kind);
+
+    // The error report, the history row, the log summary and the end question.
+    void finish();
+
+    // A running count field: one more than it shows.
+    static void countUp(QLineEdit* field);
+    // An update that must meet the row its lookup found; committed at once.
+    static void executeUpdate(TOracleQuery& update);
+
+private:
+    QString summary() const;
+
+    TfmRFS& window_;
+    FamilyImportSetup setup_;
+    bool checkOnly_ = false;
+    bool reported_ = false;
+    bool goOn_ = true;
+    QString status_ = QStringLiteral("N");
+    QFile resultFile_;
+    QTextStream result_;
+};
+
+// A DBF field's text without its padding.
+QString dbfFieldText(TXBase* dbf, const QString& field);
+// A column's text as the database gives it, without trailing blanks.
+QString queryFieldText(TOracleQuery& query, const QString& field);
