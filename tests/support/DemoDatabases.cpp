@@ -148,13 +148,16 @@ QStringList column(const QString& alias, const QString& user, const QStringList&
 
 void copyDemoFiles(const QString& folder)
 {
-    const QDir files(QStringLiteral(ZORV_DEMO_DIR "/files"));
-    QDirIterator demoFiles(files.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (demoFiles.hasNext()) {
-        const QString from = demoFiles.next();
-        const QString to = QDir(folder).filePath(files.relativeFilePath(from));
-        QDir().mkpath(QFileInfo(to).path());
-        QFile::copy(from, to);
+    // The files kept in the project, then those the demo's generator made.
+    for (const char* source : {ZORV_DEMO_DIR "/files", ZORV_DEMO_GENERATED_DIR}) {
+        const QDir files(QString::fromUtf8(source));
+        QDirIterator demoFiles(files.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (demoFiles.hasNext()) {
+            const QString from = demoFiles.next();
+            const QString to = QDir(folder).filePath(files.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::copy(from, to);
+        }
     }
 }
 
