@@ -49,11 +49,16 @@ template <typename Map> void mergeInto(Map& into, const Map& from)
 
 } // namespace
 
-Publisher::Publisher(std::string databasePath, std::function<void()> notify)
-    : path_(std::move(databasePath)), notify_(std::move(notify))
+Publisher::Publisher(std::string databasePath, std::function<void()> notify, std::int64_t publishedBefore)
+    : path_(std::move(databasePath)), notify_(std::move(notify)), flushes_(publishedBefore),
+      flushKey_(flushKeyOfThisProcess())
+{
+}
+
+std::string Publisher::flushKeyOfThisProcess()
 {
     const ProcessIdentity& self = currentProcess();
-    flushKey_ = "flush:" + std::to_string(self.pid) + ":" + self.token;
+    return "flush:" + std::to_string(self.pid) + ":" + self.token;
 }
 
 Publisher::~Publisher()

@@ -49,8 +49,15 @@ class Publisher
 {
 public:
     // notify wakes the waiters of this process after kills were passed on.
-    Publisher(std::string databasePath, std::function<void()> notify);
+    // publishedBefore is the publication number data.db already holds under this
+    // process's key (the database opened before in this process, or a copy of a folder
+    // it made): the numbering goes on from there, so that a reader never takes work in
+    // flight for work its snapshot already holds.
+    Publisher(std::string databasePath, std::function<void()> notify, std::int64_t publishedBefore);
     ~Publisher();
+
+    // The key under which this process records its publications in x$instance.
+    static std::string flushKeyOfThisProcess();
 
     void attach(SessionState* session);
     void detach(SessionState* session);

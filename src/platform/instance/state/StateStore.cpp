@@ -22,7 +22,11 @@ StateStore::StateStore(std::string path) : path_(std::move(path))
                             "(SELECT 1 FROM \"x$instance\" WHERE name='startup') "
                             "ON CONFLICT(name) DO UPDATE SET value=excluded.value");
     startup.bind(1, std::to_string(julianNow(false))).run();
-    publisher_ = std::make_unique<Publisher>(path_, [this] { notify(); });
+    SqliteStmt published(db_, "SELECT value FROM \"x$instance\" WHERE name=?1");
+    published.bind(1, Publisher::flushKeyOfThisProcess());
+    const std::int64_t publishedBefore = published.step() ? published.i64(0) : 0;
+    published.reset();
+    publisher_ = std::make_unique<Publisher>(path_, [this] { notify(); }, publishedBefore);
 }
 
 StateStore::~StateStore()
