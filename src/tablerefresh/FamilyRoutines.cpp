@@ -1,6 +1,9 @@
 #include "FamilyRoutines.h"
 
 #include "Errors.h"
+#include "Dialogs.h"
+#include "fmNastMast.h"
+#include "fmNastavi.h"
 #include "fmRFS.h"
 
 namespace FamilyRoutines {
@@ -33,6 +36,16 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::RefreshGeneralTable:
         rfs.RefreshGeneralTable();
         return true;
+    case FamilyRoutine::StructureEditor: {
+        TfmNastavi editor(rfs, &rfs);
+        Dialogs::execModal(editor);
+        return true;
+    }
+    case FamilyRoutine::MasterDetailEditor: {
+        TfmNastMast editor(rfs, &rfs);
+        Dialogs::execModal(editor);
+        return true;
+    }
     default:
         return false;
     }

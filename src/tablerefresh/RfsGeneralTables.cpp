@@ -34,16 +34,21 @@ QString dateText(const QDateTime& value, bool dbfDate)
 
 } // namespace
 
-QString TfmRFS::generalTableDbfName() const
+QString TfmRFS::structureDbfName(const QString& structurePath, bool masterDetail)
 {
-    QString name = edSplFile->text().chopped(std::min<qsizetype>(4, edSplFile->text().size()));
-    if (cbDetail->isChecked()) {
+    QString name = structurePath.chopped(std::min<qsizetype>(4, structurePath.size()));
+    if (masterDetail) {
         // Only the file name is cut at its first ".", never a directory.
         const qsizetype fileStart = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1;
         const qsizetype dot = name.indexOf(u'.', fileStart);
         if (dot >= 0) name.truncate(dot + 1);
     }
     return TXBase::StandardDBFName(name);
+}
+
+QString TfmRFS::generalTableDbfName() const
+{
+    return structureDbfName(edSplFile->text(), cbDetail->isChecked());
 }
 
 QString TfmRFS::generalTableSideKey(const QString& column, const std::function<QString(const QString&)>& keyValue) const

@@ -339,6 +339,9 @@ public:
     // --- table services (RfsTableServices.cpp)
     void generirajDBF(QObject* Sender, const QString& upor, const QString& tabela);
     bool CreateDBFFromStructure(const QString& path, const QList<tipDBFStruktura>& fields);
+    // The DBF file of a structure file: its path without the extension; a master/detail
+    // structure's file name is cut after its first ".".
+    static QString structureDbfName(const QString& structurePath, bool masterDetail);
     static tipDBFStruktura prirediTip(const QString& polje, const QString& oracleType, int length, int decimals);
     // The mapping of master/detail (".mst") structures: real DBF dates, long texts as memos.
     static tipDBFStruktura prirediTipMst(const QString& polje, const QString& oracleType, int length, int decimals);
