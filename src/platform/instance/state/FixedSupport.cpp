@@ -90,7 +90,7 @@ std::vector<TransactionRow> readTransactions(FixedContext& ctx)
 {
     std::vector<TransactionRow> rows;
     SqliteStmt& q = ctx.sql("SELECT t.xid, t.sid, t.usn, t.start_time, "
-                            "(SELECT count(*) FROM \"x$undo\" AS u WHERE u.xid=t.xid) FROM \"x$txn\" AS t "
+                            "(SELECT count(*) FROM \"x$undo\" AS u WHERE u.xid=t.xid AND u.op<>'L') FROM \"x$txn\" AS t "
                             "ORDER BY t.xid");
     while (q.step())
         rows.push_back({q.i64(0), int(q.i64(1)), int(q.i64(2)), q.real(3), q.i64(4)});

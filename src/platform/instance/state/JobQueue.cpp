@@ -116,7 +116,7 @@ private:
                               "j.\"RUN_NOW\" = 1))) AND (j.\"THIS_SID\" IS NULL OR j.\"THIS_SID\" NOT IN "
                               "(SELECT sid FROM \"x$session\")) AND NOT EXISTS (SELECT 1 FROM \"x$undo\" u "
                               "WHERE u.obj = (SELECT \"OBJ#\" FROM \"SYS.OBJ$\" WHERE \"OWNER#\" = 0 AND "
-                              "\"NAME\" = 'JOB$' AND \"TYPE#\" = 2) AND u.rid = j.\"_rid\") "
+                              "\"NAME\" = 'JOB$' AND \"TYPE#\" = 2) AND u.rid = j.\"_rid\" AND u.op <> 'L') "
                               "ORDER BY j.\"NEXT_DATE\"");
             st.bind(1, julianNow(true));
             while (st.step())

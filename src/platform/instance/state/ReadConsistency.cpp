@@ -24,13 +24,13 @@ std::string consistentSource(SessionState& st, const CatObject& table)
     const std::vector<std::string> cols = storageColumns(st.db(), table.storageName());
     for (size_t i = 0; i < cols.size(); ++i)
         values += ",eng_undo_value(u.img," + std::to_string(i) + ")";
+    // Lock records ('L') change nothing; the first change of a row in the
+    // other transaction holds the row as committed.
     return "(SELECT * FROM " + storage +
            " WHERE \"_rid\" NOT IN (SELECT rid FROM \"x$undo\" WHERE obj=" + obj +
-           " AND xid<>eng_tx_me()) UNION ALL SELECT u.rid" + values +
-           " FROM \"x$undo\" AS u WHERE u.obj=" + obj +
-           " AND u.xid<>eng_tx_me() AND u.op<>'I' AND u.seq=(SELECT min(v.seq) FROM \"x$undo\" AS v WHERE "
-           "v.obj=" +
-           obj + " AND v.rid=u.rid AND v.xid=u.xid))";
+           " AND xid<>eng_tx_me() AND op<>'L') UNION ALL SELECT u.rid" + values + " FROM \"x$undo\" AS u WHERE u.obj=" +
+           obj + " AND u.xid<>eng_tx_me() AND u.op IN ('U','D') AND u.tick=(SELECT min(v.tick) FROM \"x$undo\" AS v "
+           "WHERE v.obj=" + obj + " AND v.rid=u.rid AND v.xid=u.xid AND v.op<>'L'))";
 }
 
 // Holds the read snapshot a query shares with the check that chose its

@@ -11,18 +11,31 @@ namespace inst::state {
 
 namespace {
 
-const char* const kUndoTable = "(seq INTEGER PRIMARY KEY, xid INTEGER NOT NULL, tick INTEGER NOT NULL, "
-                               "obj INTEGER NOT NULL, rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB)";
+// Undo records, one per change of a row, kept in the order of their
+// transaction's ticks. A transaction's records also are its row locks: a row
+// is locked by the transaction that has a record of it (op 'L' when it was
+// only locked, FOR UPDATE). Two B-trees per change: the records by
+// transaction (commit, rollback, savepoints) and by row (locks, readers).
+const char* const kUndoTable = "(xid INTEGER NOT NULL, tick INTEGER NOT NULL, obj INTEGER NOT NULL, "
+                               "rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB, PRIMARY KEY(xid, tick)) "
+                               "WITHOUT ROWID";
 
-// Undo written by earlier versions kept a row's values in columns c1..c1000,
-// each record as wide as that; the records of transactions still open move
-// into the packed form.
-void upgradeUndoTable(sqlite3* db)
+bool hasColumn(sqlite3* db, const char* table, const char* column)
 {
-    SqliteStmt wide(db, "SELECT 1 FROM pragma_table_info('x$undo') WHERE name='c1'");
-    if (!wide.step()) return;
-    wide.reset();
-    SqliteDb::execOn(db, std::string("CREATE TABLE \"x$undo_packed\"") + kUndoTable);
+    SqliteStmt st(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name=?2");
+    st.bind(1, table).bind(2, column);
+    return st.step();
+}
+
+// Undo written by the first versions kept a row's values in columns
+// c1..c1000, each record as wide as that; their records move into packed
+// images (in the layout of the next versions, which the next step takes on).
+void upgradeWideUndo(sqlite3* db)
+{
+    if (!hasColumn(db, "x$undo", "c1")) return;
+    SqliteDb::execOn(db, "CREATE TABLE \"x$undo_packed\"(seq INTEGER PRIMARY KEY, xid INTEGER NOT NULL, "
+                         "tick INTEGER NOT NULL, obj INTEGER NOT NULL, rid INTEGER NOT NULL, op TEXT NOT NULL, "
+                         "img BLOB)");
     SqliteStmt records(db, "SELECT * FROM \"x$undo\"");
     SqliteStmt insert(db, "INSERT INTO \"x$undo_packed\" VALUES (?1,?2,?3,?4,?5,?6,?7)");
     // Columns: seq, xid, tick, obj, rid, op, c1...
@@ -44,6 +57,28 @@ void upgradeUndoTable(sqlite3* db)
     }
     records.reset();
     SqliteDb::execOn(db, "DROP TABLE \"x$undo\"; ALTER TABLE \"x$undo_packed\" RENAME TO \"x$undo\"");
+}
+
+// Earlier versions numbered undo records apart (seq) and kept row locks in a
+// table of their own. The records keep their ticks (unique in a transaction,
+// savepoints name them); a lock without a record becomes a lock record.
+void upgradeSeparateRowLocks(sqlite3* db)
+{
+    const bool numbered = hasColumn(db, "x$undo", "seq");
+    const bool locks = hasColumn(db, "x$rowlock", "rid");
+    if (!numbered && !locks) return;
+    if (numbered) {
+        SqliteDb::execOn(db, std::string("CREATE TABLE \"x$undo_keyed\"") + kUndoTable);
+        SqliteDb::execOn(db, "INSERT INTO \"x$undo_keyed\"(xid,tick,obj,rid,op,img) "
+                             "SELECT xid,tick,obj,rid,op,img FROM \"x$undo\" ORDER BY seq;"
+                             "DROP TABLE \"x$undo\"; ALTER TABLE \"x$undo_keyed\" RENAME TO \"x$undo\"");
+    }
+    if (locks)
+        SqliteDb::execOn(db, "INSERT OR IGNORE INTO \"x$undo\"(xid,tick,obj,rid,op) "
+                             "SELECT l.xid, coalesce(l.tick,0), l.obj, l.rid, 'L' FROM \"x$rowlock\" AS l "
+                             "WHERE NOT EXISTS (SELECT 1 FROM \"x$undo\" AS u WHERE u.xid=l.xid AND "
+                             "u.obj=l.obj AND u.rid=l.rid);"
+                             "DROP TABLE \"x$rowlock\"");
 }
 
 } // namespace
@@ -76,11 +111,7 @@ void createStateTables(sqlite3* db)
             "NULL, "
             "serial INTEGER, usn INTEGER, start_time REAL);"
             "CREATE INDEX IF NOT EXISTS \"x$txn_sid\" ON \"x$txn\"(sid);"
-            // Row locks, reserved key values and table (TM) locks of open transactions.
-            "CREATE TABLE IF NOT EXISTS \"x$rowlock\"(obj INTEGER, rid INTEGER, xid INTEGER NOT NULL, tick "
-            "INTEGER, "
-            "PRIMARY KEY(obj, rid)) WITHOUT ROWID;"
-            "CREATE INDEX IF NOT EXISTS \"x$rowlock_xid\" ON \"x$rowlock\"(xid);"
+            // Reserved key values and table (TM) locks of open transactions.
             "CREATE TABLE IF NOT EXISTS \"x$keylock\"(obj INTEGER, kh INTEGER, xid INTEGER NOT NULL, tick "
             "INTEGER, "
             "PRIMARY KEY(obj, kh)) WITHOUT ROWID;"
@@ -109,9 +140,10 @@ void createStateTables(sqlite3* db)
             "executions INTEGER NOT NULL DEFAULT 0, last_used REAL);"
             "CREATE TABLE IF NOT EXISTS \"x$instance\"(name TEXT PRIMARY KEY, value);");
         SqliteDb::execOn(db, std::string("CREATE TABLE IF NOT EXISTS \"x$undo\"") + kUndoTable);
-        upgradeUndoTable(db);
-        SqliteDb::execOn(db, "CREATE INDEX IF NOT EXISTS \"x$undo_xid\" ON \"x$undo\"(xid, tick);"
-                             "CREATE INDEX IF NOT EXISTS \"x$undo_obj\" ON \"x$undo\"(obj, rid);");
+        upgradeWideUndo(db);
+        upgradeSeparateRowLocks(db);
+        // Covers the lock checks and what readers of a changed table ask.
+        SqliteDb::execOn(db, "CREATE INDEX IF NOT EXISTS \"x$undo_row\" ON \"x$undo\"(obj, rid, xid, op)");
         SqliteDb::execOn(db, "COMMIT");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -188,8 +188,9 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
                 tables.insert(rows[i]);
             for (std::int64_t id : tables)
                 if (const CatObject* t = cat.object(id)) takeTableLock(*st, *t, kRowExclusive, false);
-            SqliteStmt& held = st->sql("SELECT xid FROM \"x$rowlock\" WHERE obj=?1 AND rid=?2");
-            SqliteStmt& take = st->sql("INSERT INTO \"x$rowlock\"(obj,rid,xid,tick) VALUES (?1,?2,?3,?4)");
+            // A row is locked by the transaction that has a record of it.
+            SqliteStmt& held = st->sql("SELECT xid FROM \"x$undo\" WHERE obj=?1 AND rid=?2 LIMIT 1");
+            SqliteStmt& take = st->sql("INSERT INTO \"x$undo\"(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
             for (size_t i = 0; i + 1 < rows.size(); i += 2) {
                 held.bind(1, rows[i]).bind(2, rows[i + 1]);
                 const bool locked = held.step();
@@ -204,7 +205,7 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
                     c.wait = wait;
                     raiseConflict(*st, c);
                 }
-                take.bind(1, rows[i]).bind(2, rows[i + 1]).bind(3, st->xid).bind(4, ++st->tick).run();
+                take.bind(1, st->xid).bind(2, ++st->tick).bind(3, rows[i]).bind(4, rows[i + 1]).run();
             }
             tx.commit();
             return;
@@ -377,7 +378,7 @@ void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
         if (!same) throw oraError(54);
         // Nor may their rows go (TRUNCATE): rows they locked are there, or they deleted them.
         SqliteStmt& gone =
-            st->sql("SELECT 1 FROM \"x$rowlock\" AS l WHERE l.obj=?1 AND l.xid<>?2 AND NOT EXISTS "
+            st->sql("SELECT 1 FROM \"x$undo\" AS l WHERE l.obj=?1 AND l.xid<>?2 AND NOT EXISTS "
                     "(SELECT 1 FROM " +
                     sqlIdent(is->storageName()) +
                     " AS t WHERE t.\"_rid\"=l.rid) "

@@ -94,20 +94,16 @@ std::string reserveKey(const char* row, const KeyDef& k, const std::string& when
            (when.empty() ? "" : " AND " + when) + ";";
 }
 
+// Another transaction has a record of the row: it holds the row's lock.
 std::string rowConflict(const std::string& obj, const char* row)
 {
     const std::string rid = std::string(row) + ".\"_rid\"";
-    return "SELECT eng_tx_conflict('TX',l.xid," + obj + "," + rid +
-           ") FROM \"x$rowlock\" AS l WHERE l.obj=" + obj + " AND l.rid=" + rid + " AND l.xid<>" + kMe + ";";
+    return "SELECT eng_tx_conflict('TX',u.xid," + obj + "," + rid + ") FROM \"x$undo\" AS u WHERE u.obj=" + obj +
+           " AND u.rid=" + rid + " AND u.xid<>" + kMe + " LIMIT 1;";
 }
 
-std::string takeRow(const std::string& obj, const char* row)
-{
-    return "INSERT OR IGNORE INTO \"x$rowlock\"(obj,rid,xid,tick) VALUES (" + obj + "," + row + ".\"_rid\"," +
-           kMe + ",eng_tx_tick());";
-}
-
-// An inserted row needs no before-image: undo deletes it.
+// The record that undoes the change and locks the row. An inserted row needs
+// no before-image: undo deletes it.
 std::string undoRecord(const std::string& obj, const char* row, char op, const std::vector<std::string>& cols)
 {
     const std::string image = op == 'I' ? "NULL" : packedColumns(row, cols);
@@ -283,7 +279,7 @@ void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObj
     for (const KeyDef& k : parents)
         beforeInsert += keyConflict("NEW", k, "");
 
-    afterInsert = rowConflict(obj, "NEW") + takeRow(obj, "NEW") + undoRecord(obj, "NEW", 'I', cols);
+    afterInsert = rowConflict(obj, "NEW") + undoRecord(obj, "NEW", 'I', cols);
     for (const KeyDef& k : keys)
         afterInsert += reserveKey("NEW", k, "");
 
@@ -292,13 +288,13 @@ void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObj
         beforeUpdate += keyConflict("NEW", k, changes(k.columns));
     for (const KeyDef& k : parents)
         beforeUpdate += keyConflict("NEW", k, changes(k.columns));
-    beforeUpdate += takeRow(obj, "OLD") + undoRecord(obj, "OLD", 'U', cols);
+    beforeUpdate += undoRecord(obj, "OLD", 'U', cols);
     for (const KeyDef& k : keys) {
         beforeUpdate += reserveKey("OLD", k, changes(k.columns));
         beforeUpdate += reserveKey("NEW", k, changes(k.columns));
     }
 
-    beforeDelete = rowConflict(obj, "OLD") + takeRow(obj, "OLD") + undoRecord(obj, "OLD", 'D', cols);
+    beforeDelete = rowConflict(obj, "OLD") + undoRecord(obj, "OLD", 'D', cols);
     for (const KeyDef& k : keys)
         beforeDelete += reserveKey("OLD", k, "");
 
@@ -331,7 +327,7 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
         std::map<std::int64_t, Restorer> restorers;
         SqliteStmt tab(db, "SELECT tab FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
         SqliteStmt records(
-            db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE xid=?1 AND tick>?2 ORDER BY seq DESC");
+            db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE xid=?1 AND tick>?2 AND op<>'L' ORDER BY tick DESC");
         records.bind(1, xid).bind(2, afterTick);
         while (records.step()) {
             const std::int64_t obj = records.i64(0);
@@ -354,7 +350,7 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
             st.run();
         }
     }
-    for (const char* table : {"x$undo", "x$rowlock", "x$keylock"}) {
+    for (const char* table : {"x$undo", "x$keylock"}) {
         SqliteStmt del(db, std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1 AND tick>?2");
         del.bind(1, xid).bind(2, afterTick).run();
     }
@@ -362,7 +358,7 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
 
 void dropTransaction(StmtCache& sql, std::int64_t xid)
 {
-    for (const char* table : {"x$undo", "x$rowlock", "x$keylock", "x$tablock", "x$txn"})
+    for (const char* table : {"x$undo", "x$keylock", "x$tablock", "x$txn"})
         sql(std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
 }
 

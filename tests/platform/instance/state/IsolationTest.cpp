@@ -23,6 +23,8 @@ TEST_F(Isolation, OtherSessionsReadOnlyCommittedData)
 {
     auto writer = app();
     auto reader = app();
+    // Rows the writer locked read as they are, or as before the writer changed them.
+    run(*writer, "select v from app.t where id in (1, 3) for update");
     run(*writer, "update app.t set v = 'new' where id = 1");
     run(*writer, "delete from app.t where id = 2");
     run(*writer, "insert into app.t values (4, 'four')");

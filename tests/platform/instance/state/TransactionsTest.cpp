@@ -2,6 +2,7 @@
 // atomicity of a failing statement and the commit a DDL makes.
 #include "StateFixture.h"
 #include "state/StateSchema.h"
+#include "state/Undo.h"
 #include "state/UndoImage.h"
 #include "storage/Sqlite.h"
 
@@ -214,7 +215,7 @@ TEST(UndoLayout, RecordsOfTheWideLayoutMoveIntoPackedImages)
                              "SELECT op, typeof(eng_undo_value(img, 0)) || ':' || "
                              "eng_undo_value(img, 0), eng_undo_value(img, 1), "
                              "eng_undo_value(img, 2) IS NULL, eng_undo_value(img, 3), img IS NULL "
-                             "FROM \"x$undo\" ORDER BY seq");
+                             "FROM \"x$undo\" ORDER BY tick");
     ASSERT_TRUE(records.step());
     EXPECT_EQ(records.text(0), "U");
     EXPECT_EQ(records.text(1), "integer:42");
@@ -226,4 +227,44 @@ TEST(UndoLayout, RecordsOfTheWideLayoutMoveIntoPackedImages)
     EXPECT_EQ(records.text(0), "I");
     EXPECT_EQ(records.i64(5), 1);
     EXPECT_FALSE(records.step());
+}
+
+// Undo numbered apart with row locks in a table of their own: the records keep
+// their order and ticks (a savepoint still undoes exactly what came after it),
+// and a row that was only locked keeps its lock.
+TEST(UndoLayout, SeparateRowLocksBecomeRecordsOfTheirTransaction)
+{
+    QTemporaryDir folder;
+    inst::SqliteDb db(QDir(folder.path()).filePath("data.db").toStdString(), true);
+    inst::state::registerUndoImage(db.handle());
+    db.exec("CREATE TABLE \"x$undo\"(seq INTEGER PRIMARY KEY, xid INTEGER NOT NULL, tick INTEGER NOT NULL, "
+            "obj INTEGER NOT NULL, rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB);"
+            "CREATE INDEX \"x$undo_xid\" ON \"x$undo\"(xid, tick);"
+            "CREATE TABLE \"x$rowlock\"(obj INTEGER, rid INTEGER, xid INTEGER NOT NULL, tick INTEGER, "
+            "PRIMARY KEY(obj, rid)) WITHOUT ROWID;"
+            "CREATE TABLE \"APP.T\"(\"_rid\" INTEGER PRIMARY KEY, V TEXT)");
+    // Transaction 7 changed row 1 twice, inserted row 2 and locked row 3.
+    db.exec("INSERT INTO \"APP.T\" VALUES (1, 'twice'), (2, 'new'), (3, 'three');"
+            "INSERT INTO \"x$undo\"(xid, tick, obj, rid, op, img) VALUES "
+            "(7, 2, 100, 1, 'U', eng_undo_pack('one')), (7, 4, 100, 2, 'I', NULL), "
+            "(7, 6, 100, 1, 'U', eng_undo_pack('once'));"
+            "INSERT INTO \"x$rowlock\" VALUES (100, 1, 7, 1), (100, 2, 7, 3), (100, 3, 7, 5)");
+
+    inst::state::createStateTables(db.handle());
+    db.exec("INSERT INTO \"x$tablock\"(obj, xid, mode, tab) VALUES (100, 7, 3, 'APP.T')");
+    auto values = [&](const std::string& sql) {
+        std::string out;
+        inst::SqliteStmt st(db.handle(), sql);
+        while (st.step())
+            out += (out.empty() ? "" : ",") + st.text(0);
+        return out;
+    };
+    EXPECT_EQ(values("SELECT name FROM sqlite_schema WHERE name='x$rowlock'"), "");
+    EXPECT_EQ(values("SELECT op || ':' || rid FROM \"x$undo\" WHERE xid=7 ORDER BY tick"), "U:1,I:2,L:3,U:1");
+
+    inst::state::undoChanges(db.handle(), 7, 2);
+    EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=once,3=three");
+    EXPECT_EQ(values("SELECT op || ':' || rid FROM \"x$undo\" WHERE xid=7"), "U:1");
+    inst::state::undoChanges(db.handle(), 7, -1);
+    EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=one,3=three");
 }
