@@ -58,14 +58,17 @@ bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFil
         throw EZorvError(QStringLiteral("Napaka pri pisanju v: ") + resultFile_.fileName());
     result_.setDevice(&resultFile_);
     result_ << setup_.title << '\n';
+    bool present = true;
     for (const QString& file : requiredFiles) {
         if (QFileInfo::exists(TXBase::StandardDBFName(path + QFileInfo(file).completeBaseName()))) continue;
+        Dialogs::showMessage(QStringLiteral("Datoteka ") + path + file + QStringLiteral(" ne obstaja"));
+        present = false;
+    }
+    if (!present) {
         result_.flush();
         resultFile_.close();
-        Dialogs::showMessage(QStringLiteral("Datoteka ") + path + file + QStringLiteral(" ne obstaja"));
-        return false;
     }
-    return true;
+    return present;
 }
 
 bool FamilyImportRun::goOn() const

@@ -58,7 +58,7 @@ public:
     FamilyImportRun& operator=(const FamilyImportRun&) = delete;
 
     // Creates the results file with its title under the path field's folder and checks
-    // that the named files stand there. A missing file is reported and the run ends
+    // that the named files stand there. Each missing file is reported and the run ends
     // without history or log: the result is false.
     bool begin(QLineEdit* pathField, const QStringList& requiredFiles);
 

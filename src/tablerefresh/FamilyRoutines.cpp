@@ -30,6 +30,12 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::RefreshSKS:
         rfs.RefreshSKS();
         return true;
+    case FamilyRoutine::PrepareOBR:
+        rfs.PrepareOBR();
+        return true;
+    case FamilyRoutine::RefreshOBR:
+        rfs.RefreshOBR();
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

@@ -339,7 +339,7 @@ void TfmRFS::commandPrepare(const CommandWords& words)
     p_autoPrepare = true;
     const QHash<QString, FamilyStep> families{
         {QStringLiteral("SKS"), {edPotSKS, cbSKSsamoPreverjanje, false, mmPrSKS, btPripravaSKS}},
-        {QStringLiteral("OBR"), {edPotOBR, cbOBRsamoPreverjanje, false, mmPrOBR, btPripravaOBR}},
+        {QStringLiteral("OBR"), {edPotOBR, cbOBRsamoPreverjanje, false, mmPrOBR, btPripraviObr}},
         {QStringLiteral("GRUPE"), {edPotOBR, nullptr, true, mmPrGrupe, btPripravaGrupe}},
         {QStringLiteral("PALETE"), {edPotOBR, nullptr, true, mmPrPalete, btPripravaPalete}},
         {QStringLiteral("PARAM"), {nullptr, cbOBRsamoPreverjanje, false, mmPrParametri, btPripravaParam}},

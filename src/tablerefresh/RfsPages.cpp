@@ -180,16 +180,28 @@ void TfmRFS::buildPages()
     tabPripravaObr = obrPrep.page;
     edFilterObr = obrPrep.edit("edFilterObr", QStringLiteral("Filter:"), all,
                                QStringLiteral("40,41,42,43,44    ali % za VSE"));
-    cbObrUpdate = obrPrep.check("cbObrUpdate", QStringLiteral("tudi update"));
-    btPripravaOBR = obrPrep.button("btPripravaOBR", QStringLiteral("Priprava"));
-    family(btPripravaOBR, FamilyRoutine::PrepareOBR);
+    ed900PrObr = obrPrep.counter("ed900PrObr", QStringLiteral("KA900REP:"));
+    ed901PrObr = obrPrep.counter("ed901PrObr", QStringLiteral("KA901RAT:"));
+    ed902PrObr = obrPrep.counter("ed902PrObr", QStringLiteral("KA902RPR:"));
+    btPripraviObr = obrPrep.button("btPripraviObr", QStringLiteral("Priprava"));
+    family(btPripraviObr, FamilyRoutine::PrepareOBR);
 
     PageBuilder obr(pcMain, "tabOsveziOBR", QStringLiteral("Osveževanje obrazcev"));
     tabOsveziOBR = obr.page;
     edPotOBR = obr.edit("edPotOBR", QStringLiteral("Pot:"));
     cbOBRsamoPreverjanje = obr.check("cbOBRsamoPreverjanje", QStringLiteral("samo preveri"));
-    for (const char* name : {"edOBRStevec", "edOBRNovih", "edOBRPopravkov", "edOBRNapak"})
-        obr.counter(name, QString::fromLatin1(name + 5) + u':');
+    edSt900 = obr.counter("edSt900", QStringLiteral("KA900REP - Števec:"));
+    edIns900 = obr.counter("edIns900", QStringLiteral("Novih:"));
+    edUp900 = obr.counter("edUp900", QStringLiteral("Popravkov:"));
+    edErr900 = obr.counter("edErr900", QStringLiteral("Napak:"));
+    edSt901 = obr.counter("edSt901", QStringLiteral("KA901RAT - Števec:"));
+    edIns901 = obr.counter("edIns901", QStringLiteral("Novih:"));
+    edUp901 = obr.counter("edUp901", QStringLiteral("Popravkov:"));
+    edErr901 = obr.counter("edErr901", QStringLiteral("Napak:"));
+    edSt902 = obr.counter("edSt902", QStringLiteral("KA902RPR - Števec:"));
+    edIns902 = obr.counter("edIns902", QStringLiteral("Novih:"));
+    edUp902 = obr.counter("edUp902", QStringLiteral("Popravkov:"));
+    edErr902 = obr.counter("edErr902", QStringLiteral("Napak:"));
     btOsveziOBR = obr.button("btOsveziOBR", QStringLiteral("Osveži"));
     onClick(btOsveziOBR, &TfmRFS::btOsveziOBRClick);
     stop(obr);

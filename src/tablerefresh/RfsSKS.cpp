@@ -30,11 +30,24 @@ QString TfmRFS::sksFilterCondition(const QString& filter)
     return u'(' + terms.join(QStringLiteral(" or ")) + u')';
 }
 
+QString TfmRFS::FamilyFieldText(TOracleQuery& row, const QString& field)
+{
+    // A date keeps its time of day whatever the session's date format.
+    const ora::Value value = row.Field(field);
+    if (value.isDate()) return row.FieldAsDate(field).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    return row.FieldAsString(field);
+}
+
 void TfmRFS::PutFamilyRecord(TXBase* dbf, const QStringList& fields)
+{
+    PutFamilyRecord(dbf, fields, *quDyn);
+}
+
+void TfmRFS::PutFamilyRecord(TXBase* dbf, const QStringList& fields, TOracleQuery& row)
 {
     dbf->Insert();
     dbf->PutFieldByName(QStringLiteral("POPRAVI"), QStringLiteral("*"));
-    for (const QString& field : fields) dbf->PutFieldByName(field, quDyn->FieldAsString(field));
+    for (const QString& field : fields) dbf->PutFieldByName(field, FamilyFieldText(row, field));
     dbf->Post();
 }
 

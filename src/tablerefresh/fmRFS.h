@@ -245,10 +245,24 @@ public:
     QLineEdit* edErrVrSKS = nullptr;
     QPushButton* btOsveziSKS = nullptr;
     QLineEdit* edFilterObr = nullptr;
-    QCheckBox* cbObrUpdate = nullptr;
-    QPushButton* btPripravaOBR = nullptr;
+    QLineEdit* ed900PrObr = nullptr;
+    QLineEdit* ed901PrObr = nullptr;
+    QLineEdit* ed902PrObr = nullptr;
+    QPushButton* btPripraviObr = nullptr;
     QLineEdit* edPotOBR = nullptr;
     QCheckBox* cbOBRsamoPreverjanje = nullptr;
+    QLineEdit* edSt900 = nullptr;
+    QLineEdit* edIns900 = nullptr;
+    QLineEdit* edUp900 = nullptr;
+    QLineEdit* edErr900 = nullptr;
+    QLineEdit* edSt901 = nullptr;
+    QLineEdit* edIns901 = nullptr;
+    QLineEdit* edUp901 = nullptr;
+    QLineEdit* edErr901 = nullptr;
+    QLineEdit* edSt902 = nullptr;
+    QLineEdit* edIns902 = nullptr;
+    QLineEdit* edUp902 = nullptr;
+    QLineEdit* edErr902 = nullptr;
     QPushButton* btOsveziOBR = nullptr;
     QLineEdit* edFilter007 = nullptr;
     QLineEdit* edFilter107 = nullptr;
@@ -375,6 +389,10 @@ public:
     static QString sksFilterCondition(const QString& filter);
     // Appends a record marked POPRAVI "*" with the named fields of quDyn's current row.
     void PutFamilyRecord(TXBase* dbf, const QStringList& fields);
+    // The same with the current row of another query.
+    void PutFamilyRecord(TXBase* dbf, const QStringList& fields, TOracleQuery& row);
+    // A column's text as a family DBF holds it: dates as DD.MM.YYYY hh:mm:ss.
+    static QString FamilyFieldText(TOracleQuery& row, const QString& field);
     // Runs a family query on quDyn and writes each row into the DBF; the rows written.
     int ExportFamilyQuery(TXBase* dbf, const QStringList& sql, const QStringList& fields);
 
@@ -390,6 +408,13 @@ public:
                            QLineEdit* errorBox);
     // Runs a trigger switch statement; a failure is reported and gives false.
     bool ExecuteTriggerStatement(const QString& statement);
+
+    // --- family OBR (RfsOBR.cpp, RfsOBRRefresh.cpp)
+    void PrepareOBR();
+    void RefreshOBR();
+    // The head condition of an OBR filter: "%" or empty takes every form, otherwise a comma
+    // list of form keys, each of which must be an integer.
+    static QString obrFilterCondition(const QString& filter);
 
     // --- general tables (RfsGeneralTables.cpp, RfsGeneralRefresh.cpp)
     void PrepareGeneralTable();

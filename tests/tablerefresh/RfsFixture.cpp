@@ -2,9 +2,13 @@
 
 #include "ConnectOnAnswer.h"
 #include "DemoDatabases.h"
+#include "PythonRunner.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 void RfsFixture::SetUp()
 {
@@ -32,6 +36,13 @@ void RfsFixture::createWindow(const QStringList& settings)
     rfs = std::make_unique<TfmRFS>();
 }
 
+void RfsFixture::openDemoWindow()
+{
+    DemoDatabases::copyDemoFiles(home.path());
+    createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
+    logOn("ZARN", "zarn");
+}
+
 QStringList RfsFixture::logOn(const QString& user, const QString& password)
 {
     DialogRecorder recorder;
@@ -43,4 +54,29 @@ QStringList RfsFixture::logOn(const QString& user, const QString& password)
 QString RfsFixture::scalar(const QString& user, const QString& sql, const QString& alias)
 {
     return DemoDatabases::column(alias, user, {sql}).value(0);
+}
+
+QStringList RfsFixture::readBackDbf(const QString& path, const QStringList& fields, QStringList* fieldNames)
+{
+    const QString python = dbftest::pythonWith("dbfread");
+    if (python.isEmpty()) {
+        ADD_FAILURE() << "python3 with dbfread is not installed";
+        return {};
+    }
+    const dbftest::ScriptResult run =
+        dbftest::runPython(python, {QStringLiteral(DBF_TEST_SCRIPTS_DIR "/dbfread_dump.py"), path, "cp1250"});
+    EXPECT_TRUE(run.ok) << run.err.toStdString();
+    const QJsonObject seen = QJsonDocument::fromJson(run.out).object();
+    QStringList names;
+    for (const QJsonValue& field : seen.value("fields").toArray())
+        names << field.toArray()[0].toString();
+    if (fieldNames) *fieldNames = names;
+    QStringList rows;
+    for (const QJsonValue& record : seen.value("records").toArray()) {
+        QStringList values;
+        for (const QString& field : fields)
+            values << record.toArray()[names.indexOf(field)].toString().trimmed();
+        rows << values.join(u'|');
+    }
+    return rows;
 }

@@ -17,11 +17,18 @@ protected:
 
     // Writes section [RFS] of MONITOR.INI (key=value lines) and creates the window.
     void createWindow(const QStringList& settings = {});
+    // A fresh copy of the demo files, the window with its save directory rfs\ and its log
+    // in rfs\log\, logged on as ZARN.
+    void openDemoWindow();
     // Logs the window on through its logon dialog; the messages shown.
     QStringList logOn(const QString& user, const QString& password);
     // The first value of a query as a demo user (empty when no row).
     static QString scalar(const QString& user, const QString& sql, const QString& alias = "DEMO");
     static void writeFile(const QString& path, const QByteArray& bytes);
+    // A DBF file as the independent reader (python3-dbfread) sees it: per record the named
+    // fields' values, trimmed and joined by "|"; `fieldNames` gets every field's name.
+    static QStringList readBackDbf(const QString& path, const QStringList& fields,
+                                   QStringList* fieldNames = nullptr);
 
     QDir home;
     std::unique_ptr<TfmRFS> rfs;
