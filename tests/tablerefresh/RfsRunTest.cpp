@@ -141,3 +141,22 @@ TEST_F(RfsRun, TheDemoScriptStopsAtTheGeneralTableWithoutItsFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RfsRun, PrintFormsGoOutAndComeBackUnattended)
+{
+    EXPECT_EQ(runScript("run.txt", "CONNECT ZARN zarn DEMO\n"
+                                   "PREPARE OBR\n"
+                                   "REFRESH OBR\n"),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(win::readTextFile(home.filePath("rfs/rezultati/OBR.rez")).value_or(QString()),
+              "OBRAZCI (KA900REP,KA901RAT,KA902RPR)\n");
+    EXPECT_TRUE(logFile().contains("ZARN  ZARN.KA902RPR  INS:  UPD:  ERR:")) << logFile().toStdString();
+    EXPECT_EQ(scalar("ZORV_UTIL", "select napakerfs from zorv_util.zorv_rfs where vrstarfs='OBR' and "
+                                  "datumrfs > sysdate - 1/24"),
+              "N");
+}
+
+} // namespace

@@ -346,4 +346,17 @@ TEST_F(TfmRFSObrTest, AMissingFileIsReportedAndNothingIsRecorded)
     EXPECT_FALSE(logText().contains("ZARN.KA900REP"));
 }
 
+TEST_F(TfmRFSObrTest, ARowOrderThatIsNoNumberEndsTheRun)
+{
+    exportObr("40");
+    putRecord("KA901RAT", 1, {{"ORDIN901", "x1"}});
+    DialogRecorder recorder;
+    rfs->btOsveziOBR->click();
+    EXPECT_EQ(recorder.texts(), QStringList{"'x1' is not a valid integer value"});
+    EXPECT_EQ(rfs->edSt901->text(), "1");
+    EXPECT_EQ(rfs->exitCode(), 1);
+    EXPECT_EQ(history(), "0/");
+    EXPECT_EQ(resultFile(), "OBRAZCI (KA900REP,KA901RAT,KA902RPR)\n");
+}
+
 } // namespace
