@@ -1,10 +1,16 @@
 // Creates, empty, the DBF files of the demo's save directory that the table refresh
 // program opens but never creates: the group files, the groups-023 files and the pallet
-// files. Usage: zorv_demo_dbf_files <folder>
+// files; and, when a folder of structure files is named, the DBF file of each of them as
+// the structure editors would create it.
+// Usage: zorv_demo_dbf_files <folder> [<folder of structure files>]
+#include "StructureFile.h"
+#include "TextFile.h"
 #include "XBase1.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
@@ -72,14 +78,36 @@ const DemoFile kFiles[] = {
      "CODE_010=C20,0 STAT_011=C1,0 DECL_011=C20,0 SSIF_P20=C20,0 INFO_011=C254,0"},
 };
 
+// Creates the DBF file of every transfer structure file under `structures` at the same
+// place under `folder`.
+void createStructureDbfs(const QDir& structures, const QDir& folder, TXBase& table)
+{
+    QDirIterator files(structures.path(), {QStringLiteral("*.str"), QStringLiteral("*.mst")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const auto text = win::readTextFile(path);
+        if (!text) throw std::runtime_error(qPrintable(QStringLiteral("%1 cannot be read").arg(path)));
+        const StructureFile structure = readStructureFile(text->split(u'\n'), [](const QString& value) { return value; });
+        // The group and pallet settings files share the extension; they name no table.
+        if (structure.tabela.isEmpty()) continue;
+        QStringList fields;
+        for (const tipDBFStruktura& field : structureDbfFields(structure, path.endsWith(QStringLiteral(".mst"))))
+            fields << QStringLiteral("%1=%2%3,0").arg(field.polje, field.tip).arg(field.dolzina);
+        const QString dbf = folder.filePath(structures.relativeFilePath(path).chopped(4) + QStringLiteral(".DBF"));
+        QDir().mkpath(QFileInfo(dbf).path());
+        if (!table.DBFCreate(dbf, fields)) throw std::runtime_error(qPrintable(dbf + QStringLiteral(" not created")));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: zorv_demo_dbf_files <folder>\n");
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        std::fprintf(stderr, "usage: zorv_demo_dbf_files <folder> [<folder of structure files>]\n");
         return 2;
     }
     const QDir folder(arguments[1]);
@@ -95,6 +123,14 @@ int main(int argc, char** argv)
                 throw std::runtime_error("not created");
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(path), error.what());
+            return 1;
+        }
+    }
+    if (arguments.size() == 3) {
+        try {
+            createStructureDbfs(QDir(arguments[2]), folder, table);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
             return 1;
         }
     }

@@ -105,12 +105,14 @@ ora::Value TfmRFS::dbfColumnValue(const tipKolone& column)
     QString text = value.left(column.dolzina > 0 ? column.dolzina : value.size());
     const bool memo = isLongTextType(column.tipPolja);
     if (memo || column.tipPolja == u"VARCHAR2") {
+        // A memo field's text stands right-aligned in its field: its marker is the trimmed text.
+        const QString stored = memo ? value : taDBF->GetFieldStr(column.imePolja);
         QString restored;
         PreberiLongText(generalTableSideKey(column.imePolja, [this](const QString& key) {
                             return taDBF->GetFieldStr(key).trimmed();
                         }),
-                        taDBF->GetFieldStr(column.imePolja), restored, memo ? xbfMemo : xbfChar);
-        if (restored != taDBF->GetFieldStr(column.imePolja)) text = restored;
+                        stored, restored, memo ? xbfMemo : xbfChar);
+        if (restored != stored) text = restored;
     }
     return text;
 }

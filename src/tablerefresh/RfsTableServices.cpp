@@ -5,12 +5,12 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "SqlNames.h"
+#include "StructureFile.h"
 #include "TOracleQuery.h"
 #include "TextServices.h"
 #include "XBase1.h"
 
 #include <QFileInfo>
-#include <optional>
 
 namespace {
 
@@ -18,35 +18,14 @@ constexpr int kMaxDbfFields = 128;
 
 } // namespace
 
-namespace {
-
-// A number as text: its digits, the decimal point when it has decimals, and the sign.
-std::optional<tipDBFStruktura> numberField(const QString& polje, const QString& type, int length, int decimals)
-{
-    if (type != u"INTEGER" && type != u"NUMBER") return std::nullopt;
-    return tipDBFStruktura{polje, QStringLiteral("C"), length + (decimals != 0 ? 1 : 0) + 1, 0};
-}
-
-} // namespace
-
 tipDBFStruktura TfmRFS::prirediTip(const QString& polje, const QString& oracleType, int length, int decimals)
 {
-    const QString type = oracleType.toUpper();
-    if (const auto number = numberField(polje, type, length, decimals)) return *number;
-    if (type == u"DATE") return {polje, QStringLiteral("C"), 19, 0};
-    if (!type.isEmpty() && QStringLiteral("LONG,CLOB,BLOB").contains(type)) return {polje, QStringLiteral("M"), 10, 0};
-    return {polje, QStringLiteral("C"), length, 0};
+    return dbfFieldOfColumn(polje, oracleType, length, decimals, false);
 }
 
 tipDBFStruktura TfmRFS::prirediTipMst(const QString& polje, const QString& oracleType, int length, int decimals)
 {
-    QString type = oracleType.toUpper();
-    if (type == u"VARCHAR2" && length >= 256) type = QStringLiteral("LONG");
-    if (const auto number = numberField(polje, type, length, decimals)) return *number;
-    if (type == u"DATE") return {polje, QStringLiteral("D"), 8, 0};
-    if (type.contains(QStringLiteral("LONG")) || type.contains(QStringLiteral("BLOB")))
-        return {polje, QStringLiteral("M"), 10, 0};
-    return {polje, QStringLiteral("C"), length, 0};
+    return dbfFieldOfColumn(polje, oracleType, length, decimals, true);
 }
 
 bool TfmRFS::CreateDBFFromStructure(const QString& path, const QList<tipDBFStruktura>& fields)

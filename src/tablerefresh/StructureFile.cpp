@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <optional>
+
 namespace {
 
 // Header values and the rest of a split line are kept to this many characters.
@@ -107,4 +109,38 @@ void splitStructureTable(const QString& tabela, const QString& defaultOwner, QSt
 bool isLongTextType(const QString& type)
 {
     return type == u"MEMO" || type == u"CLOB" || type == u"LONG";
+}
+
+namespace {
+
+// A number as text: its digits, the decimal point when it has decimals, and the sign.
+std::optional<tipDBFStruktura> numberField(const QString& polje, const QString& type, int length, int decimals)
+{
+    if (type != u"INTEGER" && type != u"NUMBER") return std::nullopt;
+    return tipDBFStruktura{polje, QStringLiteral("C"), length + (decimals != 0 ? 1 : 0) + 1, 0};
+}
+
+} // namespace
+
+tipDBFStruktura dbfFieldOfColumn(const QString& polje, const QString& oracleType, int length, int decimals,
+                                 bool masterDetail)
+{
+    QString type = oracleType.toUpper();
+    if (masterDetail && type == u"VARCHAR2" && length >= 256) type = QStringLiteral("LONG");
+    if (const auto number = numberField(polje, type, length, decimals)) return *number;
+    if (type == u"DATE")
+        return masterDetail ? tipDBFStruktura{polje, QStringLiteral("D"), 8, 0} : tipDBFStruktura{polje, QStringLiteral("C"), 19, 0};
+    const bool memo = masterDetail ? type.contains(QStringLiteral("LONG")) || type.contains(QStringLiteral("BLOB"))
+                                   : !type.isEmpty() && QStringLiteral("LONG,CLOB,BLOB").contains(type);
+    if (memo) return {polje, QStringLiteral("M"), 10, 0};
+    return {polje, QStringLiteral("C"), length, 0};
+}
+
+QList<tipDBFStruktura> structureDbfFields(const StructureFile& structure, bool masterDetail)
+{
+    QList<tipDBFStruktura> fields;
+    if (!masterDetail) fields << tipDBFStruktura{QStringLiteral("POPRAVI"), QStringLiteral("C"), 1, 0};
+    for (const tipKolone& column : structure.aKolone)
+        fields << dbfFieldOfColumn(column.imePolja, column.tipPolja, column.dolzina, column.decMest, masterDetail);
+    return fields;
 }

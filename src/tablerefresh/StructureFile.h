@@ -28,5 +28,15 @@ StructureFile readStructureFile(const QStringList& lines, const std::function<QS
 void splitStructureTable(const QString& tabela, const QString& defaultOwner, QString& owner, QString& table);
 
 
+// The DBF field of a structure column: the ".str" mapping (numbers as text with room for
+// the sign, dates as 19 characters, LONG/CLOB/BLOB as memos) or the ".mst" one (real dates,
+// long VARCHAR2 and LONG/BLOB as memos).
+tipDBFStruktura dbfFieldOfColumn(const QString& polje, const QString& oracleType, int length, int decimals,
+                                 bool masterDetail);
+
+// The fields of a structure's DBF file: POPRAVI first for a ".str" structure, then one per
+// column.
+QList<tipDBFStruktura> structureDbfFields(const StructureFile& structure, bool masterDetail);
+
 // MEMO, CLOB and LONG columns: long texts, kept in the side file when they do not fit.
 bool isLongTextType(const QString& type);

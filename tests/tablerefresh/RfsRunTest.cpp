@@ -132,11 +132,13 @@ TEST_F(RfsRun, AnInstallationListThatCannotBeReadEndsTheRun)
     EXPECT_TRUE(output.contains("ZORV_INSTALATIONS")) << output.toStdString();
 }
 
-TEST_F(RfsRun, TheDemoScriptStopsAtTheGeneralTableWithoutItsFile)
+TEST_F(RfsRun, TheDemoScriptRunsThrough)
 {
-    EXPECT_EQ(run({"@rfs/DEMO_RFS.txt"}), 1) << output.toStdString();
+    EXPECT_EQ(run({"@rfs/DEMO_RFS.txt"}), 0) << output.toStdString() << logFile().toStdString();
     EXPECT_TRUE(QFileInfo::exists(home.filePath("rfs/KG000SS0.DBF")));
-    EXPECT_TRUE(logFile().contains("KA055HC0.DBF")) << logFile().toStdString();
+    const QString log = logFile();
+    EXPECT_TRUE(log.contains("REFRESH: ZARN  ZARN.KA055HC0  INS:0  UPD:0  ERR:0")) << log.toStdString();
+    EXPECT_TRUE(log.contains("REFRESH: ZARN  ZARN.PR908CXR  INS:0  UPD:0  ERR:0")) << log.toStdString();
     EXPECT_EQ(scalar("SYSTEM", kLargeRb), "OFFLINE");
 }
 

@@ -205,6 +205,7 @@ TEST_F(TfmNastaviTest, ADbfWithRecordsIsReplacedOnlyWhenConfirmedAndOnlyAfterASa
 {
     DialogRecorder recorder;
     const QString dbf = rfs->currSaveDir + "KA055HC0.DBF";
+    QFile::remove(dbf); // the demo's own
     const auto prepared = [&](TfmNastavi& editor) {
         chooseTable(editor, "ZARN", "KA055HC0");
         transferOnly(editor, kDemoColumns);

@@ -41,7 +41,7 @@ protected:
     {
         QFile file(structureFile());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        ASSERT_EQ(parse(QString::fromLatin1(file.readAll())), 6);
+        ASSERT_EQ(parse(QString::fromLatin1(file.readAll())), 7);
         QList<tipDBFStruktura> fields{{"POPRAVI", "C", 1, 0}};
         for (const tipKolone& column : std::as_const(rfs->aKolone))
             fields << TfmRFS::prirediTip(column.imePolja, column.tipPolja, column.dolzina, column.decMest);
