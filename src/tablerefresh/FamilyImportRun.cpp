@@ -49,7 +49,7 @@ FamilyImportRun::~FamilyImportRun()
     if (setup_.refreshButton) setup_.refreshButton->setEnabled(true);
 }
 
-bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFiles)
+bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFiles, QLineEdit* filesPathField)
 {
     const QString path = pathField->text();
     QDir().mkpath(path + QStringLiteral("rezultati"));
@@ -58,10 +58,11 @@ bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFil
         throw EZorvError(QStringLiteral("Napaka pri pisanju v: ") + resultFile_.fileName());
     result_.setDevice(&resultFile_);
     result_ << setup_.title << '\n';
+    const QString filesPath = filesPathField ? filesPathField->text() : path;
     bool present = true;
     for (const QString& file : requiredFiles) {
-        if (QFileInfo::exists(TXBase::StandardDBFName(path + QFileInfo(file).completeBaseName()))) continue;
-        Dialogs::showMessage(QStringLiteral("Datoteka ") + path + file + QStringLiteral(" ne obstaja"));
+        if (QFileInfo::exists(TXBase::StandardDBFName(filesPath + QFileInfo(file).completeBaseName()))) continue;
+        Dialogs::showMessage(QStringLiteral("Datoteka ") + filesPath + file + QStringLiteral(" ne obstaja"));
         present = false;
     }
     if (!present) {

@@ -58,9 +58,9 @@ public:
     FamilyImportRun& operator=(const FamilyImportRun&) = delete;
 
     // Creates the results file with its title under the path field's folder and checks
-    // that the named files stand there. Each missing file is reported and the run ends
-    // without history or log: the result is false.
-    bool begin(QLineEdit* pathField, const QStringList& requiredFiles);
+    // that the named files stand there (or under the folder of `filesPathField`). Each
+    // missing file is reported and the run ends without history or log: the result is false.
+    bool begin(QLineEdit* pathField, const QStringList& requiredFiles, QLineEdit* filesPathField = nullptr);
 
     bool checkOnly() const { return checkOnly_; }
     // No operator ended the run and its stop button was not pressed.
@@ -68,6 +68,8 @@ public:
 
     // A new or changed row: its line in the results file.
     void report(const QString& line);
+    // A row found new or changed that a check-only run reports without a line.
+    void markReported() { reported_ = true; }
     // A further line under the row reported last.
     void write(const QString& line);
 

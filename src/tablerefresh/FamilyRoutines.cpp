@@ -36,6 +36,18 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::RefreshOBR:
         rfs.RefreshOBR();
         return true;
+    case FamilyRoutine::PrepareParam:
+        rfs.PrepareParam();
+        return true;
+    case FamilyRoutine::RefreshParam:
+        rfs.RefreshParam();
+        return true;
+    case FamilyRoutine::PrepareAnalizeHC:
+        rfs.PrepareAnalizeHC();
+        return true;
+    case FamilyRoutine::RefreshAnalizeHC:
+        rfs.RefreshAnalizeHC();
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

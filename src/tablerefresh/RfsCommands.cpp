@@ -314,7 +314,7 @@ void TfmRFS::commandRefresh(const CommandWords& words)
         {QStringLiteral("GRUPE"), {edPotOBR, nullptr, true, mmOsvGrupe, btOsveziGrupe}},
         {QStringLiteral("GRUPE023"), {edPotOBR, nullptr, true, mmOsvGrupe023, btOsveziGrupe023}},
         {QStringLiteral("PALETE"), {edPotOBR, nullptr, true, mmOsvPalete, btOsveziPalete}},
-        {QStringLiteral("ANALIZEHC"), {edPotOBR, nullptr, true, mmOsvAnalize, btOsveziAHC}},
+        {QStringLiteral("ANALIZEHC"), {edPotOBR, nullptr, true, mmOsvAnalize, btAHCOsvezi}},
         {QStringLiteral("PARAM"), {nullptr, cbOBRsamoPreverjanje, false, mmOsvParametri, btOsveziParam}},
     };
     for (const QString& item : refreshItems(words.arg1)) {
@@ -342,7 +342,7 @@ void TfmRFS::commandPrepare(const CommandWords& words)
         {QStringLiteral("OBR"), {edPotOBR, cbOBRsamoPreverjanje, false, mmPrOBR, btPripraviObr}},
         {QStringLiteral("GRUPE"), {edPotOBR, nullptr, true, mmPrGrupe, btPripravaGrupe}},
         {QStringLiteral("PALETE"), {edPotOBR, nullptr, true, mmPrPalete, btPripravaPalete}},
-        {QStringLiteral("PARAM"), {nullptr, cbOBRsamoPreverjanje, false, mmPrParametri, btPripravaParam}},
+        {QStringLiteral("PARAM"), {nullptr, cbOBRsamoPreverjanje, false, mmPrParametri, btPripravaPar}},
     };
     for (const QString& item : prepareItems(words.arg1)) {
         if (const auto family = families.constFind(item); family != families.cend()) {

@@ -209,15 +209,27 @@ void TfmRFS::buildPages()
     const QString whereHint = QStringLiteral("% za VSE, ali  pa cel WHERE pogoj ");
     PageBuilder parPrep(pcMain, "tabPripravaParametri", QStringLiteral("Priprava parametrov"));
     tabPripravaParametri = parPrep.page;
-    edFilter007 = parPrep.edit("edFilter007", QStringLiteral("Filter (007):"), all, whereHint);
-    edFilter107 = parPrep.edit("edFilter107", QStringLiteral("Filter(107):"), all, whereHint);
-    cbParamDefault = parPrep.check("cbParamDefault", QStringLiteral("Samo default podatki iz PR107PAR"));
-    btPripravaParam = parPrep.button("btPripravaParam", QStringLiteral("Priprava"));
-    family(btPripravaParam, FamilyRoutine::PrepareParam);
+    edFilterPar = parPrep.edit("edFilterPar", QStringLiteral("Filter (007):"), all, whereHint);
+    edFIlter107 = parPrep.edit("edFIlter107", QStringLiteral("Filter(107):"), all, whereHint);
+    cbSamoDef = parPrep.check("cbSamoDef", QStringLiteral("Samo default podatki iz PR107PAR"));
+    ed007PrPar = parPrep.counter("ed007PrPar", QStringLiteral("KA007PAR:"));
+    ed107PrPar = parPrep.counter("ed107PrPar", QStringLiteral("PR107PAR:"));
+    ed207PrPar = parPrep.counter("ed207PrPar", QStringLiteral("PR207EXT:"));
+    btPripravaPar = parPrep.button("btPripravaPar", QStringLiteral("Priprava"));
+    family(btPripravaPar, FamilyRoutine::PrepareParam);
 
     PageBuilder par(pcMain, "tabOsveziParametri", QStringLiteral("Osveževanje parametrov"));
     tabOsveziParametri = par.page;
     cbOsveziParametri = par.check("cbOsveziParametri", QStringLiteral("samo preveri"));
+    edSt007 = par.counter("edSt007", QStringLiteral("KA007PAR - Števec:"));
+    edIns007 = par.counter("edIns007", QStringLiteral("Novih:"));
+    edErr007 = par.counter("edErr007", QStringLiteral("Napak:"));
+    edSt107 = par.counter("edSt107", QStringLiteral("PR107PAR - Števec:"));
+    edIns107 = par.counter("edIns107", QStringLiteral("Novih:"));
+    edErr107 = par.counter("edErr107", QStringLiteral("Napak:"));
+    edSt207 = par.counter("edSt207", QStringLiteral("PR207EXT - Števec:"));
+    edIns207 = par.counter("edIns207", QStringLiteral("Novih:"));
+    edErr207 = par.counter("edErr207", QStringLiteral("Napak:"));
     btOsveziParam = par.button("btOsveziParam", QStringLiteral("Osveži"));
     onClick(btOsveziParam, &TfmRFS::btOsveziParamClick);
     stop(par);
@@ -227,14 +239,24 @@ void TfmRFS::buildPages()
     edAHCFilter = ahcPrep.edit("edAHCFilter", QStringLiteral("Filter:"), all,
                                QStringLiteral("'POR','AND','BOD'    ali % za VSE"));
     cbAHCUpdate = ahcPrep.check("cbAHCUpdate", QStringLiteral("tudi update"), true);
-    btPripravaAHC = ahcPrep.button("btPripravaAHC", QStringLiteral("Priprava"));
-    family(btPripravaAHC, FamilyRoutine::PrepareAnalizeHC);
+    edAHC908 = ahcPrep.counter("edAHC908", QStringLiteral("PR908CXR:"));
+    edAHCXML = ahcPrep.counter("edAHCXML", QStringLiteral("I_XML_X03:"));
+    btAHCPriprava = ahcPrep.button("btAHCPriprava", QStringLiteral("Priprava"));
+    family(btAHCPriprava, FamilyRoutine::PrepareAnalizeHC);
 
     PageBuilder ahc(pcMain, "tabOsveziAnaMedHC", QStringLiteral("Osveževanje analiz medicinskih podatkov"));
     tabOsveziAnaMedHC = ahc.page;
     cbAHCTest = ahc.check("cbAHCTest", QStringLiteral("samo preveri"));
-    btOsveziAHC = ahc.button("btOsveziAHC", QStringLiteral("Osveži"));
-    onClick(btOsveziAHC, &TfmRFS::btOsveziAHCClick);
+    ed908Vseh = ahc.counter("ed908Vseh", QStringLiteral("PR908CXR - Števec:"));
+    ed908Novih = ahc.counter("ed908Novih", QStringLiteral("Novih:"));
+    ed908Popr = ahc.counter("ed908Popr", QStringLiteral("Popr : "));
+    ed908Nap = ahc.counter("ed908Nap", QStringLiteral("Napak:"));
+    edXMLVseh = ahc.counter("edXMLVseh", QStringLiteral("I_XML_X03 - Števec:"));
+    edXMLNovih = ahc.counter("edXMLNovih", QStringLiteral("Novih:"));
+    edXMLPopr = ahc.counter("edXMLPopr", QStringLiteral("Popr : "));
+    edXMLNap = ahc.counter("edXMLNap", QStringLiteral("Napak:"));
+    btAHCOsvezi = ahc.button("btAHCOsvezi", QStringLiteral("Osveži"));
+    onClick(btAHCOsvezi, &TfmRFS::btAHCOsveziClick);
     stop(ahc);
 
     PageBuilder grpPrep(pcMain, "tabPrGrupe", QStringLiteral("Priprava grup in aktivnosti"));
@@ -448,19 +470,6 @@ void TfmRFS::btOsveziOBRClick()
     withCleanup([this] { runFamily(FamilyRoutine::RefreshOBR); }, close);
 }
 
-void TfmRFS::switchParamTriggers(const QString& state)
-{
-    for (const char* trigger : {"BTKA007PAR", "BTPR107PAR", "BTPR207EXT"}) {
-        try {
-            quUpdate2->DeleteVariables();
-            quUpdate2->SetSQLText(QStringLiteral("ALTER TRIGGER %1 %2").arg(QString::fromLatin1(trigger), state));
-            quUpdate2->Execute();
-        } catch (const std::exception&) {
-            // A trigger the installation lacks is no reason to stop.
-        }
-    }
-}
-
 void TfmRFS::btOsveziParamClick()
 {
     InitLogParam();
@@ -468,18 +477,23 @@ void TfmRFS::btOsveziParamClick()
         for (TXBase* table : {taDBF, taDBF2, taDBF3}) table->Close();
     };
     close();
-    switchParamTriggers(QStringLiteral("DISABLE"));
+    const QStringList switchedOff = SetParamTriggers(QStringLiteral("DISABLE"));
     withCleanup([this] { runFamily(FamilyRoutine::RefreshParam); },
-                [this, close] {
-                    switchParamTriggers(QStringLiteral("ENABLE"));
+                [this, close, switchedOff] {
                     close();
+                    SetParamTriggers(QStringLiteral("ENABLE"), switchedOff);
                 });
 }
 
-void TfmRFS::btOsveziAHCClick()
+void TfmRFS::btAHCOsveziClick()
 {
     InitLogParam();
-    runFamily(FamilyRoutine::RefreshAnalizeHC);
+    // The DBF files are not held after the run, so that they can be edited again.
+    withCleanup([this] { runFamily(FamilyRoutine::RefreshAnalizeHC); },
+                [this] {
+                    taDBF->Close();
+                    taDBF2->Close();
+                });
 }
 
 void TfmRFS::btOsveziGrupeClick()

@@ -264,17 +264,39 @@ public:
     QLineEdit* edUp902 = nullptr;
     QLineEdit* edErr902 = nullptr;
     QPushButton* btOsveziOBR = nullptr;
-    QLineEdit* edFilter007 = nullptr;
-    QLineEdit* edFilter107 = nullptr;
-    QCheckBox* cbParamDefault = nullptr;
-    QPushButton* btPripravaParam = nullptr;
+    QLineEdit* edFilterPar = nullptr;
+    QLineEdit* edFIlter107 = nullptr;
+    QCheckBox* cbSamoDef = nullptr;
+    QLineEdit* ed007PrPar = nullptr;
+    QLineEdit* ed107PrPar = nullptr;
+    QLineEdit* ed207PrPar = nullptr;
+    QPushButton* btPripravaPar = nullptr;
     QCheckBox* cbOsveziParametri = nullptr;
+    QLineEdit* edSt007 = nullptr;
+    QLineEdit* edIns007 = nullptr;
+    QLineEdit* edErr007 = nullptr;
+    QLineEdit* edSt107 = nullptr;
+    QLineEdit* edIns107 = nullptr;
+    QLineEdit* edErr107 = nullptr;
+    QLineEdit* edSt207 = nullptr;
+    QLineEdit* edIns207 = nullptr;
+    QLineEdit* edErr207 = nullptr;
     QPushButton* btOsveziParam = nullptr;
     QLineEdit* edAHCFilter = nullptr;
     QCheckBox* cbAHCUpdate = nullptr;
-    QPushButton* btPripravaAHC = nullptr;
+    QLineEdit* edAHC908 = nullptr;
+    QLineEdit* edAHCXML = nullptr;
+    QPushButton* btAHCPriprava = nullptr;
     QCheckBox* cbAHCTest = nullptr;
-    QPushButton* btOsveziAHC = nullptr;
+    QLineEdit* ed908Vseh = nullptr;
+    QLineEdit* ed908Novih = nullptr;
+    QLineEdit* ed908Popr = nullptr;
+    QLineEdit* ed908Nap = nullptr;
+    QLineEdit* edXMLVseh = nullptr;
+    QLineEdit* edXMLNovih = nullptr;
+    QLineEdit* edXMLPopr = nullptr;
+    QLineEdit* edXMLNap = nullptr;
+    QPushButton* btAHCOsvezi = nullptr;
     QPlainTextEdit* meGrupInit = nullptr;
     QCheckBox* cbNadrejeniHC = nullptr;
     QPushButton* btPripravaGrupe = nullptr;
@@ -416,6 +438,21 @@ public:
     // list of form keys, each of which must be an integer.
     static QString obrFilterCondition(const QString& filter);
 
+    // --- families PARAM and ANALIZEHC (RfsParam*.cpp, RfsAnalizeHC*.cpp)
+    void PrepareParam();
+    void RefreshParam();
+    void PrepareAnalizeHC();
+    void RefreshAnalizeHC();
+    // Alters the named PARAM triggers of the installation's ZARN to the state (DISABLE or
+    // ENABLE); one that cannot be altered is left as it is (reported when it stays off).
+    // The triggers altered.
+    QStringList SetParamTriggers(const QString& state, const QStringList& triggers = kParamTriggers);
+    static const QStringList kParamTriggers;
+    // The side-file key of the XML document of that I_XML_X03 key.
+    static QString analizeHCSideKey(const QString& xmlKey);
+    // A new key from a sequence statement "begin :naslednji:=zarn.getSequence(..); end;".
+    static std::int64_t nextSequenceKey(TOracleQuery& sequence);
+
     // --- general tables (RfsGeneralTables.cpp, RfsGeneralRefresh.cpp)
     void PrepareGeneralTable();
     void RefreshGeneralTable();
@@ -431,7 +468,7 @@ public:
     void btOsveziSKSClick();
     void btOsveziOBRClick();
     void btOsveziParamClick();
-    void btOsveziAHCClick();
+    void btAHCOsveziClick();
     void btOsveziGrupeClick();
     void btOsveziGrupe023Click();
     void btOsveziPaleteClick();
@@ -481,7 +518,6 @@ private:
     void commandSql(const CommandWords& words);
     void commandReplikacija();
     void setTransferCaption();
-    void switchParamTriggers(const QString& state);
     void saveMemo(QPlainTextEdit* memo, const QString& fileName);
     void loadMemo(QPlainTextEdit* memo, const QString& fileName);
     // A family's settings file of the save directory into its memo.
