@@ -328,6 +328,8 @@ void TfmRFS::commandRefresh(const CommandWords& words)
             cbNSamoPreverjanje->setChecked(false);
             cbSamoPregled->setChecked(false);
             preberiStrukturo();
+            // As choosing the file on the page does: without the list no column is updated.
+            fillUpdateFields();
             btOsvSplosne->click();
         }
         if (stopList_) return;

@@ -24,6 +24,24 @@ protected:
     QStringList logOn(const QString& user, const QString& password);
     // The first value of a query as a demo user (empty when no row).
     static QString scalar(const QString& user, const QString& sql, const QString& alias = "DEMO");
+    // The history rows of a kind: all of them and the failed ones.
+    static QString historyRows(const QString& kind, const QString& alias = "DEMO")
+    {
+        return scalar("ZORV_UTIL",
+                      "select count(*)||'/'||count(decode(napakerfs,'D',1)) from zorv_util.zorv_rfs where vrstarfs='" +
+                          kind + "'",
+                      alias);
+    }
+    // The history rows a step added, as historyRows() counts them.
+    template <typename Step>
+    static QString historyAdded(const QString& kind, Step step)
+    {
+        const QStringList before = historyRows(kind).split(u'/');
+        step();
+        const QStringList after = historyRows(kind).split(u'/');
+        return QString::number(after[0].toInt() - before[0].toInt()) + u'/' +
+               QString::number(after[1].toInt() - before[1].toInt());
+    }
     static void writeFile(const QString& path, const QByteArray& bytes);
     // A DBF file as the independent reader (python3-dbfread) sees it: per record the named
     // fields' values, trimmed and joined by "|"; `fieldNames` gets every field's name.

@@ -1,56 +1,13 @@
 // zorv_rfs started as a program with a command script, without a display.
-#include "RfsFixture.h"
+#include "RfsRunFixture.h"
 
 #include "DemoDatabases.h"
-#include "TestHome.h"
 #include "TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-class RfsRun : public RfsFixture
-{
-protected:
-    void SetUp() override
-    {
-        RfsFixture::SetUp();
-        if (IsSkipped()) return;
-        DemoDatabases::copyDemoFiles(home.path());
-        // One installation per database unless a test names the hosting ones.
-        QFile::remove(home.filePath("vecInstalacij"));
-        for (const QString alias : {"DEMO", "DEMO2"})
-            DemoDatabases::column(alias, "ZARN",
-                                  {"create table zarn.rfs_seen (who varchar2(30), n number)",
-                                   "grant insert on zarn.rfs_seen to public"});
-    }
-
-    // Runs zorv_rfs in the home folder; its exit code (-1 when it did not end in time).
-    int run(const QStringList& arguments)
-    {
-        return testing_support::runOffscreen(QStringLiteral(ZORV_RFS_PROGRAM), home.path(), arguments, output);
-    }
-
-    int runScript(const QString& name, const QByteArray& lines)
-    {
-        writeFile(home.filePath(name), lines);
-        return run({"@" + name});
-    }
-
-    QString logFile(const QString& name = "ZORV_SYS.LOG")
-    {
-        return win::readTextFile(home.filePath("rfs/log/" + name)).value_or(QString());
-    }
-
-    QString seen(const QString& alias = "DEMO")
-    {
-        return DemoDatabases::column(alias, "ZARN", {"select who || ':' || n from zarn.rfs_seen order by who, n"})
-            .join(' ');
-    }
-
-    QString output;
-};
 
 const QString kLargeRb = "select status from dba_rollback_segs where segment_name='LARGERB'";
 

@@ -183,7 +183,7 @@ TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileU
     EXPECT_TRUE(report.contains("  novo:popravljen opis\n\n")) << report.toStdString();
 
     rfs->cbSamoPregled->setChecked(false);
-    rfs->btOsvSplosne->click();
+    EXPECT_EQ(historyAdded("ZARN.KA055HC0", [&] { rfs->btOsvSplosne->click(); }), "1/0");
     EXPECT_EQ(rfs->osvCounters[5]->text(), "1");
     EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
     EXPECT_EQ(rfs->osvCounters[3]->text(), "");

@@ -73,24 +73,6 @@ protected:
         return win::readTextFile(rfs->logFileName()).value_or(QString());
     }
 
-    // The history rows of a kind: all of them and the failed ones.
-    static QString historyRows(const QString& kind)
-    {
-        return scalar("ZORV_UTIL", "select count(*)||'/'||count(decode(napakerfs,'D',1)) from zorv_util.zorv_rfs "
-                                   "where vrstarfs='" + kind + "'");
-    }
-
-    // The history rows a step added, as historyRows() counts them.
-    template <typename Step>
-    static QString historyAdded(const QString& kind, Step step)
-    {
-        const QStringList before = historyRows(kind).split(u'/');
-        step();
-        const QStringList after = historyRows(kind).split(u'/');
-        return QString::number(after[0].toInt() - before[0].toInt()) + u'/' +
-               QString::number(after[1].toInt() - before[1].toInt());
-    }
-
     static QStringList paramDump()
     {
         return query("select sifra007||'|'||attr_007||'|'||class007||'|'||desc_007||'|'||stat_007||'|'||user_zpl "

@@ -182,7 +182,7 @@ TEST_F(TfmRFSSksTest, CheckOnlyRoundTripThenOneUpdateAndOneInsert)
 
     rfs->cbSKSsamoPreverjanje->setChecked(false);
     recorder.queue(mrNo);
-    rfs->btOsveziSKS->click();
+    EXPECT_EQ(historyAdded("SKS", [&] { rfs->btOsveziSKS->click(); }), "1/0");
     EXPECT_EQ(rfs->edUpdVrSKS->text(), "1");
     EXPECT_EQ(rfs->edInsVrSKS->text(), "1");
     EXPECT_EQ(rfs->edErrVrSKS->text(), "");
