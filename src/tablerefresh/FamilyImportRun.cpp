@@ -91,15 +91,7 @@ void FamilyImportRun::write(const QString& line)
 void FamilyImportRun::prepare(TOracleQuery& query, const QStringList& sql, const QStringList& texts,
                               const QStringList& integers) const
 {
-    QStringList rewritten;
-    for (const QString& line : sql)
-        rewritten << window_.zamenjave(line, QStringLiteral("SQL"));
-    query.SetSession(window_.osOracle);
-    query.SetSQL(rewritten);
-    for (const QString& name : texts)
-        query.DeclareVariable(name, otString);
-    for (const QString& name : integers)
-        query.DeclareVariable(name, otInteger);
+    window_.PrepareTransferStatement(query, sql, texts, integers);
 }
 
 void FamilyImportRun::failed(QLineEdit* errors, const QString& line, const QString& prompt,

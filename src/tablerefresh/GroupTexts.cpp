@@ -27,6 +27,13 @@ QString DateToSortableText(const QString& text)
     return sortable;
 }
 
+bool IsNewerFileDate(const QString& databaseDate, const QString& fileDate)
+{
+    const QString day = fileDate.left(8);
+    const bool exportForm = day.size() == 8 && std::all_of(day.begin(), day.end(), [](QChar c) { return c.isDigit(); });
+    return !exportForm && DateToSortableText(databaseDate) < DateToSortableText(fileDate);
+}
+
 QString PadToWidth(const QString& text, int width)
 {
     const int blanks = std::min<int>(width - int(text.size()), 34);

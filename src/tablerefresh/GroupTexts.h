@@ -12,6 +12,11 @@ QString DateToDBFText(const QString& text);
 // not midnight), so that two dates order by plain text comparison.
 QString DateToSortableText(const QString& text);
 
+// True when the file's date of a row's last change is later than the database's, by
+// their sortable forms. A file date still in its dot-less export form is never later:
+// the row was not edited since the export.
+bool IsNewerFileDate(const QString& databaseDate, const QString& fileDate);
+
 // The text followed by blanks up to `width` characters, at most 34 of them.
 QString PadToWidth(const QString& text, int width);
 

@@ -21,6 +21,17 @@ void TfmRFS::SetFloatVariable(TOracleQuery& query, const QString& name, const QS
     query.SetVariable(name, text.trimmed().isEmpty() ? ora::Value() : ora::Value(TrimmedStrToFloat(text)));
 }
 
+void TfmRFS::PrepareTransferStatement(TOracleQuery& query, const QStringList& sql, const QStringList& texts,
+                                      const QStringList& integers) const
+{
+    QStringList rewritten;
+    for (const QString& line : sql) rewritten << zamenjave(line, QStringLiteral("SQL"));
+    query.SetSession(osOracle);
+    query.SetSQL(rewritten);
+    for (const QString& name : texts) query.DeclareVariable(name, otString);
+    for (const QString& name : integers) query.DeclareVariable(name, otInteger);
+}
+
 int TfmRFS::ExecuteTransferRow(TOracleQuery& query, const QString& label, int errorCount, QPlainTextEdit* log,
                                bool& goOn, QLineEdit* errorBox)
 {

@@ -2,6 +2,7 @@
 
 #include "CommandScript.h"
 #include "FamilyRoutines.h"
+#include "GroupSummary.h"
 #include "Tipi.h"
 #include "connOn.h"
 #include "OraTypes.h"
@@ -422,6 +423,10 @@ public:
     // Bind a file text as a number; an empty text binds NULL, one that is no number is refused.
     static void SetIntegerVariable(TOracleQuery& query, const QString& name, const QString& text);
     static void SetFloatVariable(TOracleQuery& query, const QString& name, const QString& text);
+    // A statement of a transfer on the window's session, rewritten for the installation,
+    // with its text and integer variables.
+    void PrepareTransferStatement(TOracleQuery& query, const QStringList& sql, const QStringList& texts,
+                                  const QStringList& integers = {}) const;
     // Executes one prepared insert or update of a transfer and commits it. A failure is
     // rolled back, counted (the new count is returned and shown in `errorBox`), written to
     // `log` as "<label>:<message>", and an operator's No clears `goOn`; unattended runs go
@@ -430,6 +435,13 @@ public:
                            QLineEdit* errorBox);
     // Runs a trigger switch statement; a failure is reported and gives false.
     bool ExecuteTriggerStatement(const QString& statement);
+
+    // The end of a group import (RfsGroupImportEnd.cpp): the summary of the passes joins
+    // the run's messages in `log`, which go to `fileName` in the current directory; the
+    // program log gets "<date> REFRESH <kind> : " and the summary; an operator sees the
+    // messages, or is told that the run ended.
+    void FinishGroupImport(QPlainTextEdit* log, const QList<GroupPassCounts>& passes, const QString& kind,
+                           const QString& fileName);
 
     // --- family OBR (RfsOBR.cpp, RfsOBRRefresh.cpp)
     void PrepareOBR();

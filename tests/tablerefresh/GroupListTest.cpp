@@ -1,4 +1,5 @@
 #include "GroupList.h"
+#include "GroupSummary.h"
 #include "GroupTexts.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,37 @@ TEST(GroupTexts, SortableFormsOrderDates)
     EXPECT_FALSE(before("01.02.2021 11:00:00", "01.02.2021 10:00:00"));
     // A file row still in its dot-less export form is never newer than a row of 2000 on.
     EXPECT_FALSE(before("01.01.2000", "31122020"));
+}
+
+TEST(GroupTexts, OnlyAnEditedFileDateLaterThanTheRowIsNewer)
+{
+    const struct {
+        QString row;
+        QString file;
+        bool newer;
+    } cases[] = {
+        {"31.01.2021 00:00:00", "01.02.2021 10:00:00", true},
+        {"01.02.2021 10:00:00", "01.02.2021 10:00:00", false},
+        {"01.02.2021 11:00:00", "01.02.2021 10:00:00", false},
+        {"31.12.2020 00:00:00", "31.12.2020 08:15:00", true},
+        // The export's own form, with and without a time, whatever the year: nobody edited it.
+        {"01.02.2026 10:00:00", "01022026 10:00:00", false},
+        {"01.02.2026 00:00:00", "01022026", false},
+        {"01.01.2000 00:00:00", "31122030", false},
+        {"01.02.2026 10:00:00", "", false},
+        {"", "01.02.2026 10:00:00", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNewerFileDate(c.row, c.file), c.newer) << c.row.toStdString() << " / " << c.file.toStdString();
+}
+
+TEST(GroupTexts, ImportSummaryTable)
+{
+    const QString indent(16, u' ');
+    const QString expected = "\r\n" + indent + "tabela\t             vseh\tnovih\tpopr\tnapak\r\n" + indent +
+                             QString(94, u'-') + "\r\n" + indent + "KA023GRP      \t5\t1\t2\t3\r\n" + indent +
+                             "PO023GRP \t0\t0\t0\t\r\n";
+    EXPECT_EQ(GroupImportSummary({{"KA023GRP      ", 5, 1, 2, 3}, {"PO023GRP "}}), expected);
 }
 
 TEST(GroupTexts, PadToWidthAndZeroIfEmpty)
