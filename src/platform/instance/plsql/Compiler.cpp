@@ -176,7 +176,7 @@ void Compiler::compileStandalone()
     root_->declare(sym);
     iface->scope->declare(sym);
     out_.iface = iface;
-    r->code = compileRoutineBody(*r, s, *root_);
+    compileRoutineBody(r, s, *root_);
 }
 
 void Compiler::compilePackageSpec()
@@ -245,9 +245,7 @@ void Compiler::checkPackageBodies(const Scope& spec, const Scope& body)
         if (s->kind == Symbol::Cursor && !s->cursor->query)
             diag_.add(unit_->namePos, plsMessage(323, {s->name}));
     }
-    for (const auto& [r, pos] : forwardDeclared_)
-        if (!r->code) diag_.add(pos, plsMessage(328, {r->name}));
-    forwardDeclared_.clear();
+    reportForwardDeclarations(0);
     (void)body;
 }
 
@@ -296,16 +294,23 @@ void Compiler::compileTrigger()
 
 // ------------------------------------------------------------------ blocks
 
+void Compiler::reportForwardDeclarations(size_t from)
+{
+    for (size_t i = from; i < forwardDeclared_.size(); ++i)
+        if (!forwardDeclared_[i].first->code)
+            diag_.add(forwardDeclared_[i].second, plsMessage(328, {forwardDeclared_[i].first->name}));
+    forwardDeclared_.resize(from);
+}
+
 ExPtr Compiler::compileBlock(Block& b, Scope& parent)
 {
     Scope scope(&parent, level_);
     scope.qualifier = b.label;
     auto node = std::make_unique<BlockEx>();
     node->pos = b.pos;
+    const size_t enclosingForwards = forwardDeclared_.size();
     declare(b.decls, scope, node->init);
-    for (const auto& [r, pos] : forwardDeclared_)
-        if (!r->code) diag_.add(pos, plsMessage(328, {r->name}));
-    forwardDeclared_.clear();
+    reportForwardDeclarations(enclosingForwards);
     node->body = compileStatements(b.body, scope);
     node->handlers = compileHandlers(b.handlers, scope);
     return node;
@@ -589,8 +594,7 @@ void Compiler::declareRoutine(SubprogramDecl& d, Scope& scope)
         if (!atPackageLevel || spec_) forwardDeclared_.emplace_back(target, s.pos);
         return;
     }
-    target->code = compileRoutineBody(*target, s, scope);
-    out_.bodies.add(target);
+    compileRoutineBody(target, s, scope);
 }
 
 std::vector<ParamInfo> Compiler::compileParams(std::vector<Param>& params, Scope& scope)
@@ -618,8 +622,9 @@ std::vector<ParamInfo> Compiler::compileParams(std::vector<Param>& params, Scope
     return out;
 }
 
-std::shared_ptr<CodeBody> Compiler::compileRoutineBody(Routine& r, Subprogram& s, Scope& scope)
+void Compiler::compileRoutineBody(const RoutinePtr& routine, Subprogram& s, Scope& scope)
 {
+    Routine& r = *routine;
     const int savedLevel = level_, savedSlots = slots_, savedLoopIds = loopIds_;
     const bool savedPackageLevel = packageLevel_, savedInFunction = inFunction_;
     TypeRef savedReturn = returnType_;
@@ -660,7 +665,8 @@ std::shared_ptr<CodeBody> Compiler::compileRoutineBody(Routine& r, Subprogram& s
     inFunction_ = savedInFunction;
     returnType_ = savedReturn;
     loops_ = std::move(savedLoops);
-    return code;
+    r.code = std::move(code);
+    out_.bodies.add(routine);
 }
 
 std::shared_ptr<CursorDef> Compiler::compileCursor(const std::string& name, std::vector<Param>& params,

@@ -107,7 +107,8 @@ public:
     ExPtr compileBlock(Block& b, Scope& parent);
     ExList compileStatements(StmtList& list, Scope& scope);
     std::vector<Handler> compileHandlers(std::vector<ExceptionHandler>& handlers, Scope& scope);
-    std::shared_ptr<CodeBody> compileRoutineBody(Routine& r, Subprogram& s, Scope& scope);
+    // Gives the routine its body; the unit takes it back when it goes (see RoutineBodies).
+    void compileRoutineBody(const RoutinePtr& routine, Subprogram& s, Scope& scope);
     // A variable declared in the scope with storage at the current level (or in the package).
     Symbol* declareVariable(Scope& scope, const std::string& name, int pos, TypeRef type, bool constant);
     TargetPtr targetFor(const Symbol& var) const;
@@ -126,6 +127,9 @@ private:
     void compileTrigger();
     void declareRoutine(SubprogramDecl& d, Scope& scope);
     void checkPackageBodies(const Scope& spec, const Scope& body);
+    // PLS-00328 for the forward declarations made since `from` (those of one declaration
+    // section, not of the sections around it) that got no body.
+    void reportForwardDeclarations(size_t from);
     std::shared_ptr<CodeBody> newCodeBody() const;
 
     CompileEnv& env_;

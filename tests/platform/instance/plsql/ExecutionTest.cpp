@@ -94,6 +94,17 @@ TEST_F(PlsqlTest, ConstructsGiveTheirResults)
          "begin add_to(1, c => x, d => y); add_to(b => 1, a => 2, c => x, d => y);\n"
          "  dbms_output.put_line(fact(10) || ' ' || x || ' ' || y || ' ' || total); end;",
          "3628800 3 12 14"},
+        // a forward declaration lets two subprograms call each other; a nested one the one around it
+        {"declare function odd(n pls_integer) return varchar2;\n"
+         "  function even(n pls_integer) return varchar2 is begin\n"
+         "    if n = 0 then return 'even'; end if; return odd(n - 1); end;\n"
+         "  function odd(n pls_integer) return varchar2 is begin\n"
+         "    if n = 0 then return 'odd'; end if; return even(n - 1); end;\n"
+         "  procedure down(n pls_integer) is\n"
+         "    procedure step is begin dbms_output.put(n); down(n - 1); end;\n"
+         "  begin if n > 0 then step; end if; end;\n"
+         "begin down(3); dbms_output.put_line(' ' || even(7) || ' ' || odd(4)); end;",
+         "321 odd odd"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(printed(c.block), c.output) << c.block;
