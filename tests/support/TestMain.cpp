@@ -9,7 +9,37 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORV_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORV_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef ZORV_ADDRESS_SANITIZER
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+#ifdef ZORV_ADDRESS_SANITIZER
+// Instrumented frames are several times larger than plain ones: the deepest statement the
+// instance accepts (subqueries nested to their limit) would meet the stack guard first in
+// the usual 8 MB. The program starts once more with a stack big enough for it; the main
+// thread and every thread made later get that size.
+void restartWithLargeStack(char** argv)
+{
+    constexpr rlim_t kStack = 64 * 1024 * 1024;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kStack) return;
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < kStack) return;
+    limit.rlim_cur = kStack;
+    if (setrlimit(RLIMIT_STACK, &limit) != 0) return;
+    execv("/proc/self/exe", argv);
+}
+#endif
 
 class FreshHomePerTest : public testing::EmptyTestEventListener
 {
@@ -34,6 +64,9 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef ZORV_ADDRESS_SANITIZER
+    restartWithLargeStack(argv);
+#endif
     testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
