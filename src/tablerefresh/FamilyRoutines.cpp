@@ -48,6 +48,9 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::RefreshAnalizeHC:
         rfs.RefreshAnalizeHC();
         return true;
+    case FamilyRoutine::RefreshGroups:
+        rfs.RefreshGroups(rfs.meDyn);
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

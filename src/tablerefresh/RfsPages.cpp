@@ -271,6 +271,7 @@ void TfmRFS::buildPages()
 
     PageBuilder grp(pcMain, "tabOsveziGrupe", QStringLiteral("Osveževanje grup in aktivnosti"));
     tabOsveziGrupe = grp.page;
+    grp.form->addRow(buildGroupCounters(grp.page));
     btOsveziGrupe = grp.button("btOsveziGrupe", QStringLiteral("Osveži"));
     onClick(btOsveziGrupe, &TfmRFS::btOsveziGrupeClick);
 

@@ -303,6 +303,17 @@ public:
     QPushButton* btPripravaGrupe = nullptr;
     QPushButton* btShraniGrupe = nullptr;
     QPushButton* btOsveziGrupe = nullptr;
+    // groups refresh page: per table all, new, updated and errors
+    QLineEdit *edGrupeVseh = nullptr, *edGrupeNovih = nullptr, *edGrupePopr = nullptr, *edGrupeNap = nullptr;
+    QLineEdit *edAktVseh = nullptr, *edAktNovih = nullptr, *edAktPopr = nullptr, *edAktNap = nullptr;
+    QLineEdit *ed061Vseh = nullptr, *ed061Novih = nullptr, *ed061Popr = nullptr, *ed061Nap = nullptr;
+    QLineEdit *ed055KVseh = nullptr, *ed055KNovih = nullptr, *ed055KPopr = nullptr, *ed055KNap = nullptr;
+    QLineEdit *ed061SVseh = nullptr, *ed061SNovih = nullptr, *ed061SPopr = nullptr, *ed061SNap = nullptr;
+    QLineEdit *ed065Vseh = nullptr, *ed065Novih = nullptr, *ed065Popr = nullptr, *ed065Nap = nullptr;
+    QLineEdit *ed055SVseh = nullptr, *ed055SNovih = nullptr, *ed055SPopr = nullptr, *ed055SNap = nullptr;
+    QLineEdit *ed062Vseh = nullptr, *ed062Novih = nullptr, *ed062Popr = nullptr, *ed062Nap = nullptr;
+    QLineEdit *edLabVseh = nullptr, *edLabNovih = nullptr, *edLabPopr = nullptr, *edLabNap = nullptr;
+    QLineEdit *edNhhVseh = nullptr, *edNhhNovih = nullptr, *edNhhPopr = nullptr, *edNhhNap = nullptr;
     QPlainTextEdit* meGrupInit023 = nullptr;
     QPushButton* btPripravaGrupe023 = nullptr;
     QPushButton* btShraniGrupe023 = nullptr;
@@ -443,6 +454,20 @@ public:
     void FinishGroupImport(QPlainTextEdit* log, const QList<GroupPassCounts>& passes, const QString& kind,
                            const QString& fileName);
 
+    // --- group files (RfsGroupFiles.cpp)
+    // Opens the ten group files of the save directory at their first record, emptied when
+    // `Empty` (export). A missing file raises the DBF class's error.
+    bool OpenGroupDBFs(bool Empty);
+    void CloseGroupDBFs();
+
+    // --- family GRUPE, import (RfsGroupsRefresh.cpp, RfsGroupLinks.cpp)
+    // Imports the ten group files, deletes the links they no longer hold, and writes the
+    // summary to `Log`, "napGrupe.txt" and the program log.
+    void RefreshGroups(QPlainTextEdit* Log);
+    // Deletes the links of the listed groups that the link files no longer hold, committed
+    // together; on an error nothing of it stays and the error is raised.
+    void DeleteMissingGroupLinks();
+
     // --- family OBR (RfsOBR.cpp, RfsOBRRefresh.cpp)
     void PrepareOBR();
     void RefreshOBR();
@@ -504,6 +529,8 @@ private:
     QWidget* buildGeneralPreparePage();
     QWidget* buildGeneralRefreshPage();
     QWidget* buildHelpPage();
+    // The counters of the groups refresh page, a row per table.
+    QWidget* buildGroupCounters(QWidget* page);
     void readCommandLine(const QStringList& arguments);
     bool stepsBeforeLogon();
     void stepsAfterLogon();
