@@ -14,12 +14,15 @@ namespace inst::state {
 namespace {
 
 // A unique key of a table, or the parent key a foreign key points to: the name
-// its reserved values carry and the columns that hold them in a row.
+// its reserved values carry, the columns that hold them in a row, and where the
+// key's own table keeps them.
 struct KeyDef
 {
     std::string id;  // "C<constraint>" or "I<index>"
     ObjId table = 0; // the table whose key it is
     std::vector<std::string> columns;
+    std::string storage; // the key's table in SQLite
+    std::vector<std::string> keyColumns; // its columns there, in the order of columns
 };
 
 std::vector<KeyDef> uniqueKeys(const Catalog& cat, const CatObject& table)
@@ -27,16 +30,17 @@ std::vector<KeyDef> uniqueKeys(const Catalog& cat, const CatObject& table)
     std::vector<KeyDef> keys;
     for (const CatConstraint* k : cat.constraintsOf(table))
         if ((k->type == 'P' || k->type == 'U') && k->enabled)
-            keys.push_back({"C" + std::to_string(k->id), table.id, k->columns});
+            keys.push_back({"C" + std::to_string(k->id), table.id, k->columns, table.storageName(), k->columns});
     for (ObjId id : table.table.indexIds) {
         const CatObject* ix = cat.object(id);
         if (!ix || !ix->index.unique) continue;
-        KeyDef key{"I" + std::to_string(id), table.id, {}};
+        KeyDef key{"I" + std::to_string(id), table.id, {}, table.storageName(), {}};
         bool plain = true;
         for (const CatIndexColumn& c : ix->index.columns) {
             plain = plain && !c.expression;
             key.columns.push_back(c.name);
         }
+        key.keyColumns = key.columns;
         if (plain) keys.push_back(std::move(key));
     }
     return keys;
@@ -49,7 +53,10 @@ std::vector<KeyDef> parentKeys(const Catalog& cat, const CatObject& table)
     for (const CatConstraint* k : cat.constraintsOf(table)) {
         if (k->type != 'R' || !k->enabled) continue;
         const CatConstraint* ref = cat.constraint(k->refConstraintId);
-        if (ref) keys.push_back({"C" + std::to_string(ref->id), ref->tableId, k->columns});
+        const CatObject* parent = ref ? cat.object(ref->tableId) : nullptr;
+        if (parent && ref->columns.size() == k->columns.size())
+            keys.push_back({"C" + std::to_string(ref->id), ref->tableId, k->columns, parent->storageName(),
+                            ref->columns});
     }
     return keys;
 }
@@ -78,13 +85,21 @@ std::string changes(const std::vector<std::string>& cols)
 
 const char* const kMe = "eng_tx_xid()";
 
-// Another transaction reserved the key value: the statement waits for it.
+// Another transaction holds the key value: the statement waits for it. A
+// value it deleted or changed away is reserved; a value it inserted (or
+// changed a row to) is in the key's table, in a row it inserted.
 std::string keyConflict(const char* row, const KeyDef& k, const std::string& when)
 {
     const std::string obj = std::to_string(k.table);
-    return "SELECT eng_tx_conflict('TX',k.xid," + obj + ",0) FROM \"x$keylock\" AS k WHERE " +
-           (when.empty() ? "" : when + " AND ") + "k.obj=" + obj + " AND k.kh=" + keyHash(row, k) +
-           " AND k.xid<>" + kMe + ";";
+    const std::string cond = when.empty() ? "" : when + " AND ";
+    std::string same;
+    for (size_t i = 0; i < k.columns.size(); ++i)
+        same += " AND t." + sqlIdent(k.keyColumns[i]) + "=" + row + "." + sqlIdent(k.columns[i]);
+    return "SELECT eng_tx_conflict('TX',k.xid," + obj + ",0) FROM \"x$keylock\" AS k WHERE " + cond +
+           "k.obj=" + obj + " AND k.kh=" + keyHash(row, k) + " AND k.xid<>" + kMe + ";" +
+           "SELECT eng_tx_conflict('TX',u.xid," + obj + ",0) FROM main." + sqlIdent(k.storage) +
+           " AS t JOIN \"x$undo\" AS u ON u.obj=" + obj + " AND u.rid=t.\"_rid\" AND u.op='I' AND u.xid<>" +
+           kMe + " WHERE " + cond + "1" + same + " LIMIT 1;";
 }
 
 std::string reserveKey(const char* row, const KeyDef& k, const std::string& when)
@@ -279,9 +294,8 @@ void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObj
     for (const KeyDef& k : parents)
         beforeInsert += keyConflict("NEW", k, "");
 
+    // An inserted key value needs no reservation: its row shows it to others.
     afterInsert = rowConflict(obj, "NEW") + undoRecord(obj, "NEW", 'I', cols);
-    for (const KeyDef& k : keys)
-        afterInsert += reserveKey("NEW", k, "");
 
     beforeUpdate = rowConflict(obj, "OLD");
     for (const KeyDef& k : keys)

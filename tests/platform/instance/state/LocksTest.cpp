@@ -235,6 +235,38 @@ TEST_F(Locks, ReservedKeysMakeWritersOfTheSameKeyWait)
     EXPECT_EQ(errorOf(*b, "insert into app.t values (2, 'two again')"), 0);
 }
 
+TEST_F(Locks, KeysInsertedByAnOpenTransactionMakeWritersOfTheSameKeyWait)
+{
+    run("create table app.child (id number primary key, t_id number references app.t)");
+    auto a = app();
+    auto b = app();
+    // Rolled back: the key was never taken; committed: it is a duplicate.
+    for (const bool commit : {false, true}) {
+        run(*a, "insert into app.t values (7, 'seven')");
+        std::future<int> insert = inThread(*b, "insert into app.t select 7, 'again' from dual");
+        ASSERT_TRUE(waitsForLock(sidOf(*b)));
+        commit ? a->commit() : a->rollback();
+        EXPECT_EQ(insert.get(), commit ? 1 : 0);
+        b->rollback();
+    }
+    // A row changed to the key waits as well.
+    run(*a, "insert into app.t values (8, 'eight')");
+    std::future<int> update = inThread(*b, "update app.t set id = 8 where id = 3");
+    ASSERT_TRUE(waitsForLock(sidOf(*b)));
+    a->rollback();
+    EXPECT_EQ(update.get(), 0);
+    b->rollback();
+    // A child of a parent another transaction inserted waits for its end.
+    run(*a, "insert into app.t values (9, 'nine')");
+    std::future<int> child = inThread(*b, "insert into app.child values (1, 9)");
+    ASSERT_TRUE(waitsForLock(sidOf(*b)));
+    a->rollback();
+    EXPECT_EQ(child.get(), 2291);
+    // A row only locked or changed elsewhere keeps its key: a duplicate fails at once.
+    run(*a, "update app.t set v = 'changed' where id = 1");
+    EXPECT_EQ(errorOf(*b, "insert into app.t values (1, 'dup')"), 1);
+}
+
 TEST_F(Locks, BreakEndsAWaitWithOra01013)
 {
     auto holder = app();
