@@ -5,8 +5,10 @@
 
 #include "DemoDatabases.h"
 #include "DialogRecorder.h"
+#include "LongTextList.h"
 #include "TextFile.h"
 #include "XBase1.h"
+#include "iBase64.h"
 
 #include <QDate>
 #include <QFile>
@@ -231,20 +233,41 @@ TEST_F(TfmRFSGroupsRefreshTest, EmptyFilesGiveZeroCountsAndTheClosingMessage)
 TEST_F(TfmRFSGroupsRefreshTest, AFailedRowInACommandListIsLoggedAndTheRunGoesOnWithTheTriggersOnAgain)
 {
     query("drop sequence sq_ka061grp");
-    addRecords("xgk61grp.dbf", {{{"CODE_061", "G99"}, {"DESC_061", "Nova grupa"}}});
+    query("alter table ka061grp add constraint ck_desc_061 check (desc_061 <> 'NAPAKA')");
+    // A new row whose key cannot be had, and an update the table refuses: neither is counted
+    // as written.
+    addRecords("xgk61grp.dbf", {{{"CODE_061", "G99"}, {"DESC_061", "Nova grupa"}},
+                                {{"CODE_061", "G1"}, {"DESC_061", "NAPAKA"}, {"DATUMZPL", "02.02.2026"}}});
     addRecords("xgk60ak0.dbf", {{{"CODE_060", "AK100"}, {"OPIS_060", "Nova aktivnost"}}});
     writeFile(home.filePath("run.txt"), "REFRESH GRUPE\n");
     rfs->runParamType = "@" + home.filePath("run.txt");
     DialogRecorder recorder;
     rfs->RunCommandList();
     EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('|').toStdString();
-    EXPECT_EQ(counters().mid(0, 2), (QStringList{"1/1//1", "1/1//"}));
+    EXPECT_EQ(counters().mid(0, 2), (QStringList{"2/1//2", "1/1//"}));
     EXPECT_EQ(query("select count(*) from ka060ak0 where code_060='AK100'"), QStringList{"1"});
     EXPECT_EQ(triggerStates(), QStringList{"ENABLED 9"});
     EXPECT_EQ(historyRows(), "1/1");
     EXPECT_TRUE(logText().contains("GRUPE:ORA-")) << logText().toStdString();
     EXPECT_TRUE(resultFile().startsWith("GRUPE:ORA-")) << resultFile().toStdString();
     EXPECT_EQ(rfs->exitCode(), 1);
+}
+
+TEST_F(TfmRFSGroupsRefreshTest, LongTextsComeBackFromTheSideFileAndAMissingOneIsAnError)
+{
+    const QString text = "Navodila: " + QString(600, u'ž');
+    rfs->GetFileStringList().setValue("INFO060AK100", iBase64::EncodeString(text).remove("\r\n"));
+    rfs->SaveFileStringList();
+    addRecords("xgk60ak0.dbf", {{{"CODE_060", "AK100"}, {"INFO_060", "MEMO_SAVEDINFILE"}},
+                                {{"CODE_060", "AK101"}, {"INFO_060", "MEMO_SAVEDINFILE"}}});
+    EXPECT_EQ(press(), QStringList{"Spremembe"});
+    EXPECT_EQ(query("select code_060||'|'||length(info_060)||'|'||substr(info_060,1,12) from ka060ak0 where "
+                    "code_060 like 'AK10%'"),
+              QStringList{"AK100|610|Navodila: žž"});
+    EXPECT_EQ(counters()[1], "2/1//1");
+    // The marker is never written in place of the text.
+    EXPECT_TRUE(resultFile().startsWith("AKTIVNOSTI:Dolgega besedila INFO060AK101 ni v datoteki ZORVMEMO.txt.\r\n"))
+        << resultFile().toStdString();
 }
 
 TEST_F(TfmRFSGroupsRefreshTest, ANumberThatIsNoNumberEndsTheRunWithTheTriggerOnAgain)
