@@ -4,9 +4,10 @@
 #include "FormWidgets.h"
 #include "XBase1.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,10 +42,16 @@ TfmDBF::TfmDBF(QWidget* parent) : QDialog(parent)
         connect(button, &QToolButton::clicked, this, [this, row = move.row] { moveTo(row()); });
         buttons->addWidget(button);
     }
-    buttons->addStretch();
+    btIzhod = FormWidgets::named<QPushButton>("btIzhod", QStringLiteral("Izhod"), this);
+    connect(btIzhod, &QPushButton::clicked, this, &QDialog::accept);
+    // The grid fills the window above the navigator, with "Izhod" at the right.
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(dbnDBF);
+    bottom->addStretch();
+    bottom->addWidget(btIzhod);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(dbnDBF);
     layout->addWidget(dbgDBF);
+    layout->addLayout(bottom);
 }
 
 void TfmDBF::fill(TXBase& table)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QTableWidget;
 class QWidget;
 class TXBase;
@@ -20,6 +21,7 @@ public:
     QTableWidget* dbgDBF = nullptr;
     // First, prior, next and last record of the grid.
     QWidget* dbnDBF = nullptr;
+    QPushButton* btIzhod = nullptr;
 
 private:
     void fill(TXBase& table);

@@ -9,6 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTimer>
 
 void RfsFixture::SetUp()
 {
@@ -43,12 +46,34 @@ void RfsFixture::openDemoWindow()
     logOn("ZARN", "zarn");
 }
 
+void RfsFixture::prepareGeneralTable(const QString& table)
+{
+    DialogRecorder recorder;
+    rfs->mmPrSplosne->trigger();
+    recorder.queue(mrOk, rfs->currSaveDir + table + ".str");
+    rfs->spGetStr->click();
+    rfs->btPrSplosne->click();
+}
+
 QStringList RfsFixture::logOn(const QString& user, const QString& password)
 {
     DialogRecorder recorder;
     recorder.queue(testing_support::connectOnAnswer(user, password));
     rfs->LogOn();
     return recorder.texts();
+}
+
+DialogRecorder::Handler RfsFixture::whenShown(std::function<void(QDialog&)> user)
+{
+    return [user](const DialogRequest& request) -> std::optional<DialogAnswer> {
+        QDialog* window = qobject_cast<QDialog*>(request.window.data());
+        if (!window) return DialogAnswer{mrCancel, {}};
+        QTimer::singleShot(0, window, [window, user] { user(*window); });
+        QTimer::singleShot(10000, window, [window] {
+            if (window->isVisible()) window->done(mrCancel);
+        });
+        return std::nullopt;
+    };
 }
 
 QString RfsFixture::scalar(const QString& user, const QString& sql, const QString& alias)

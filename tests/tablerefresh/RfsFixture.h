@@ -1,10 +1,13 @@
 #pragma once
 
+#include "DialogRecorder.h"
 #include "fmRFS.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 // The refresh program's main window against fresh copies of the demo databases, with
@@ -20,6 +23,9 @@ protected:
     // A fresh copy of the demo files, the window with its save directory rfs\ and its log
     // in rfs\log\, logged on as ZARN.
     void openDemoWindow();
+    // Exports a general table as an operator does: the menu, the structure file chosen in
+    // the save directory, "Priprava".
+    void prepareGeneralTable(const QString& table);
     // Logs the window on through its logon dialog; the messages shown.
     QStringList logOn(const QString& user, const QString& password);
     // The first value of a query as a demo user (empty when no row).
@@ -42,6 +48,9 @@ protected:
         return QString::number(after[0].toInt() - before[0].toInt()) + u'/' +
                QString::number(after[1].toInt() - before[1].toInt());
     }
+    // An answer that shows the next modal window for real and, once its loop runs, lets
+    // `user` work in it; a window still open 10 s later is cancelled.
+    static DialogRecorder::Handler whenShown(std::function<void(QDialog&)> user);
     static void writeFile(const QString& path, const QByteArray& bytes);
     // A DBF file as the independent reader (python3-dbfread) sees it: per record the named
     // fields' values, trimmed and joined by "|"; `fieldNames` gets every field's name.
