@@ -51,6 +51,12 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::RefreshGroups:
         rfs.RefreshGroups(rfs.meDyn);
         return true;
+    case FamilyRoutine::PrepareGroups023:
+        rfs.PrepareGroups023();
+        return true;
+    case FamilyRoutine::RefreshGroups023:
+        rfs.RefreshGroups023(rfs.meDyn);
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

@@ -1,9 +1,8 @@
 // The end that the group imports share: their messages and summary in a file of the
 // current directory and in the program log, and what the operator is shown.
-#include "fmRFS.h"
-
 #include "Dialogs.h"
 #include "TextFile.h"
+#include "fmRFS.h"
 #include "fmResult.h"
 
 #include <QDate>
@@ -24,8 +23,8 @@ void TfmRFS::FinishGroupImport(QPlainTextEdit* log, const QList<GroupPassCounts>
         Dialogs::showMessage(QStringLiteral("Napaka pri pisanju v LOG datoteko"));
     }
 
-    meDyn->setPlainText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" REFRESH ") +
-                        kind + QStringLiteral(" : ") + summary);
+    meDyn->setPlainText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                        QStringLiteral(" REFRESH ") + kind + QStringLiteral(" : ") + summary);
     DajVLog();
 
     if (pAutomatika) return;

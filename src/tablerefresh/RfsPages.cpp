@@ -286,6 +286,18 @@ void TfmRFS::buildPages()
 
     PageBuilder g023(pcMain, "TabOsvezi023", QStringLiteral("Osveževanje grup 023"));
     TabOsvezi023 = g023.page;
+    ed023Vseh = g023.counter("ed023Vseh", QStringLiteral("KA023GRP - Števec:"));
+    ed023Novih = g023.counter("ed023Novih", QStringLiteral("Novih:"));
+    ed023Popr = g023.counter("ed023Popr", QStringLiteral("Popravkov:"));
+    ed023Nap = g023.counter("ed023Nap", QStringLiteral("Napak:"));
+    edPo023Vseh = g023.counter("edPo023Vseh", QStringLiteral("PO023GRP - Števec:"));
+    edPo023Novih = g023.counter("edPo023Novih", QStringLiteral("Novih:"));
+    edPo023Popr = g023.counter("edPo023Popr", QStringLiteral("Popravkov:"));
+    edPo023Nap = g023.counter("edPo023Nap", QStringLiteral("Napak:"));
+    edPo011Vseh = g023.counter("edPo011Vseh", QStringLiteral("PO011HC0 - Števec:"));
+    edPo011Novih = g023.counter("edPo011Novih", QStringLiteral("Novih:"));
+    edPo011Popr = g023.counter("edPo011Popr", QStringLiteral("Popravkov:"));
+    edPo011Nap = g023.counter("edPo011Nap", QStringLiteral("Napak:"));
     btOsveziGrupe023 = g023.button("btOsveziGrupe023", QStringLiteral("Osveži"));
     onClick(btOsveziGrupe023, &TfmRFS::btOsveziGrupe023Click);
 

@@ -318,6 +318,18 @@ public:
     QPushButton* btPripravaGrupe023 = nullptr;
     QPushButton* btShraniGrupe023 = nullptr;
     QPushButton* btOsveziGrupe023 = nullptr;
+    QLineEdit* ed023Vseh = nullptr;
+    QLineEdit* ed023Novih = nullptr;
+    QLineEdit* ed023Popr = nullptr;
+    QLineEdit* ed023Nap = nullptr;
+    QLineEdit* edPo023Vseh = nullptr;
+    QLineEdit* edPo023Novih = nullptr;
+    QLineEdit* edPo023Popr = nullptr;
+    QLineEdit* edPo023Nap = nullptr;
+    QLineEdit* edPo011Vseh = nullptr;
+    QLineEdit* edPo011Novih = nullptr;
+    QLineEdit* edPo011Popr = nullptr;
+    QLineEdit* edPo011Nap = nullptr;
     QPlainTextEdit* mePalInit = nullptr;
     QPushButton* btPripravaPalete = nullptr;
     QPushButton* btShraniPalete = nullptr;
@@ -467,6 +479,15 @@ public:
     // Deletes the links of the listed groups that the link files no longer hold, committed
     // together; on an error nothing of it stays and the error is raised.
     void DeleteMissingGroupLinks();
+
+    // --- family GRUPE023 (RfsGroups023.cpp, RfsGroups023Refresh.cpp)
+    void PrepareGroups023();
+    void RefreshGroups023(QPlainTextEdit* Log);
+    // The codes of meGrupInit023, one a line, as ",G1,G2,": each code stands between commas.
+    QString ReadGroup023List() const;
+    // Opens the three groups-023 files of the save directory; `Empty` empties them. A
+    // missing file raises.
+    bool OpenGroup023DBFs(bool Empty);
 
     // --- family OBR (RfsOBR.cpp, RfsOBRRefresh.cpp)
     void PrepareOBR();

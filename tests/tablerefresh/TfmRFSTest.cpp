@@ -362,12 +362,12 @@ TEST_F(TfmRFSTest, FamilyButtonsFailWithAClearMessageUntilTheirRoutinesExist)
     createWindow();
     logOn("ZARN", "zarn");
     DialogRecorder recorder;
-    rfs->mmOsvGrupe023->trigger();
-    EXPECT_EQ(rfs->pcMain->currentWidget(), rfs->TabOsvezi023);
-    rfs->btOsveziGrupe023->click();
+    rfs->mmOsvPalete->trigger();
+    EXPECT_EQ(rfs->pcMain->currentWidget(), rfs->tabOsvPal);
+    rfs->btOsveziPalete->click();
     rfs->btPripravaPalete->click();
     ASSERT_EQ(recorder.texts().size(), 2);
-    EXPECT_TRUE(recorder.texts()[0].startsWith("RefreshGroups023: "));
+    EXPECT_TRUE(recorder.texts()[0].startsWith("RefreshPallets: "));
     EXPECT_TRUE(recorder.texts()[1].startsWith("PreparePallets: "));
 
     // Without a structure file the general refresh asks for one.
