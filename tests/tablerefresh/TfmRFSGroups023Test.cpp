@@ -3,6 +3,7 @@
 #include "DemoDatabases.h"
 #include "DialogRecorder.h"
 #include "RfsFixture.h"
+#include "RfsRunFixture.h"
 #include "TextFile.h"
 #include "XBase1.h"
 
@@ -356,6 +357,46 @@ TEST_F(TfmRFSGroups023Test, ANoToAFailedGroupEndsOnlyTheGroupPass)
     EXPECT_TRUE(press(rfs->btOsveziGrupe023).isEmpty());
     EXPECT_EQ(counters()[0], "2/2//2");
     EXPECT_EQ(rfs->exitCode(), 1);
+}
+
+// The import as a command of an unattended run of zorv_rfs.
+class Groups023Run : public RfsRun
+{
+protected:
+    void append(const QString& file, const QList<std::pair<QString, QString>>& values)
+    {
+        TXBase dbf;
+        dbf.SetFilename(home.filePath("rfs/" + file));
+        dbf.SetActive(true);
+        dbf.AppendBlank();
+        for (const auto& [name, text] : values)
+            dbf.PutFieldByName(name, text);
+        dbf.Post();
+    }
+};
+
+TEST_F(Groups023Run, ACommandImportsWithoutWaitingAndFailsOnCodesThatNameNothing)
+{
+    append("xgk23grp.dbf",
+           {{"CODE_023", "SK7"}, {"DESC_023", "Sklop 7"}, {"TYPE_023", "A"}, {"STAT_023", "1"}});
+    append("xgp11hc0.dbf",
+           {{"CODE_023", "SK7"}, {"CODE_055", "HC001"}, {"ORDIN011", "1"}, {"STAT_011", "1"}});
+    append("xgp23grp.dbf",
+           {{"CODE_023", "SK7"}, {"CODE_011", "S001"}, {"STAT_023", "1"}, {"USER_CRE", "UVOZ"}});
+    const QByteArray script = "CONNECT ZARN zarn DEMO\nREFRESH GRUPE023\n";
+    EXPECT_EQ(runScript("run.txt", script), 0) << output.toStdString();
+    EXPECT_EQ(scalar("ZARN",
+                     "select count(*) from ka023grp g, po011hc0 h, po023grp s where g.code_023='SK7' and "
+                     "h.sifra023=g.sifra023 and s.sifra023=g.sifra023 and s.user_cre='UVOZ'"),
+              "1");
+    EXPECT_TRUE(logFile().contains(" REFRESH GRUPE023 : ")) << logFile().toStdString();
+
+    append("xgp11hc0.dbf", {{"CODE_023", "SK7"}, {"CODE_055", "HC999"}, {"STAT_011", "1"}});
+    EXPECT_EQ(runScript("run.txt", script), 1) << output.toStdString();
+    EXPECT_TRUE(logFile().contains("NAPAKA : NE OBSTAJA HC HC999")) << logFile().toStdString();
+    EXPECT_TRUE(win::readTextFile(home.filePath("napGrupe023.txt"))
+                    .value_or("")
+                    .startsWith("NAPAKA : NE OBSTAJA HC HC999\r\n"));
 }
 
 } // namespace
