@@ -153,7 +153,19 @@ std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
             info.table = c.tr.target;
             info.db = c.tr.targetDb;
             info.sql = c.tr.steps[i];
+            info.manyRows = c.ast->kind == sql::StmtKind::Insert &&
+                            static_cast<const sql::InsertStmt&>(*c.ast).query != nullptr;
             model.beforeWrite(session, info);
+            struct Failed
+            {
+                Session& session;
+                const WriteInfo& info;
+                bool ended = false;
+                ~Failed()
+                {
+                    if (!ended) transactionModel().writeFailed(session, info);
+                }
+            } failed{session, info};
             PreparedUse use(session.db(), c, i, c.tr.steps[i]);
             sqlite3_stmt* st = use.get();
             bindAll(st, c.tr.binds, inputs);
@@ -174,6 +186,7 @@ std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
             if (c.tr.returning.empty() || i + 1 < c.tr.steps.size()) stepRows = sqlite3_changes(session.db());
             rows += stepRows;
             model.afterWrite(session, info, stepRows);
+            failed.ended = true;
         }
         tx.commit();
     } catch (const UniqueViolation& u) {

@@ -34,6 +34,7 @@ struct WriteInfo
     const CatObject* table = nullptr;
     const sql::DbContext* db = nullptr;
     std::string sql; // the SQLite statement that writes (empty for TRUNCATE)
+    bool manyRows = false; // INSERT ... SELECT: may insert any number of rows
 };
 
 // The Oracle transaction model behind the sessions. Every statement is one short
@@ -48,6 +49,8 @@ public:
     // Inside the statement's SQLite transaction, before and after a write.
     virtual void beforeWrite(Session&, const WriteInfo&) {}
     virtual void afterWrite(Session&, const WriteInfo&, std::int64_t rows) { (void)rows; }
+    // A write failed after beforeWrite (its SQLite changes are undone).
+    virtual void writeFailed(Session&, const WriteInfo&) {}
     // SELECT ... FOR UPDATE read these tables (the rows are to be locked).
     virtual void forUpdate(Session&, const std::string& querySql, const sql::LockWait& wait)
     {

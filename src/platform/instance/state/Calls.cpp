@@ -37,6 +37,19 @@ void registerFunctions(sqlite3* db, SessionState* st)
             sqlite3_result_int(ctx, s->xid != 0 && s->inWrite);
         },
         nullptr, nullptr);
+    // Whether each inserted row of the table needs a record of its own (not
+    // when its insert records its rows as one range).
+    sqlite3_create_function(
+        db, "eng_tx_each", 1, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            const SessionState* s = stateArg(ctx);
+            const std::int64_t table = sqlite3_value_int64(argv[0]);
+            bool each = true;
+            for (const SessionState::RangeInsert& r : s->rangeInserts)
+                each = each && r.table != table;
+            sqlite3_result_int(ctx, each);
+        },
+        nullptr, nullptr);
     sqlite3_create_function(
         db, "eng_tx_xid", 0, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, stateArg(ctx)->xid); },
@@ -167,6 +180,7 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     st->breakRequested = false;
     st->conflict.reset();
     st->inWrite = false;
+    st->rangeInserts.clear();
     st->lockedRows.clear();
     st->callMark = st->tick;
     // What is shared and traced never shows a password.
@@ -205,6 +219,7 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     if (--st->callDepth > 0) return;
     st->callDepth = 0;
     st->inWrite = false;
+    st->rangeInserts.clear();
     // A failed call leaves the transaction as it was before the call.
     if (failed && st->xid && st->tick > st->callMark && !st->ended) {
         try {

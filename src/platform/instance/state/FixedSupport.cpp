@@ -90,7 +90,8 @@ std::vector<TransactionRow> readTransactions(FixedContext& ctx)
 {
     std::vector<TransactionRow> rows;
     SqliteStmt& q = ctx.sql("SELECT t.xid, t.sid, t.usn, t.start_time, "
-                            "(SELECT count(*) FROM \"x$undo\" AS u WHERE u.xid=t.xid AND u.op<>'L') FROM \"x$txn\" AS t "
+                            "(SELECT coalesce(sum(CASE u.op WHEN 'R' THEN u.img-u.rid+1 ELSE 1 END),0) FROM \"x$undo\" AS u "
+                            "WHERE u.xid=t.xid AND u.op<>'L') FROM \"x$txn\" AS t "
                             "ORDER BY t.xid");
     while (q.step())
         rows.push_back({q.i64(0), int(q.i64(1)), int(q.i64(2)), q.real(3), q.i64(4)});

@@ -25,12 +25,17 @@ std::string consistentSource(SessionState& st, const CatObject& table)
     for (size_t i = 0; i < cols.size(); ++i)
         values += ",eng_undo_value(u.img," + std::to_string(i) + ")";
     // Lock records ('L') change nothing; the first change of a row in the
-    // other transaction holds the row as committed.
-    return "(SELECT * FROM " + storage +
-           " WHERE \"_rid\" NOT IN (SELECT rid FROM \"x$undo\" WHERE obj=" + obj +
-           " AND xid<>eng_tx_me() AND op<>'L') UNION ALL SELECT u.rid" + values + " FROM \"x$undo\" AS u WHERE u.obj=" +
-           obj + " AND u.xid<>eng_tx_me() AND u.op IN ('U','D') AND u.tick=(SELECT min(v.tick) FROM \"x$undo\" AS v "
-           "WHERE v.obj=" + obj + " AND v.rid=u.rid AND v.xid=u.xid AND v.op<>'L'))";
+    // other transaction holds the row as committed, unless the row is one
+    // that transaction inserted before (in a range of rows, op 'R', kept
+    // under the negated object up to the row key in img).
+    return "(SELECT * FROM " + storage + " AS t WHERE \"_rid\" NOT IN (SELECT rid FROM \"x$undo\" WHERE obj=" + obj +
+           " AND xid<>eng_tx_me() AND op<>'L') AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS r WHERE r.obj=-" + obj +
+           " AND r.rid<=t.\"_rid\" AND r.img>=t.\"_rid\" AND r.xid<>eng_tx_me()) UNION ALL SELECT u.rid" + values +
+           " FROM \"x$undo\" AS u WHERE u.obj=" + obj +
+           " AND u.xid<>eng_tx_me() AND u.op IN ('U','D') AND u.tick=(SELECT min(v.tick) FROM \"x$undo\" AS v "
+           "WHERE v.obj=" + obj + " AND v.rid=u.rid AND v.xid=u.xid AND v.op<>'L') AND NOT EXISTS (SELECT 1 FROM "
+           "\"x$undo\" AS r WHERE r.xid=u.xid AND r.obj=-" + obj + " AND r.rid<=u.rid AND r.img>=u.rid AND "
+           "r.tick<u.tick))";
 }
 
 // Holds the read snapshot a query shares with the check that chose its

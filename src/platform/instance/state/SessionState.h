@@ -91,6 +91,16 @@ public:
     int usn = 0;
     std::int64_t tick = 0;
     bool inWrite = false;
+    // Inserts of many rows being written: their rows get row keys above
+    // `from` and are recorded as one range when the write ends.
+    struct RangeInsert
+    {
+        const void* write; // the write's WriteInfo
+        ObjId table;
+        std::int64_t from;
+        std::int64_t tick;
+    };
+    std::vector<RangeInsert> rangeInserts;
     std::vector<std::pair<std::string, std::int64_t>> savepoints;
     int callDepth = 0;
     std::int64_t callMark = 0;

@@ -19,6 +19,7 @@ public:
     // TransactionModel
     void beforeWrite(Session&, const WriteInfo&) override;
     void afterWrite(Session&, const WriteInfo&, std::int64_t rows) override;
+    void writeFailed(Session&, const WriteInfo&) override;
     void forUpdate(Session&, const std::string& querySql, const sql::LockWait& wait) override;
     void lockTable(Session&, const CatObject&, const std::string& mode, const sql::LockWait& wait) override;
     void commit(Session&) override;

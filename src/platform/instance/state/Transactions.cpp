@@ -46,6 +46,15 @@ int chooseSegment(SessionState& st)
     return online[turn++ % online.size()];
 }
 
+std::int64_t highestRowKey(SessionState& st, const CatObject& table)
+{
+    SqliteStmt& q = st.sql("SELECT coalesce(max(\"_rid\"),0) FROM main." + sqlIdent(table.storageName()));
+    q.step();
+    const std::int64_t top = q.i64(0);
+    q.reset();
+    return top;
+}
+
 void addStat(SessionState& st, Stat stat, std::int64_t by = 1)
 {
     std::lock_guard lock(st.mutex);
@@ -161,12 +170,63 @@ void StateLayer::beforeWrite(Session& session, const WriteInfo& info)
         takeTableLock(*st, *t, kRowExclusive, true);
         ensureCaptureTriggers(*st, cat, *t);
     }
+    // The rows of an INSERT ... SELECT get the row keys above the table's
+    // highest (as one write holds the database, no one else takes any): one
+    // undo record of that range stands for all of them. An insert into the
+    // table inside it (a trigger's) lies in the same range.
+    const bool covered = std::any_of(st->rangeInserts.begin(), st->rangeInserts.end(),
+                                     [&](const SessionState::RangeInsert& r) { return r.table == info.table->id; });
+    if (info.op == WriteInfo::Insert && info.manyRows && !covered)
+        st->rangeInserts.push_back({&info, info.table->id, highestRowKey(*st, *info.table) + 1, ++st->tick});
     st->inWrite = true;
 }
 
-void StateLayer::afterWrite(Session& session, const WriteInfo&, std::int64_t)
+void StateLayer::writeFailed(Session& session, const WriteInfo& info)
 {
-    if (SessionState* st = stateOf(session)) st->inWrite = false;
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    auto& ranges = st->rangeInserts;
+    const auto it = std::find_if(ranges.begin(), ranges.end(),
+                                 [&](const SessionState::RangeInsert& r) { return r.write == &info; });
+    ranges.erase(it, ranges.end());
+}
+
+void StateLayer::afterWrite(Session& session, const WriteInfo& info, std::int64_t)
+{
+    SessionState* st = stateOf(session);
+    if (!st) return;
+    st->inWrite = false;
+    auto& ranges = st->rangeInserts;
+    const auto it = std::find_if(ranges.begin(), ranges.end(),
+                                 [&](const SessionState::RangeInsert& r) { return r.write == &info; });
+    if (it == ranges.end()) return;
+    const SessionState::RangeInsert range = *it;
+    // Ranges of writes inside it that failed end with it.
+    ranges.erase(it, ranges.end());
+    const std::int64_t to = highestRowKey(*st, *info.table);
+    if (to < range.from) return;
+    // A row key of the range that another open transaction still holds (its
+    // row was deleted there and the key came free): the insert waits for it.
+    SqliteStmt& held = st->sql("SELECT xid, rid FROM \"x$undo\" WHERE obj=?1 AND rid BETWEEN ?2 AND ?3 AND "
+                               "xid<>?4 UNION ALL SELECT xid, rid FROM \"x$undo\" WHERE obj=-?1 AND rid<=?3 AND "
+                               "img>=?2 AND xid<>?4 LIMIT 1");
+    held.bind(1, range.table).bind(2, range.from).bind(3, to).bind(4, st->xid);
+    if (held.step()) {
+        Conflict c;
+        c.holder = held.i64(0);
+        c.obj = range.table;
+        c.rid = std::max(held.i64(1), range.from);
+        held.reset();
+        raiseConflict(*st, c);
+    }
+    held.reset();
+    st->sql("INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (?1,?2,?3,?4,'R',?5)")
+        .bind(1, st->xid)
+        .bind(2, range.tick)
+        .bind(3, -range.table)
+        .bind(4, range.from)
+        .bind(5, to)
+        .run();
 }
 
 void StateLayer::forUpdate(Session& session, const std::string&, const sql::LockWait& wait)
@@ -189,7 +249,8 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
             for (std::int64_t id : tables)
                 if (const CatObject* t = cat.object(id)) takeTableLock(*st, *t, kRowExclusive, false);
             // A row is locked by the transaction that has a record of it.
-            SqliteStmt& held = st->sql("SELECT xid FROM \"x$undo\" WHERE obj=?1 AND rid=?2 LIMIT 1");
+            SqliteStmt& held = st->sql("SELECT xid FROM \"x$undo\" WHERE obj=?1 AND rid=?2 UNION ALL SELECT xid FROM "
+                                       "\"x$undo\" WHERE obj=-?1 AND rid<=?2 AND img>=?2 LIMIT 1");
             SqliteStmt& take = st->sql("INSERT INTO \"x$undo\"(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
             for (size_t i = 0; i + 1 < rows.size(); i += 2) {
                 held.bind(1, rows[i]).bind(2, rows[i + 1]);
@@ -383,7 +444,11 @@ void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
                     sqlIdent(is->storageName()) +
                     " AS t WHERE t.\"_rid\"=l.rid) "
                     "AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS u WHERE u.obj=l.obj AND "
-                    "u.rid=l.rid AND u.xid=l.xid AND u.op='D') LIMIT 1");
+                    "u.rid=l.rid AND u.xid=l.xid AND u.op='D') "
+                    // or no row is left of a range of rows they inserted
+                    "UNION ALL SELECT 1 FROM \"x$undo\" AS r WHERE r.obj=-?1 AND r.xid<>?2 AND NOT EXISTS "
+                    "(SELECT 1 FROM " +
+                    sqlIdent(is->storageName()) + " AS t WHERE t.\"_rid\" BETWEEN r.rid AND r.img) LIMIT 1");
         gone.bind(1, id).bind(2, st->xid);
         const bool lost = gone.step();
         gone.reset();

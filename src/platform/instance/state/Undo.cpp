@@ -85,6 +85,23 @@ std::string changes(const std::vector<std::string>& cols)
 
 const char* const kMe = "eng_tx_xid()";
 
+// The record is a range of inserted rows (op 'R', kept under the negated
+// object, up to the row key in img) that holds the row key.
+std::string inRange(const char* record, const std::string& obj, const std::string& rid)
+{
+    const std::string r = record;
+    return r + ".obj=-" + obj + " AND " + r + ".rid<=" + rid + " AND " + r + ".img>=" + rid;
+}
+
+// Rows of the table that match and another transaction inserted (its record
+// of them matches `record`): the statement waits for it.
+std::string inserted(const std::string& obj, const std::string& storage, const std::string& record,
+                     const std::string& match)
+{
+    return "SELECT eng_tx_conflict('TX',u.xid," + obj + ",0) FROM main." + sqlIdent(storage) +
+           " AS t JOIN \"x$undo\" AS u ON " + record + " AND u.xid<>" + kMe + " WHERE " + match + " LIMIT 1;";
+}
+
 // Another transaction holds the key value: the statement waits for it. A
 // value it deleted or changed away is reserved; a value it inserted (or
 // changed a row to) is in the key's table, in a row it inserted.
@@ -97,9 +114,8 @@ std::string keyConflict(const char* row, const KeyDef& k, const std::string& whe
         same += " AND t." + sqlIdent(k.keyColumns[i]) + "=" + row + "." + sqlIdent(k.columns[i]);
     return "SELECT eng_tx_conflict('TX',k.xid," + obj + ",0) FROM \"x$keylock\" AS k WHERE " + cond +
            "k.obj=" + obj + " AND k.kh=" + keyHash(row, k) + " AND k.xid<>" + kMe + ";" +
-           "SELECT eng_tx_conflict('TX',u.xid," + obj + ",0) FROM main." + sqlIdent(k.storage) +
-           " AS t JOIN \"x$undo\" AS u ON u.obj=" + obj + " AND u.rid=t.\"_rid\" AND u.op='I' AND u.xid<>" +
-           kMe + " WHERE " + cond + "1" + same + " LIMIT 1;";
+           inserted(obj, k.storage, "u.obj=" + obj + " AND u.rid=t.\"_rid\" AND u.op='I'", cond + "1" + same) +
+           inserted(obj, k.storage, inRange("u", obj, "t.\"_rid\""), cond + "1" + same);
 }
 
 std::string reserveKey(const char* row, const KeyDef& k, const std::string& when)
@@ -114,7 +130,8 @@ std::string rowConflict(const std::string& obj, const char* row)
 {
     const std::string rid = std::string(row) + ".\"_rid\"";
     return "SELECT eng_tx_conflict('TX',u.xid," + obj + "," + rid + ") FROM \"x$undo\" AS u WHERE u.obj=" + obj +
-           " AND u.rid=" + rid + " AND u.xid<>" + kMe + " LIMIT 1;";
+           " AND u.rid=" + rid + " AND u.xid<>" + kMe + " LIMIT 1;" + "SELECT eng_tx_conflict('TX',u.xid," + obj +
+           "," + rid + ") FROM \"x$undo\" AS u WHERE " + inRange("u", obj, rid) + " AND u.xid<>" + kMe + " LIMIT 1;";
 }
 
 // The record that undoes the change and locks the row. An inserted row needs
@@ -182,7 +199,7 @@ private:
 struct Restorer
 {
     std::vector<std::string> columns;
-    SqliteStmt remove, update, insert;
+    SqliteStmt remove, update, insert, removeRange;
     bool valid = false;
 };
 
@@ -200,6 +217,7 @@ Restorer restorerOf(sqlite3* db, const std::string& storage)
         params += "," + p;
     }
     r.remove = SqliteStmt(db, "DELETE FROM " + t + " WHERE \"_rid\"=?1");
+    r.removeRange = SqliteStmt(db, "DELETE FROM " + t + " WHERE \"_rid\" BETWEEN ?1 AND ?2");
     r.update = SqliteStmt(db, "UPDATE " + t + " SET " + sets + " WHERE \"_rid\"=?1");
     r.insert = SqliteStmt(db, "INSERT INTO " + t + "(\"_rid\"" + names + ") VALUES (?1" + params + ")");
     r.valid = true;
@@ -312,16 +330,16 @@ void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObj
     for (const KeyDef& k : keys)
         beforeDelete += reserveKey("OLD", k, "");
 
-    auto make = [&](const char* suffix, const char* event, const std::string& body) {
+    auto make = [&](const char* suffix, const char* event, const std::string& body, const std::string& when) {
         if (body.empty()) return;
         SqliteDb::execOn(db, "CREATE TEMP TRIGGER " + sqlIdent(triggerName(table.id, suffix)) + " " + event +
-                                 " ON main." + sqlIdent(storage) + " WHEN eng_tx_on() BEGIN " + body +
+                                 " ON main." + sqlIdent(storage) + " WHEN eng_tx_on()" + when + " BEGIN " + body +
                                  " END");
     };
-    make("bi", "BEFORE INSERT", beforeInsert);
-    make("ai", "AFTER INSERT", afterInsert);
-    make("bu", "BEFORE UPDATE", beforeUpdate);
-    make("bd", "BEFORE DELETE", beforeDelete);
+    make("bi", "BEFORE INSERT", beforeInsert, "");
+    make("ai", "AFTER INSERT", afterInsert, " AND eng_tx_each(" + obj + ")");
+    make("bu", "BEFORE UPDATE", beforeUpdate, "");
+    make("bd", "BEFORE DELETE", beforeDelete, "");
     state.captureTriggers[table.id] = cat.version;
 }
 
@@ -344,7 +362,8 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
             db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE xid=?1 AND tick>?2 AND op<>'L' ORDER BY tick DESC");
         records.bind(1, xid).bind(2, afterTick);
         while (records.step()) {
-            const std::int64_t obj = records.i64(0);
+            const std::string op = records.text(2);
+            const std::int64_t obj = op == "R" ? -records.i64(0) : records.i64(0);
             auto it = restorers.find(obj);
             if (it == restorers.end()) {
                 tab.bind(1, obj).bind(2, xid);
@@ -355,7 +374,10 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
             Restorer& r = it->second;
             if (!r.valid) continue;
             const std::int64_t rid = records.i64(1);
-            const std::string op = records.text(2);
+            if (op == "R") {
+                r.removeRange.bind(1, rid).bind(2, records.i64(3)).run();
+                continue;
+            }
             SqliteStmt& st = op == "I" ? r.remove : op == "U" ? r.update : r.insert;
             st.bind(1, rid);
             if (op != "I")

@@ -268,3 +268,52 @@ TEST(UndoLayout, SeparateRowLocksBecomeRecordsOfTheirTransaction)
     inst::state::undoChanges(db.handle(), 7, -1);
     EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=one,3=three");
 }
+
+// An INSERT ... SELECT keeps one undo record for all its rows: undone exactly
+// (also under a savepoint, and rows of it changed or deleted later), counted
+// row by row, unseen by others, and its rows and keys are held against them.
+TEST_F(Transactions, RowsOfAnInsertSelectAreUndoneAndHeldAsOne)
+{
+    auto s = app();
+    auto other = app();
+    run(*s, "insert into app.t select level + 10, 'n' || level from dual connect by level <= 5");
+    EXPECT_EQ(scalar("select used_urec from v$transaction"), "5");
+    run(*s, "update app.t set v = 'changed' where id = 11");
+    run(*s, "delete from app.t where id = 12");
+    run(*s, "savepoint later");
+    run(*s, "insert into app.t select id + 10, v from app.t where id > 12");
+    EXPECT_EQ(rows(*s), "1=one,2=two,3=three,11=changed,13=n3,14=n4,15=n5,23=n3,24=n4,25=n5");
+    EXPECT_EQ(rows(*other), "1=one,2=two,3=three");
+    // Its rows and its keys wait for it.
+    std::future<int> update = inThread(*other, "update app.t set v = 'mine' where id = 14");
+    ASSERT_TRUE(waitsForLock(other->info().sid));
+    run(*s, "rollback to later");
+    EXPECT_EQ(rows(*s), "1=one,2=two,3=three,11=changed,13=n3,14=n4,15=n5");
+    run(*s, "commit");
+    EXPECT_EQ(update.get(), 0);
+    other->rollback();
+
+    run(*s, "insert into app.t select level + 30, 'm' from dual connect by level <= 3");
+    std::future<int> insert = inThread(*other, "insert into app.t values (32, 'again')");
+    ASSERT_TRUE(waitsForLock(other->info().sid));
+    s->rollback();
+    EXPECT_EQ(insert.get(), 0);
+    other->rollback();
+    EXPECT_EQ(rows(*s), "1=one,2=two,3=three,11=changed,13=n3,14=n4,15=n5");
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
+}
+
+// Another transaction deleted the table's highest row: an INSERT ... SELECT
+// that would take its row key waits for that transaction.
+TEST_F(Transactions, AnInsertSelectWaitsForARowKeyAnotherTransactionFreed)
+{
+    auto s = app();
+    auto other = app();
+    run(*other, "delete from app.t where id = 3");
+    std::future<int> insert = inThread(*s, "insert into app.t select 4, 'four' from dual");
+    ASSERT_TRUE(waitsForLock(s->info().sid));
+    other->rollback();
+    EXPECT_EQ(insert.get(), 0);
+    s->rollback();
+    EXPECT_EQ(rows(*s), "1=one,2=two,3=three");
+}
