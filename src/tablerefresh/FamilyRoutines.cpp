@@ -57,6 +57,12 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::RefreshGroups023:
         rfs.RefreshGroups023(rfs.meDyn);
         return true;
+    case FamilyRoutine::PreparePallets:
+        rfs.PreparePallets();
+        return true;
+    case FamilyRoutine::RefreshPallets:
+        rfs.RefreshPallets(rfs.meDyn);
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

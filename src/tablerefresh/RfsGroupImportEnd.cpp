@@ -1,5 +1,5 @@
-// The end that the group imports share: their messages and summary in a file of the
-// current directory and in the program log, and what the operator is shown.
+// The end that the group and pallet imports share: their messages and summary in a file
+// of the current directory and in the program log, and what the operator is shown.
 #include "Dialogs.h"
 #include "TextFile.h"
 #include "fmRFS.h"
@@ -12,9 +12,15 @@
 void TfmRFS::FinishGroupImport(QPlainTextEdit* log, const QList<GroupPassCounts>& passes, const QString& kind,
                                const QString& fileName)
 {
+    FinishTransferImport(log, GroupImportSummary(passes), kind, fileName, QStringLiteral("KONEC osveževanja GRUP !"));
+}
+
+void TfmRFS::FinishTransferImport(QPlainTextEdit* log, const QString& summaryText, const QString& kind,
+                                  const QString& fileName, const QString& closingText)
+{
     const bool messages = !log->toPlainText().isEmpty();
     // The memo holds lines: the summary's line breaks become its own.
-    QString summary = GroupImportSummary(passes).replace(p_crlf, QStringLiteral("\n"));
+    QString summary = QString(summaryText).replace(p_crlf, QStringLiteral("\n"));
     summary.chop(1);
     log->appendPlainText(summary);
     const QString path = QDir::current().filePath(fileName);
@@ -31,6 +37,6 @@ void TfmRFS::FinishGroupImport(QPlainTextEdit* log, const QList<GroupPassCounts>
     if (messages) {
         TfmResult(this).showFile(path);
     } else if (!p_autoPrepare) {
-        Dialogs::showMessage(QStringLiteral("KONEC osveževanja GRUP !"));
+        Dialogs::showMessage(closingText);
     }
 }

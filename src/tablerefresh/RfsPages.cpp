@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -311,6 +312,26 @@ void TfmRFS::buildPages()
 
     PageBuilder pal(pcMain, "tabOsvPal", QStringLiteral("Osveževanje palet"));
     tabOsvPal = pal.page;
+    // One row of counters per table, in the columns vseh, novih, popravljenih and napak.
+    const struct
+    {
+        const char* row;
+        std::array<std::pair<const char*, QLineEdit**>, 4> fields;
+    } palletCounters[] = {
+        {"PALETE", {{{"edPalVseh", &edPalVseh}, {"edPalNovih", &edPalNovih}, {"edPalPopr", &edPalPopr}, {"edPalNap", &edPalNap}}}},
+        {"PO116NHC", {{{"edPovVseh", &edPovVseh}, {"edPovNovih", &edPovNovih}, {"edPovPopr", &edPovPopr}, {"edPovNap", &edPovNap}}}},
+        {"STORITVE", {{{"edStoVseh", &edStoVseh}, {"edStoNovih", &edStoNovih}, {"edStoPopr", &edStoPopr}, {"edStoNap", &edStoNap}}}},
+    };
+    pal.form->addRow(QString(), new QLabel(QStringLiteral("vseh / novih / popravljenih / napak"), pal.page));
+    for (const auto& counters : palletCounters) {
+        auto* line = new QHBoxLayout;
+        for (const auto& [name, field] : counters.fields) {
+            *field = FormWidgets::named<QLineEdit>(name, pal.page);
+            (*field)->setReadOnly(true);
+            line->addWidget(*field);
+        }
+        pal.form->addRow(QString::fromLatin1(counters.row), line);
+    }
     btOsveziPalete = pal.button("btOsveziPalete", QStringLiteral("Osveži"));
     onClick(btOsveziPalete, &TfmRFS::btOsveziPaleteClick);
 

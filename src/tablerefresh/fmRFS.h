@@ -334,6 +334,19 @@ public:
     QPushButton* btPripravaPalete = nullptr;
     QPushButton* btShraniPalete = nullptr;
     QPushButton* btOsveziPalete = nullptr;
+    // the pallet refresh's counters: pallets, links, services (vseh, novih, popravljenih, napak)
+    QLineEdit* edPalVseh = nullptr;
+    QLineEdit* edPalNovih = nullptr;
+    QLineEdit* edPalPopr = nullptr;
+    QLineEdit* edPalNap = nullptr;
+    QLineEdit* edPovVseh = nullptr;
+    QLineEdit* edPovNovih = nullptr;
+    QLineEdit* edPovPopr = nullptr;
+    QLineEdit* edPovNap = nullptr;
+    QLineEdit* edStoVseh = nullptr;
+    QLineEdit* edStoNovih = nullptr;
+    QLineEdit* edStoPopr = nullptr;
+    QLineEdit* edStoNap = nullptr;
 
     // --- main window (fmRFS.cpp)
     void FormActivate();
@@ -465,6 +478,9 @@ public:
     // messages, or is told that the run ended.
     void FinishGroupImport(QPlainTextEdit* log, const QList<GroupPassCounts>& passes, const QString& kind,
                            const QString& fileName);
+    // The same with a summary text (lines ended by CR LF) and the closing message of the family.
+    void FinishTransferImport(QPlainTextEdit* log, const QString& summaryText, const QString& kind,
+                              const QString& fileName, const QString& closingText);
 
     // --- group files (RfsGroupFiles.cpp)
     // Opens the ten group files of the save directory at their first record, emptied when
@@ -510,6 +526,17 @@ public:
     static QString analizeHCSideKey(const QString& xmlKey);
     // A new key from a sequence statement "begin :naslednji:=zarn.getSequence(..); end;".
     static std::int64_t nextSequenceKey(TOracleQuery& sequence);
+
+    // --- pallet family (RfsPallets.cpp, RfsPalletsRefresh.cpp)
+    // The pallets, their links and their services, in the save directory; opened in that
+    // order by taDBF, taDBF1 and taDBF2.
+    static const QStringList kPalletFiles;
+    // Opens the three pallet files, emptied when asked; a missing one raises the DBF error.
+    void OpenPalletDBFs(bool empty);
+    void ClosePalletDBFs();
+    void PreparePallets();
+    // Imports the pallet files; `report` collects the run's messages and its summary.
+    void RefreshPallets(QPlainTextEdit* report);
 
     // --- general tables (RfsGeneralTables.cpp, RfsGeneralRefresh.cpp)
     void PrepareGeneralTable();

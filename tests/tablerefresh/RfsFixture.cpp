@@ -2,7 +2,10 @@
 
 #include "ConnectOnAnswer.h"
 #include "DemoDatabases.h"
+#include "DialogRecorder.h"
 #include "PythonRunner.h"
+#include "TextFile.h"
+#include "XBase1.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,4 +107,35 @@ QStringList RfsFixture::readBackDbf(const QString& path, const QStringList& fiel
         rows << values.join(u'|');
     }
     return rows;
+}
+
+QString RfsFixture::logText() const
+{
+    return win::readTextFile(rfs->logFileName()).value_or(QString());
+}
+
+QStringList RfsFixture::press(QPushButton* button, const QList<TModalResult>& answers)
+{
+    DialogRecorder recorder;
+    for (TModalResult answer : answers) recorder.queue(answer);
+    button->click();
+    return recorder.texts();
+}
+
+void RfsFixture::editRecord(const QString& table, quint32 record, const QList<std::pair<QString, QString>>& values,
+                            bool appendCopy)
+{
+    TXBase dbf;
+    dbf.SetFilename(rfs->currSaveDir + table);
+    dbf.SetActive(true);
+    dbf.GotoRecord(record);
+    if (appendCopy) {
+        QList<std::pair<QString, QString>> copy;
+        for (int field = 1; field <= dbf.FieldCount(); ++field)
+            copy.append({dbf.GetFieldName(field), dbf.GetFieldByNumber(field)});
+        dbf.AppendBlank();
+        for (const auto& [name, value] : copy) dbf.PutFieldByName(name, value);
+    }
+    for (const auto& [name, value] : values) dbf.PutFieldByName(name, value);
+    dbf.Post();
 }

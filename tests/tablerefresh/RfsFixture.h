@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <utility>
+
+class QPushButton;
 
 // The refresh program's main window against fresh copies of the demo databases, with
 // its settings in the test's program folder.
@@ -56,6 +59,15 @@ protected:
     // fields' values, trimmed and joined by "|"; `fieldNames` gets every field's name.
     static QStringList readBackDbf(const QString& path, const QStringList& fields,
                                    QStringList* fieldNames = nullptr);
+
+    // The program log of the window.
+    QString logText() const;
+    // Clicks the button, answering its questions in turn; the texts of the dialogs asked for.
+    static QStringList press(QPushButton* button, const QList<TModalResult>& answers = {});
+    // Changes fields of a record of a DBF file of the save directory, or of a copy of it
+    // appended at the end.
+    void editRecord(const QString& table, quint32 record, const QList<std::pair<QString, QString>>& values,
+                    bool appendCopy = false);
 
     QDir home;
     std::unique_ptr<TfmRFS> rfs;

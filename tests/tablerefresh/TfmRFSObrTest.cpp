@@ -86,12 +86,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    QString logText() const
-    {
-        QFile log(rfs->logFileName());
-        return log.open(QIODevice::ReadOnly) ? win::decodeAnsi(log.readAll()) : QString();
-    }
-
     // Sets fields of a record of a family DBF: record 0 appends one.
     void putRecord(const QString& table, quint32 record, const QList<QPair<QString, QString>>& values)
     {

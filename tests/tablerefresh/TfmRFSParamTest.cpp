@@ -68,11 +68,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    QString logText() const
-    {
-        return win::readTextFile(rfs->logFileName()).value_or(QString());
-    }
-
     static QStringList paramDump()
     {
         return query("select sifra007||'|'||attr_007||'|'||class007||'|'||desc_007||'|'||stat_007||'|'||user_zpl "
@@ -95,33 +90,6 @@ protected:
     {
         return query("select trigger_name||' '||status from user_triggers where trigger_name in "
                      "('BTKA007PAR','BTPR107PAR','BTPR207EXT') order by 1");
-    }
-
-    QStringList press(QPushButton* button, const QList<TModalResult>& answers = {})
-    {
-        DialogRecorder recorder;
-        for (TModalResult answer : answers) recorder.queue(answer);
-        button->click();
-        return recorder.texts();
-    }
-
-    // Changes fields of a record of a family DBF, or of a copy of it appended at the end.
-    void editRecord(const QString& table, quint32 record, const QList<std::pair<QString, QString>>& values,
-                    bool appendCopy = false)
-    {
-        TXBase dbf;
-        dbf.SetFilename(rfs->currSaveDir + table);
-        dbf.SetActive(true);
-        dbf.GotoRecord(record);
-        if (appendCopy) {
-            QList<std::pair<QString, QString>> copy;
-            for (int field = 1; field <= dbf.FieldCount(); ++field)
-                copy.append({dbf.GetFieldName(field), dbf.GetFieldByNumber(field)});
-            dbf.AppendBlank();
-            for (const auto& [name, value] : copy) dbf.PutFieldByName(name, value);
-        }
-        for (const auto& [name, value] : values) dbf.PutFieldByName(name, value);
-        dbf.Post();
     }
 
     // The first definition of the PARAM export under another name, so that it is new; the

@@ -357,22 +357,15 @@ TEST_F(TfmRFSTest, SchemaNamesOfTheInstallationInWork)
     EXPECT_EQ(rfs->zamenjave("grant x to ZARN ", "X"), "grant x to VUDO1 ");
 }
 
-TEST_F(TfmRFSTest, FamilyButtonsFailWithAClearMessageUntilTheirRoutinesExist)
+TEST_F(TfmRFSTest, GeneralRefreshAsksForAStructureFileFirst)
 {
     createWindow();
     logOn("ZARN", "zarn");
     DialogRecorder recorder;
-    rfs->mmOsvPalete->trigger();
-    EXPECT_EQ(rfs->pcMain->currentWidget(), rfs->tabOsvPal);
-    rfs->btOsveziPalete->click();
-    rfs->btPripravaPalete->click();
-    ASSERT_EQ(recorder.texts().size(), 2);
-    EXPECT_TRUE(recorder.texts()[0].startsWith("RefreshPallets: "));
-    EXPECT_TRUE(recorder.texts()[1].startsWith("PreparePallets: "));
-
-    // Without a structure file the general refresh asks for one.
+    rfs->mmOsvSplosne->trigger();
+    EXPECT_EQ(rfs->pcMain->currentWidget(), rfs->tabOsSplosno);
     rfs->btOsvSplosne->click();
-    EXPECT_EQ(recorder.texts().last(), "Izberi strukturno datoteko");
+    EXPECT_EQ(recorder.texts(), QStringList{"Izberi strukturno datoteko"});
 }
 
 } // namespace
