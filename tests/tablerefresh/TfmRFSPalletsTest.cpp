@@ -1,6 +1,6 @@
 // Pallet family: the export from its page read back by the independent DBF reader, and
 // the import of edited files against fresh copies of the demo databases.
-#include "RfsFixture.h"
+#include "RfsRunFixture.h"
 
 #include "DemoDatabases.h"
 #include "DialogRecorder.h"
@@ -279,6 +279,34 @@ TEST_F(TfmRFSPalletsTest, AMissingFileEndsTheRunWithTheDbfError)
         EXPECT_EQ(historyRows("PALETE"), history);
     }
     EXPECT_EQ(rfs->exitCode(), 1);
+}
+
+// The commands PREPARE PALETE and REFRESH PALETE of a script run by the program itself.
+class PalletsUnattended : public RfsRun
+{
+};
+
+TEST_F(PalletsUnattended, AScriptExportsThePalletsAndBringsBackWhatWentMissing)
+{
+    const QString links = "select count(*) from po116nhc v, ka116pal p where v.sifra116=p.sifra116 and p.code_116='A12'";
+    const QString linked = scalar("ZARN", links);
+    ASSERT_NE(linked, "0");
+    // The demo's settings carry the services of A12 and B7.
+    const QString exported = scalar("ZARN", "select count(*) from po116nhc v, ka116pal p where "
+                                            "v.sifra116=p.sifra116 and p.code_116 in ('A12','B7')");
+    const QByteArray script = "CONNECT ZARN zarn DEMO\n"
+                              "PREPARE PALETE\n"
+                              "SQL \"delete from zarn.po116nhc where sifra116 = (select sifra116 from zarn.ka116pal "
+                              "where code_116 = 'A12')\"\n"
+                              "SQL \"commit\"\n"
+                              "REFRESH PALETE\n";
+    EXPECT_EQ(historyAdded("PALETE", [&] { EXPECT_EQ(runScript("run.txt", script), 0) << output.toStdString(); }),
+              "1/0");
+    EXPECT_EQ(scalar("ZARN", links), linked);
+    EXPECT_TRUE(logFile().contains(" REFRESH PALETE : ")) << logFile().toStdString();
+    // The messages file of the run stands in the program's folder.
+    const QString messages = win::readTextFile(home.filePath("napGrupe.txt")).value_or(QString());
+    EXPECT_TRUE(messages.contains("povez.  \t\t" + exported + "\t" + linked + "\t0\t0")) << messages.toStdString();
 }
 
 } // namespace
