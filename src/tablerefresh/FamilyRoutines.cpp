@@ -63,6 +63,9 @@ bool runBuiltIn(TfmRFS& rfs, FamilyRoutine routine)
     case FamilyRoutine::RefreshPallets:
         rfs.RefreshPallets(rfs.meDyn);
         return true;
+    case FamilyRoutine::PrepareGroups:
+        rfs.PrepareGroups();
+        return true;
     case FamilyRoutine::PrepareGeneralTable:
         rfs.PrepareGeneralTable();
         return true;

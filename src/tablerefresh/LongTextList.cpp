@@ -49,3 +49,11 @@ void LongTextList::remove(const QString& key)
     const qsizetype i = indexOf(key);
     if (i >= 0) lines_.removeAt(i);
 }
+
+void LongTextList::removeKeysStartingWith(const QString& prefix)
+{
+    lines_.removeIf([&prefix](const QString& line) {
+        const qsizetype eq = line.indexOf(u'=');
+        return eq >= 0 && line.left(eq).startsWith(prefix, Qt::CaseInsensitive);
+    });
+}

@@ -17,6 +17,8 @@ public:
     std::optional<QString> value(const QString& key) const;
     void setValue(const QString& key, const QString& value);
     void remove(const QString& key);
+    // Removes every line whose key starts with the prefix (letter case ignored).
+    void removeKeysStartingWith(const QString& prefix);
     qsizetype count() const { return lines_.size(); }
 
 private:

@@ -1,6 +1,7 @@
 // The ten group files of the save directory, shared by the group export and import.
 #include "fmRFS.h"
 
+#include "Errors.h"
 #include "XBase1.h"
 
 namespace {
@@ -24,13 +25,23 @@ const GroupFile kGroupFiles[] = {
 
 bool TfmRFS::OpenGroupDBFs(bool Empty)
 {
-    // A missing file raises the DBF class's error; the files opened before it stay open.
+    // All ten are opened before any is emptied: a missing one leaves every file as it was.
     for (const GroupFile& file : kGroupFiles) {
         TXBase* table = this->*file.table;
+        const QString name = QString::fromLatin1(file.name);
         table->Close();
-        table->SetFilename(currSaveDir + QString::fromLatin1(file.name));
+        table->SetFilename(currSaveDir + name);
         if (*file.searchField) table->SetSearchField(QString::fromLatin1(file.searchField));
-        table->Open();
+        QString reason;
+        try {
+            table->Open();
+        } catch (const std::exception& error) {
+            reason = QStringLiteral(" (") + QString::fromUtf8(error.what()).trimmed() + u')';
+        }
+        if (!table->Active()) throw EZorvError(QStringLiteral("NE MOREM ODPRETI tabele: ") + name + reason);
+    }
+    for (const GroupFile& file : kGroupFiles) {
+        TXBase* table = this->*file.table;
         if (Empty) table->DBFZap(0);
         table->GotoBOF();
     }

@@ -484,7 +484,7 @@ public:
 
     // --- group files (RfsGroupFiles.cpp)
     // Opens the ten group files of the save directory at their first record, emptied when
-    // `Empty` (export). A missing file raises the DBF class's error.
+    // `Empty` (export). A missing file is refused (EZorvError) before any file is emptied.
     bool OpenGroupDBFs(bool Empty);
     void CloseGroupDBFs();
 
@@ -504,6 +504,9 @@ public:
     // Opens the three groups-023 files of the save directory; `Empty` empties them. A
     // missing file raises.
     bool OpenGroup023DBFs(bool Empty);
+
+    // --- family GRUPE, export (RfsGroupsExport.cpp)
+    void PrepareGroups();
 
     // --- family OBR (RfsOBR.cpp, RfsOBRRefresh.cpp)
     void PrepareOBR();
