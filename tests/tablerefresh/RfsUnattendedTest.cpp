@@ -64,17 +64,17 @@ TEST_F(RfsUnattended, OneScriptExportsAndImportsTheFamiliesAndAFilteredTable)
     const QString description = scalar("ZARN", "select desc_055 from ka055hc0 where code_055='HC002'");
     // The filter is the export's whole WHERE clause.
     const QString filter = "where code_055 <= 'HC005'";
-    const QStringList kinds{"SKS", "OBR", "PARAMETRI", "ZARN.KA055HC0"};
+    const QStringList kinds{"SKS", "OBR", "PALETE", "PARAMETRI", "ZARN.KA055HC0"};
     const QStringList historyBefore = histories(kinds);
 
     EXPECT_EQ(runScript("run.txt", ("CONNECT ZARN zarn DEMO\n"
-                                    "PREPARE SKS,OBR,PARAM\n"
+                                    "PREPARE SKS,OBR,PALETE,PARAM\n"
                                     "PREPARE KA055HC0 \"" + filter + "\"\n"
                                     "SQL \"update zarn.ka055hc0 set desc_055 = 'spremenjen' where code_055 = 'HC002'\"\n"
                                     "SQL \"update zarn.kg000ss0 set opis1000 = 'spremenjen' where id___000 = " +
                                     value[0] + "\"\n"
                                     "SQL \"commit\"\n"
-                                    "REFRESH SKS,OBR,PARAM,KA055HC0\n")
+                                    "REFRESH SKS,OBR,PALETE,PARAM,KA055HC0\n")
                                        .toUtf8()),
               0)
         << output.toStdString() << logFile().toStdString();
@@ -106,7 +106,7 @@ TEST_F(RfsUnattended, OneScriptExportsAndImportsTheFamiliesAndAFilteredTable)
               "ZARN.KA902RPR  INS:  UPD:  ERR:",
           "REFRESH: ZARN  ZARN.KA007PAR  INS:  ERR:" + lead + "ZARN.PR107PAR  INS:  ERR:" + lead +
               "ZARN.PR207EXT  INS:  ERR:",
-          QString("REFRESH: ZARN  ZARN.KA055HC0  INS:0  UPD:1  ERR:0")})
+          QString(" REFRESH PALETE : "), QString("REFRESH: ZARN  ZARN.KA055HC0  INS:0  UPD:1  ERR:0")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
 
     // One history row more of each kind, none of them failed.
