@@ -50,6 +50,18 @@ void registerFunctions(sqlite3* db, SessionState* st)
             sqlite3_result_int(ctx, each);
         },
         nullptr, nullptr);
+    // Whether another open transaction holds one of the tables: a write that
+    // holds the database meets others' row and key locks only there.
+    sqlite3_create_function(
+        db, "eng_tx_contended", -1, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+            const SessionState* s = stateArg(ctx);
+            bool held = false;
+            for (int i = 0; i < argc && !held; ++i)
+                held = s->heldByOthers.count(sqlite3_value_int64(argv[i])) != 0;
+            sqlite3_result_int(ctx, held);
+        },
+        nullptr, nullptr);
     sqlite3_create_function(
         db, "eng_tx_xid", 0, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, stateArg(ctx)->xid); },

@@ -75,14 +75,7 @@ std::shared_ptr<Compiled> StateLayer::readConsistent(Session& session, const std
     SqliteStmt& anchor = st->sql("SELECT 1 FROM sqlite_schema");
     anchor.step();
     snapshot = std::make_shared<Snapshot>(anchor);
-    if (st->othersCommittedSince(st->othersChangesSeen)) {
-        st->changedByOthers.clear();
-        SqliteStmt& q = st->sql("SELECT DISTINCT obj FROM \"x$tablock\" WHERE changed<>0 AND xid<>?1");
-        q.bind(1, st->xid);
-        while (q.step())
-            st->changedByOthers.insert(q.i64(0));
-        q.reset();
-    }
+    if (st->othersCommittedSince(st->othersChangesSeen)) st->changedByOthers = tablesOfOthers(*st, true);
     std::set<ObjId> changed;
     for (ObjId id : tables)
         if (st->changedByOthers.count(id)) changed.insert(id);

@@ -101,6 +101,12 @@ public:
         std::int64_t tick;
     };
     std::vector<RangeInsert> rangeInserts;
+    // The tables that other open transactions hold (TM locks): only their
+    // rows and keys can be held by others. Read again when another
+    // connection committed or the session's transaction changed.
+    std::set<ObjId> heldByOthers;
+    std::optional<unsigned> heldByOthersSeen;
+    std::int64_t heldByOthersXid = -1;
     std::vector<std::pair<std::string, std::int64_t>> savepoints;
     int callDepth = 0;
     std::int64_t callMark = 0;

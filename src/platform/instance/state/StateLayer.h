@@ -4,6 +4,8 @@
 #include "engine/SystemControl.h"
 #include "engine/TransactionModel.h"
 
+#include <set>
+
 namespace inst::state {
 
 class SessionState;
@@ -67,6 +69,8 @@ void ensureTransaction(SessionState& state);
 // Takes a table lock for the session's transaction; a conflicting lock of
 // another transaction is recorded and raised as ORA-00054.
 void takeTableLock(SessionState& state, const CatObject& table, int mode, bool changed);
+// The tables other open transactions hold (only those they changed).
+std::set<ObjId> tablesOfOthers(SessionState& state, bool changedOnly);
 // Records a conflict and raises the error that carries it.
 [[noreturn]] void raiseConflict(SessionState& state, Conflict conflict);
 // Waits until the holder of a conflict ends (ORA-00060, ORA-00028, ORA-01013).

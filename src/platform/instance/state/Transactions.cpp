@@ -111,6 +111,17 @@ void raiseConflict(SessionState& st, Conflict conflict)
     throw oraError(54);
 }
 
+std::set<ObjId> tablesOfOthers(SessionState& st, bool changedOnly)
+{
+    std::set<ObjId> tables;
+    SqliteStmt& q = st.sql("SELECT DISTINCT obj FROM \"x$tablock\" WHERE (changed<>0 OR ?2=0) AND xid<>?1");
+    q.bind(1, st.xid).bind(2, changedOnly ? 1 : 0);
+    while (q.step())
+        tables.insert(q.i64(0));
+    q.reset();
+    return tables;
+}
+
 void takeTableLock(SessionState& st, const CatObject& table, int mode, bool changed)
 {
     SqliteStmt& own = st.sql("SELECT mode, changed FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
@@ -154,6 +165,11 @@ void StateLayer::beforeWrite(Session& session, const WriteInfo& info)
     requireLive(*st);
     if (markedKilled(*st)) endKilledSession(*st);
     ensureTransaction(*st);
+    // The write holds the database: no other transaction takes a table until it ends.
+    if (st->othersCommittedSince(st->heldByOthersSeen) || st->heldByOthersXid != st->xid) {
+        st->heldByOthers = tablesOfOthers(*st, false);
+        st->heldByOthersXid = st->xid;
+    }
     const Catalog& cat = session.catalog();
     // A delete also changes the rows its cascades reach.
     std::vector<const CatObject*> tables{info.table};

@@ -108,7 +108,7 @@ std::string inserted(const std::string& obj, const std::string& storage, const s
 std::string keyConflict(const char* row, const KeyDef& k, const std::string& when)
 {
     const std::string obj = std::to_string(k.table);
-    const std::string cond = when.empty() ? "" : when + " AND ";
+    const std::string cond = "eng_tx_contended(" + obj + ") AND " + (when.empty() ? "" : when + " AND ");
     std::string same;
     for (size_t i = 0; i < k.columns.size(); ++i)
         same += " AND t." + sqlIdent(k.keyColumns[i]) + "=" + row + "." + sqlIdent(k.columns[i]);
@@ -129,9 +129,11 @@ std::string reserveKey(const char* row, const KeyDef& k, const std::string& when
 std::string rowConflict(const std::string& obj, const char* row)
 {
     const std::string rid = std::string(row) + ".\"_rid\"";
-    return "SELECT eng_tx_conflict('TX',u.xid," + obj + "," + rid + ") FROM \"x$undo\" AS u WHERE u.obj=" + obj +
-           " AND u.rid=" + rid + " AND u.xid<>" + kMe + " LIMIT 1;" + "SELECT eng_tx_conflict('TX',u.xid," + obj +
-           "," + rid + ") FROM \"x$undo\" AS u WHERE " + inRange("u", obj, rid) + " AND u.xid<>" + kMe + " LIMIT 1;";
+    const std::string held = "eng_tx_contended(" + obj + ") AND ";
+    return "SELECT eng_tx_conflict('TX',u.xid," + obj + "," + rid + ") FROM \"x$undo\" AS u WHERE " + held +
+           "u.obj=" + obj + " AND u.rid=" + rid + " AND u.xid<>" + kMe + " LIMIT 1;" +
+           "SELECT eng_tx_conflict('TX',u.xid," + obj + "," + rid + ") FROM \"x$undo\" AS u WHERE " + held +
+           inRange("u", obj, rid) + " AND u.xid<>" + kMe + " LIMIT 1;";
 }
 
 // The record that undoes the change and locks the row. An inserted row needs
@@ -336,7 +338,11 @@ void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObj
                                  " ON main." + sqlIdent(storage) + " WHEN eng_tx_on()" + when + " BEGIN " + body +
                                  " END");
     };
-    make("bi", "BEFORE INSERT", beforeInsert, "");
+    // The checks before an insert look only at tables others hold.
+    std::string probed = obj;
+    for (const KeyDef& k : parents)
+        probed += "," + std::to_string(k.table);
+    make("bi", "BEFORE INSERT", beforeInsert, " AND eng_tx_contended(" + probed + ")");
     make("ai", "AFTER INSERT", afterInsert, " AND eng_tx_each(" + obj + ")");
     make("bu", "BEFORE UPDATE", beforeUpdate, "");
     make("bd", "BEFORE DELETE", beforeDelete, "");
