@@ -53,7 +53,7 @@ protected:
 TEST_F(RfsUnattended, OneScriptExportsAndImportsTheFamiliesAndAFilteredTable)
 {
     // The export goes out before the database is changed; the import puts the exported
-    // values back.
+    // values back. The general table comes before the groups, whose files carry KA055HC0 too.
     const QStringList value = DemoDatabases::column(
         "DEMO", "ZARN",
         {"select id___000||'|'||sifra000||'  '||rtrim(kljuc000)||'|'||opis1000 from kg000ss0 where stat_000='1' and "
@@ -64,17 +64,17 @@ TEST_F(RfsUnattended, OneScriptExportsAndImportsTheFamiliesAndAFilteredTable)
     const QString description = scalar("ZARN", "select desc_055 from ka055hc0 where code_055='HC002'");
     // The filter is the export's whole WHERE clause.
     const QString filter = "where code_055 <= 'HC005'";
-    const QStringList kinds{"SKS", "OBR", "PALETE", "PARAMETRI", "ZARN.KA055HC0"};
+    const QStringList kinds{"SKS", "OBR", "GRUPE", "PALETE", "PARAMETRI", "ZARN.KA055HC0"};
     const QStringList historyBefore = histories(kinds);
 
     EXPECT_EQ(runScript("run.txt", ("CONNECT ZARN zarn DEMO\n"
-                                    "PREPARE SKS,OBR,PALETE,PARAM\n"
+                                    "PREPARE SKS,OBR,GRUPE,PALETE,PARAM\n"
                                     "PREPARE KA055HC0 \"" + filter + "\"\n"
                                     "SQL \"update zarn.ka055hc0 set desc_055 = 'spremenjen' where code_055 = 'HC002'\"\n"
                                     "SQL \"update zarn.kg000ss0 set opis1000 = 'spremenjen' where id___000 = " +
                                     value[0] + "\"\n"
                                     "SQL \"commit\"\n"
-                                    "REFRESH SKS,OBR,PALETE,PARAM,KA055HC0\n")
+                                    "REFRESH SKS,OBR,KA055HC0,GRUPE,PALETE,PARAM\n")
                                        .toUtf8()),
               0)
         << output.toStdString() << logFile().toStdString();
@@ -106,7 +106,7 @@ TEST_F(RfsUnattended, OneScriptExportsAndImportsTheFamiliesAndAFilteredTable)
               "ZARN.KA902RPR  INS:  UPD:  ERR:",
           "REFRESH: ZARN  ZARN.KA007PAR  INS:  ERR:" + lead + "ZARN.PR107PAR  INS:  ERR:" + lead +
               "ZARN.PR207EXT  INS:  ERR:",
-          QString(" REFRESH PALETE : "), QString("REFRESH: ZARN  ZARN.KA055HC0  INS:0  UPD:1  ERR:0")})
+          QString(" REFRESH GRUPE : "), QString(" REFRESH PALETE : "), QString("REFRESH: ZARN  ZARN.KA055HC0  INS:0  UPD:1  ERR:0")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
 
     // One history row more of each kind, none of them failed.
