@@ -8,9 +8,12 @@
 #include "iBase64.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -214,8 +217,8 @@ TEST_F(TfmRFSGroupsExportTest, EveryStatementReadsTheInstallationsSchema)
 {
     // The installation's copies of the tables; ZARN's own are out of reach.
     QStringList statements;
-    for (const QString table : {"KA061GRP", "KA060AK0", "KR031ORG", "PO061GRP", "PO061SPG", "PO065HC0", "KA055HC0",
-                                "PO055SHC", "KA062NHC", "KA011NHC", "KA055LAB", "KA062NHH"})
+    for (const QString table : {"KA061GRP", "KA060AK0", "KR031ORG", "PO061GRP", "PO061SPG", "PO065HC0",
+                                "KA055HC0", "PO055SHC", "KA062NHC", "KA011NHC", "KA055LAB", "KA062NHH"})
         statements << "create table vudo1." + table + " as select * from zarn." + table
                    << "grant select on vudo1." + table + " to zarn"
                    << "alter table zarn." + table + " rename to " + table + "_x";
@@ -223,7 +226,56 @@ TEST_F(TfmRFSGroupsExportTest, EveryStatementReadsTheInstallationsSchema)
     rfs->currUserAsZarn = "VUDO1";
     rfs->cbNadrejeniHC->setChecked(true);
     EXPECT_EQ(exportGroups("###\nG1 STORITVE\n###\nG3\n"), QStringList{"PRIPRAVA GRUP NAREJENA!"});
-    for (const QString& name : kGroupFiles) EXPECT_NE(file(name, {"POPRAVI"}), QStringList()) << name.toStdString();
+    for (const QString& name : kGroupFiles)
+        EXPECT_NE(file(name, {"POPRAVI"}), QStringList()) << name.toStdString();
+}
+
+TEST_F(TfmRFSGroupsExportTest, ImportingTheExportedFilesChangesNoGroupActivityOrLink)
+{
+    // The import writes its messages file into the current directory.
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    const auto restoreDir = qScopeGuard([&previousDir] { QDir::setCurrent(previousDir); });
+    const QString stamp = "to_char(datumzpl,'DD.MM.YYYY HH24:MI:SS')||'|'||user_zpl";
+    const auto dump = [&stamp] {
+        return query("select 'GRP|'||sifra061||'|'||code_061||'|'||desc_061||'|'||" + stamp +
+                     " from ka061grp order by sifra061") +
+               query("select "
+                     "'AK|'||sifra060||'|'||code_060||'|'||sifra031||'|'||opis_060||'|'||info_060||'|'||" +
+                     stamp + " from ka060ak0 order by sifra060") +
+               query("select 'P61|'||sifra061||'|'||sifra060 from po061grp order by sifra061, sifra060") +
+               query("select 'SPG|'||sifra061||'|'||sifra031||'|'||ordr_061||'|'||" + stamp +
+                     " from po061spg order by sifra061, sifra031") +
+               query("select 'P65|'||sifra061||'|'||sifra055||'|'||ordin065||'|'||" + stamp +
+                     " from po065hc0 order by sifra061, sifra055") +
+               query("select 'SHC|'||sifna055||'|'||sifra055||'|'||ordin055||'|'||" + stamp +
+                     " from po055shc order by sifna055, sifra055") +
+               query("select 'NHC|'||sifra060||'|'||sifra011||'|'||kol1_062||'|'||" + stamp +
+                     " from ka062nhc order by sifra060, sifra011");
+    };
+    QString list;
+    for (int group = 1; group <= 10; ++group)
+        list += "###\nG" + QString::number(group) + " STORITVE\n";
+    exportGroups(list);
+    const QStringList before = dump();
+
+    DialogRecorder recorder;
+    rfs->mmOsvGrupe->trigger();
+    rfs->btOsveziGrupe->click();
+    EXPECT_EQ(recorder.texts(), QStringList{"KONEC osveževanja GRUP !"});
+    EXPECT_EQ(dump(), before);
+    // Nothing is new and nothing fails; the HCs, their laboratory rows and services are
+    // rewritten by the import's own rules (an HC always, the others on any date difference),
+    // so only the tables compared above must stay as they were.
+    for (QLineEdit* count :
+         {rfs->edGrupeNovih, rfs->edGrupePopr, rfs->edGrupeNap, rfs->edAktNovih,  rfs->edAktPopr,
+          rfs->edAktNap,     rfs->ed061Novih,  rfs->ed061Nap,   rfs->ed055KNovih, rfs->ed055KNap,
+          rfs->ed061SNovih,  rfs->ed061SPopr,  rfs->ed061SNap,  rfs->ed065Novih,  rfs->ed065Popr,
+          rfs->ed065Nap,     rfs->ed055SNovih, rfs->ed055SPopr, rfs->ed055SNap,   rfs->ed062Novih,
+          rfs->ed062Popr,    rfs->ed062Nap,    rfs->edLabNovih, rfs->edLabNap,    rfs->edNhhNovih,
+          rfs->edNhhNap})
+        EXPECT_TRUE(count->text() == "0" || count->text().isEmpty())
+            << count->objectName().toStdString() << ": " << count->text().toStdString();
 }
 
 } // namespace
