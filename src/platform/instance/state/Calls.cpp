@@ -155,6 +155,7 @@ void StateLayer::sessionStarted(Session& session)
     enterSession(*st);
     session.setLayerState(st);
     store->publisher().attach(st.get());
+    store->publisher().watchWal(session.db());
     jobs::clientSessionStarted(session);
 }
 
@@ -165,6 +166,7 @@ void StateLayer::sessionClosing(Session& session) noexcept
     st->store->publisher().detach(st);
     st->store->publisher().publishPendingWork();
     if (!st->ended) leaveSession(*st);
+    Publisher::unwatchWal(session.db());
     st->sql.clear();
     jobs::clientSessionEnded(session);
 }

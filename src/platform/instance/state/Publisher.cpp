@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace inst::state {
@@ -153,16 +154,58 @@ void Publisher::publishPendingWork() noexcept
     }
 }
 
+namespace {
+
+constexpr int kCheckpointFrames = 1000;
+constexpr int kCheckpointFramesAtOnce = 20000;
+
+int walCommitted(void* publisher, sqlite3* db, const char* name, int frames)
+{
+    if (frames >= kCheckpointFramesAtOnce)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (frames >= kCheckpointFrames)
+        static_cast<Publisher*>(publisher)->requestCheckpoint();
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void Publisher::watchWal(sqlite3* sessionDb)
+{
+    sqlite3_wal_hook(sessionDb, walCommitted, this);
+}
+
+void Publisher::unwatchWal(sqlite3* sessionDb)
+{
+    sqlite3_wal_autocheckpoint(sessionDb, kCheckpointFrames);
+}
+
+void Publisher::requestCheckpoint()
+{
+    {
+        std::lock_guard lock(runMutex_);
+        if (checkpoint_) return;
+        checkpoint_ = true;
+    }
+    wake_.notify_all();
+}
+
 void Publisher::run()
 {
     int cycle = 0;
     std::unique_lock lock(runMutex_);
+    auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     while (!stop_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_; });
+        wake_.wait_until(lock, next, [&] { return stop_ || checkpoint_; });
         if (stop_) break;
+        const bool checkpointNow = std::exchange(checkpoint_, false);
         lock.unlock();
         try {
-            publish(++cycle % 10 == 0);
+            if (checkpointNow) checkpoint();
+            if (std::chrono::steady_clock::now() >= next) {
+                next = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                publish(++cycle % 10 == 0);
+            }
         } catch (const std::exception&) {
             // Busy or failing: the next cycle tries again with what is pending.
         }
@@ -170,14 +213,26 @@ void Publisher::run()
     }
 }
 
+void Publisher::openConnection()
+{
+    if (db_) return;
+    db_ = Instance::openConnection(path_);
+    sqlite3_busy_timeout(db_, 2000);
+    sql_ = std::make_unique<StmtCache>(db_);
+}
+
+void Publisher::checkpoint()
+{
+    std::lock_guard guard(publishMutex_);
+    openConnection();
+    // Passive: it copies what no reader still needs and waits for no one.
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void Publisher::publish(bool cleanUp)
 {
     std::lock_guard guard(publishMutex_);
-    if (!db_) {
-        db_ = Instance::openConnection(path_);
-        sqlite3_busy_timeout(db_, 2000);
-        sql_ = std::make_unique<StmtCache>(db_);
-    }
+    openConnection();
     std::vector<SessionCopy> copies;
     {
         std::lock_guard lock(sessionsMutex_);

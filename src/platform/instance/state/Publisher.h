@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+struct sqlite3;
+
 namespace inst::state {
 
 class SessionState;
@@ -82,9 +84,21 @@ public:
     // statements in the shared cache even when its process ends with it.
     void publishPendingWork() noexcept;
 
+    // Watches the WAL of a session's connection: past a checkpoint's worth of
+    // frames this thread checkpoints it soon, off the way of the statement
+    // that committed (which checkpoints itself only when the WAL grows far
+    // beyond, as this thread cannot keep up).
+    void watchWal(sqlite3* sessionDb);
+    // Wakes this thread to checkpoint the WAL.
+    void requestCheckpoint();
+    // The connection goes back to checkpointing by itself.
+    static void unwatchWal(sqlite3* sessionDb);
+
 private:
     void run();
     void publish(bool cleanUp);
+    void openConnection();
+    void checkpoint();
 
     std::string path_;
     std::function<void()> notify_;
@@ -106,9 +120,10 @@ private:
     std::mutex runMutex_;
     std::condition_variable wake_;
     bool stop_ = false;
+    bool checkpoint_ = false;
     std::thread thread_;
     std::mutex publishMutex_;
-    struct sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;
     std::unique_ptr<StmtCache> sql_;
 };
 
