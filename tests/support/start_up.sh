@@ -6,6 +6,7 @@
 # Usage: start_up.sh <program> <expected frame title text> <logon dialog title> [offscreen text ...]
 # START_UP_SETTINGS, when set, names a MONITOR.INI to start with.
 set -euo pipefail
+source "$(dirname "$0")/virtual_display.sh"
 program="$1"
 expected="$2"
 dialog="$3"
@@ -27,7 +28,7 @@ for text in "$dialog" "$@"; do
   fi
 done
 
-titles="$(env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+titles="$(run_on_virtual_display bash -c '
   "$1" & pid=$!
   titles=""
   for _ in $(seq 1 50); do

@@ -3,6 +3,7 @@
 # where the title of its main window must contain the expected text.
 # Usage: window_title.sh <program> <expected text>
 set -euo pipefail
+source "$(dirname "$0")/virtual_display.sh"
 program="$1"
 expected="$2"
 home="$(mktemp -d)"
@@ -19,7 +20,7 @@ fi
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
-title="$(env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+title="$(run_on_virtual_display bash -c '
   "$1" & pid=$!
   title=""
   for _ in $(seq 1 50); do

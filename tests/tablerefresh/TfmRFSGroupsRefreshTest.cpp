@@ -97,8 +97,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? win::decodeAnsi(file.readAll()) : QString();
     }
 
-    QString logText() const { return win::readTextFile(rfs->logFileName()).value_or(QString()); }
-
     // Per table in summary order: all, new, updated, errors as the page shows them.
     QStringList counters() const
     {
