@@ -107,6 +107,9 @@ TEST_F(Ddl, SequencesSynonymsCommentsAndTruncate)
     run("select sq.nextval from dual");
     run("select sq.nextval from dual");
     EXPECT_EQ(scalar("select sq.nextval from dual"), "1");
+    EXPECT_EQ(errorOf("select nosuch.nextval from dual"), 2289);
+    EXPECT_EQ(errorOf("select sys.nosuch.currval from dual"), 2289);
+    EXPECT_EQ(errorOf("select dual.nextval from dual"), 904);  // a source's column, not a sequence
     EXPECT_EQ(errorOf("create sequence sq2 increment by 0"), 4002);
     EXPECT_EQ(errorOf("alter sequence sq start with 2"), 2283);
     run("create table st (a number)");

@@ -568,6 +568,8 @@ TExpr ExprTranslator::name(const Expr& e)
     }
     TExpr r = functionCall(e, n, &found);
     if (found) return r;
+    // A qualified NEXTVAL or CURRVAL that names no column is a sequence the server cannot find.
+    if (n.size() > 1 && (n.back() == "NEXTVAL" || n.back() == "CURRVAL")) throw oraError(2289, {}, e.pos);
     invalidIdentifier(n, e.pos);
 }
 
