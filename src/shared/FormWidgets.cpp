@@ -92,4 +92,10 @@ void closeToolWindow(QWidget& window)
         window.close();
 }
 
+void detachChildren(QWidget& window)
+{
+    for (QObject* child : window.findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, &window, nullptr);
+}
+
 } // namespace FormWidgets

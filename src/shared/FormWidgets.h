@@ -55,4 +55,9 @@ void onClick(QAbstractButton* button, Window* window, Result (Window::*handler)(
 // both; any other window is closed itself.
 void closeToolWindow(QWidget& window);
 
+// Cuts every signal of the window's children to the window; called from a window's
+// destructor. The base part deletes the children afterwards, and a focused edit's
+// editingFinished must not reach a window whose own part is already gone.
+void detachChildren(QWidget& window);
+
 } // namespace FormWidgets

@@ -140,10 +140,7 @@ void TfmCheckVersion::buildLayout()
 
 TfmCheckVersion::~TfmCheckVersion()
 {
-    // The focused edit loses its focus while the window's base part deletes it; its
-    // editingFinished must not reach a window whose own part is already gone.
-    for (QLineEdit* edit : {edOwner, edVerFile, edType})
-        edit->disconnect(this);
+    FormWidgets::detachChildren(*this);
 }
 
 void TfmCheckVersion::SetLanguage()

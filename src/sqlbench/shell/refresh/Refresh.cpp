@@ -75,7 +75,10 @@ TfmRefresh::TfmRefresh(QWidget* parent) : QWidget(parent)
     FormWidgets::guarded([this] { FormCreate(); });
 }
 
-TfmRefresh::~TfmRefresh() = default;
+TfmRefresh::~TfmRefresh()
+{
+    FormWidgets::detachChildren(*this);
+}
 
 void TfmRefresh::connectHandlers()
 {
