@@ -42,10 +42,10 @@ void RfsFixture::createWindow(const QStringList& settings)
     rfs = std::make_unique<TfmRFS>();
 }
 
-void RfsFixture::openDemoWindow()
+void RfsFixture::openDemoWindow(const QStringList& moreSettings)
 {
     DemoDatabases::copyDemoFiles(home.path());
-    createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
+    createWindow(QStringList{"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"} + moreSettings);
     logOn("ZARN", "zarn");
 }
 

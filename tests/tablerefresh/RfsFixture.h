@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoDatabases.h"
 #include "DialogRecorder.h"
 #include "fmRFS.h"
 
@@ -24,13 +25,15 @@ protected:
     // Writes section [RFS] of MONITOR.INI (key=value lines) and creates the window.
     void createWindow(const QStringList& settings = {});
     // A fresh copy of the demo files, the window with its save directory rfs\ and its log
-    // in rfs\log\, logged on as ZARN.
-    void openDemoWindow();
+    // in rfs\log\ (and the further settings given), logged on as ZARN.
+    void openDemoWindow(const QStringList& moreSettings = {});
     // Exports a general table as an operator does: the menu, the structure file chosen in
     // the save directory, "Priprava".
     void prepareGeneralTable(const QString& table);
     // Logs the window on through its logon dialog; the messages shown.
     QStringList logOn(const QString& user, const QString& password);
+    // The rows of a query as ZARN on DEMO, one value each.
+    static QStringList query(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
     // The first value of a query as a demo user (empty when no row).
     static QString scalar(const QString& user, const QString& sql, const QString& alias = "DEMO");
     // The history rows of a kind: all of them and the failed ones.

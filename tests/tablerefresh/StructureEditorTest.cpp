@@ -29,9 +29,7 @@ protected:
     {
         RfsFixture::SetUp();
         if (IsSkipped()) return;
-        DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
-        logOn("ZARN", "zarn");
+        openDemoWindow();
     }
 
     // Chooses owner and table as a user does: the owner box is left, the table box entered.

@@ -2,7 +2,6 @@
 // CLOB, each with the DBF file the demo ships.
 #include "RfsFixture.h"
 
-#include "DemoDatabases.h"
 #include "DialogRecorder.h"
 #include "QtPrint.h"
 #include "XBase1.h"
@@ -22,9 +21,7 @@ protected:
     {
         RfsFixture::SetUp();
         if (IsSkipped()) return;
-        DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
-        logOn("ZARN", "zarn");
+        openDemoWindow();
     }
 
     // Exports the table of a structure file of the save directory as the page does.
@@ -51,7 +48,6 @@ protected:
         return result.open(QIODevice::ReadOnly) ? QString::fromUtf8(result.readAll()) : QString("<none>");
     }
 
-    static QStringList dump(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
 
     // Opens a DBF file of the save directory on the record whose field holds the value.
     static void editRecord(TXBase& dbf, const QString& field, const QString& value)
@@ -77,7 +73,7 @@ TEST_F(TfmRFSDemoStructureTest, EachDemoStructureExportsAndChecksBackUnchanged)
     };
     for (const auto& table : tables) {
         SCOPED_TRACE(table.structure.toStdString());
-        const QStringList before = dump(table.dump);
+        const QStringList before = query(table.dump);
         ASSERT_FALSE(before.isEmpty());
         exportTable(table.structure);
         EXPECT_EQ(rfs->edPrStevec->text(), QString::number(before.size()));
@@ -86,7 +82,7 @@ TEST_F(TfmRFSDemoStructureTest, EachDemoStructureExportsAndChecksBackUnchanged)
         EXPECT_EQ(result.toStdString(), ("TABELA :" + rfs->tabela + "\n").toStdString());
         EXPECT_EQ(counter(0), QString::number(before.size()));
         EXPECT_EQ(counter(3), "");
-        EXPECT_EQ(dump(table.dump), before);
+        EXPECT_EQ(query(table.dump), before);
     }
     // The CLOB went through the side file.
     TXBase dbf;
@@ -100,12 +96,12 @@ TEST_F(TfmRFSDemoStructureTest, ADateKeyTellsRowsOfOneCodeApartAndAMasterCodeGiv
 {
     exportTable("KA055HC0.str");
     exportTable("PR908CXR.str");
-    const QString date = dump("select to_char(date_908,'DD.MM.YYYY') from pr908cxr where code_908='POR'").value(0);
+    const QString date = query("select to_char(date_908,'DD.MM.YYYY') from pr908cxr where code_908='POR'").value(0);
     ASSERT_FALSE(date.isEmpty());
     const QString hc = "HC003";
-    const QString hcKey = dump("select sifra055 from ka055hc0 where code_055='" + hc + "'").value(0);
-    const QString rows = dump("select count(*) from pr908cxr").value(0);
-    const QString porKey = dump("select sifra055 from pr908cxr where code_908='POR'").value(0);
+    const QString hcKey = query("select sifra055 from ka055hc0 where code_055='" + hc + "'").value(0);
+    const QString rows = query("select count(*) from pr908cxr").value(0);
+    const QString porKey = query("select sifra055 from pr908cxr where code_908='POR'").value(0);
     {
         // The same code on another day is another row; the master column names HC003 by the
         // number the master's DBF gives it.
@@ -134,23 +130,23 @@ TEST_F(TfmRFSDemoStructureTest, ADateKeyTellsRowsOfOneCodeApartAndAMasterCodeGiv
     const QString checked = refresh("PR908CXR.str", true, recorder);
     EXPECT_TRUE(checked.contains("NOVO:  CODE_908  POR DATE_908  01.02.2020")) << checked.toStdString();
     EXPECT_TRUE(checked.contains("POPR:  CODE_908  POR DATE_908  " + date)) << checked.toStdString();
-    EXPECT_EQ(dump("select count(*) from pr908cxr").value(0), rows);
+    EXPECT_EQ(query("select count(*) from pr908cxr").value(0), rows);
 
     refresh("PR908CXR.str", false, recorder);
     EXPECT_EQ(counter(5), "1");
     EXPECT_EQ(counter(6), "1");
     EXPECT_EQ(counter(3), "");
-    EXPECT_EQ(dump("select to_char(date_908,'DD.MM.YYYY')||'|'||desc_908||'|'||sifra055 from pr908cxr "
+    EXPECT_EQ(query("select to_char(date_908,'DD.MM.YYYY')||'|'||desc_908||'|'||sifra055 from pr908cxr "
                    "where code_908='POR' order by date_908"),
               (QStringList{"01.02.2020|starejše poročilo|" + hcKey, date + "|popravljeno poročilo|" + porKey}));
-    EXPECT_EQ(dump("select count(*) from pr908cxr").value(0), QString::number(rows.toInt() + 1));
+    EXPECT_EQ(query("select count(*) from pr908cxr").value(0), QString::number(rows.toInt() + 1));
 }
 
 TEST_F(TfmRFSDemoStructureTest, AMasterDetailStructureWritesRealDates)
 {
     exportTable("KA011NHC.mst", true);
     const QStringList dates =
-        dump("select code_011||'|'||to_char(datod011,'YYYYMMDD') from ka011nhc where datod011 is not null order by 1");
+        query("select code_011||'|'||to_char(datod011,'YYYYMMDD') from ka011nhc where datod011 is not null order by 1");
     ASSERT_FALSE(dates.isEmpty());
     TXBase dbf;
     dbf.SetFilename(rfs->currSaveDir + "KA011NHC");

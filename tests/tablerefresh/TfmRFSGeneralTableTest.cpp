@@ -22,9 +22,7 @@ protected:
     {
         RfsFixture::SetUp();
         if (IsSkipped()) return;
-        DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
-        logOn("ZARN", "zarn");
+        openDemoWindow();
     }
 
     // Loads structure lines as the page does; the reader's result.

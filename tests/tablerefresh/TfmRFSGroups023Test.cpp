@@ -1,6 +1,5 @@
 // Family GRUPE023 (groups 023 with their HC and service links): the export read back by
 // the independent DBF reader, and imports against fresh copies of the demo databases.
-#include "DemoDatabases.h"
 #include "DialogRecorder.h"
 #include "RfsFixture.h"
 #include "RfsRunFixture.h"
@@ -30,9 +29,7 @@ protected:
         // The import leaves its messages in the current directory.
         previousDirectory = QDir::currentPath();
         QDir::setCurrent(home.path());
-        DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
-        logOn("ZARN", "zarn");
+        openDemoWindow();
     }
 
     void TearDown() override
@@ -41,7 +38,6 @@ protected:
         if (!previousDirectory.isEmpty()) QDir::setCurrent(previousDirectory);
     }
 
-    static QStringList query(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
 
     static QStringList sorted(QStringList rows)
     {

@@ -30,7 +30,6 @@ protected:
         openDemoWindow();
     }
 
-    static QStringList query(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
 
     // Runs the export from its page with that group list; the messages shown.
     QStringList exportGroups(const QString& list)

@@ -3,7 +3,6 @@
 // fresh copy of the demo databases.
 #include "RfsFixture.h"
 
-#include "DemoDatabases.h"
 #include "DialogRecorder.h"
 #include "LongTextList.h"
 #include "TextFile.h"
@@ -31,9 +30,7 @@ protected:
     {
         RfsFixture::SetUp();
         if (IsSkipped()) return;
-        DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\", "CURR_TRIGGERS=D"});
-        logOn("ZARN", "zarn");
+        openDemoWindow({"CURR_TRIGGERS=D"});
         historyBefore_ = history();
         // "napGrupe.txt" is written to the current directory.
         previousDir_ = QDir::currentPath();
@@ -58,7 +55,6 @@ protected:
         }
     }
 
-    static QStringList query(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
 
     static QStringList triggerStates()
     {

@@ -1,6 +1,5 @@
 #include "RfsFixture.h"
 
-#include "DemoDatabases.h"
 #include "DialogRecorder.h"
 #include "TOracleQuery.h"
 
@@ -17,9 +16,7 @@ protected:
     {
         RfsFixture::SetUp();
         if (IsSkipped()) return;
-        DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
-        logOn("ZARN", "zarn");
+        openDemoWindow();
     }
 };
 

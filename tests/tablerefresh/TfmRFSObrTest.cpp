@@ -59,7 +59,6 @@ protected:
         DemoDatabases::column("DEMO", "ZORV_UTIL", {"delete from zorv_util.zorv_rfs where vrstarfs='OBR'"});
     }
 
-    static QStringList query(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
 
     // Every row of the family's tables, every column.
     static QStringList familyDump()

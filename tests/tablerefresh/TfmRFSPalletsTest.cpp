@@ -40,7 +40,6 @@ protected:
         if (!previousDir_.isEmpty()) QDir::setCurrent(previousDir_);
     }
 
-    static QStringList query(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
 
     QStringList readBack(const QString& file, const QStringList& fields) const
     {

@@ -27,9 +27,7 @@ protected:
     {
         RfsFixture::SetUp();
         if (IsSkipped()) return;
-        DemoDatabases::copyDemoFiles(home.path());
-        createWindow({"CURR_SAVE_DIR=rfs\\", "CURR_DIR_LOG=rfs\\log\\"});
-        logOn("ZARN", "zarn");
+        openDemoWindow();
         rfs->edPotSKS->setText(rfs->currSaveDir);
         rfs->edPotOBR->setText(rfs->currSaveDir);
     }
@@ -60,7 +58,6 @@ protected:
         return rows;
     }
 
-    static QStringList query(const QString& sql) { return DemoDatabases::column("DEMO", "ZARN", {sql}); }
 
     QString resultFile() const
     {
