@@ -1,5 +1,6 @@
 #include "Analyze.h"
 
+#include "BorrowedWindows.h"
 #include "CThemedDBGrid.h"
 #include "DdlNames.h"
 #include "Dialogs.h"
@@ -217,8 +218,7 @@ void TfmAnalyze::btDeleteClick()
 void TfmAnalyze::showTableContent()
 {
     if (!quTabela->Active() || quTabela->IsEmpty()) return;
-    mon::TfmTableContent window(
-        {monitor_.osOracle, monitor_.currBaseUser, [this] { return monitor_.debugFlag; }}, this);
+    mon::TfmTableContent window(monitorOpener(monitor_), this);
     window.cUpor = quTabela->FieldByName(QStringLiteral("OWNER")).AsString();
     window.cTabela = quTabela->FieldByName(QStringLiteral("TABLE_NAME")).AsString();
     Dialogs::execModal(window);

@@ -5,6 +5,7 @@
 #include "Admin.h"
 #include "AnalSystem.h"
 #include "Analyze.h"
+#include "BorrowedWindows.h"
 #include "Dialogs.h"
 #include "FreeSpace.h"
 #include "Install.h"
@@ -62,6 +63,7 @@ const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
              return nullptr;
          }}},
         {MonitorWindow::TableAnalysis, {[](TfmMonitor& m) -> QWidget* { return new TfmAnalyze(m); }}},
+        {MonitorWindow::StructureValidation, {[](TfmMonitor& m) -> QWidget* { return new ValiStruChild(m); }}},
         {MonitorWindow::Passwords, {[](TfmMonitor& m) -> QWidget* { return new TfmGesla(m); }}},
         {MonitorWindow::About,
          {[](TfmMonitor&) -> QWidget* { return new TfmAbout(AboutLayout::Monitor); }, P::Centred}},

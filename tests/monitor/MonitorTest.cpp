@@ -80,7 +80,7 @@ TEST(TfmMonitorTest, VersionFallsBackWithoutASession)
     EXPECT_FALSE(monitor.quVersion->Active());
 }
 
-TEST(TfmMonitorTest, EntriesOfWindowsNotBuiltStayDisabled)
+TEST(TfmMonitorTest, EntriesThatNeedASessionWaitForTheLogon)
 {
     TfmMonitor monitor({});
     // Before a logon only the entries that need no session are enabled.
@@ -90,9 +90,7 @@ TEST(TfmMonitorTest, EntriesOfWindowsNotBuiltStayDisabled)
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action :
          {monitor.mmSistem, monitor.mmOdjava, monitor.tbSystem, monitor.mmPravice->menuAction(),
-          monitor.mmSplosno->menuAction(), monitor.mmAnalize->menuAction()})
-        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-    for (QAction* action : {monitor.mmStorage, monitor.tbStorage, monitor.mmKontrolaStruktur})
+          monitor.mmSplosno->menuAction(), monitor.mmAnalize->menuAction(), monitor.mmStorage, monitor.tbStorage})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action : {monitor.mmMonitoring, monitor.mmAnalSistem, monitor.mmBloki, monitor.mmGesla,
                             monitor.mmShranjevanje})

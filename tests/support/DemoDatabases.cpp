@@ -1,6 +1,7 @@
 #include "DemoDatabases.h"
 
 #include "Driver.h"
+#include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "driver/EmbeddedDriver.h"
@@ -144,6 +145,15 @@ QStringList column(const QString& alias, const QString& user, const QStringList&
     session.Commit();
     session.LogOff();
     return values;
+}
+
+QStringList sortedField(TOracleDataSet& data, const QString& field)
+{
+    QStringList texts;
+    for (data.First(); !data.Eof(); data.Next())
+        texts << data.FieldByName(field).AsString();
+    texts.sort();
+    return texts;
 }
 
 void copyDemoFiles(const QString& folder)

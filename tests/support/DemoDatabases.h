@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TOracleDataSet;
+
 // The demo databases DEMO, DEMO2 and ZORVAUDT for one test. They are built once per test
 // run from the demo scripts, by the instance console, into a template folder that every
 // test program shares; each test then gets its own copies in an instances root of its own
@@ -20,6 +22,10 @@ QString tryStatement(const QString& alias, const QString& user, const QString& p
 // case) with a session of its own, and commits; the first column of the last one's rows,
 // one text per row.
 QStringList column(const QString& alias, const QString& user, const QStringList& statements);
+
+// The texts of one field in every row of an open dataset, sorted: for lists the windows
+// read without an order.
+QStringList sortedField(TOracleDataSet& data, const QString& field);
 
 // Copies the demo's sample files (demo/files) into a program folder.
 void copyDemoFiles(const QString& folder);

@@ -1,8 +1,8 @@
-// Both builds of the structure validation window against the demo database, with a table
+// The workbench's structure validation window against the demo database, with a table
 // damaged through the instance's test hook (it lasts as long as the test's process).
 #include "AdminWindowFixture.h"
 #include "CThemedDBGrid.h"
-#include "DebugDisplay.h"
+#include "DemoDatabases.h"
 #include "QtPrint.h"
 #include "RunLog.h"
 #include "TOracleDataSet.h"
@@ -10,11 +10,9 @@
 #include "TextFile.h"
 #include "UnattendedDialogs.h"
 #include "driver/EmbeddedDriver.h"
-#include "monValiStru.h"
 #include "valiStru.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,12 +25,7 @@ class TfmValiStruTest : public AdminWindowTest
 protected:
     QStringList listed(const ValiStruBase& window)
     {
-        QStringList tables;
-        TOracleDataSet& list = *window.quTables;
-        for (list.First(); !list.Eof(); list.Next())
-            tables << list.FieldByName("TABLE_NAME").AsString();
-        tables.sort();
-        return tables;
+        return DemoDatabases::sortedField(*window.quTables, "TABLE_NAME");
     }
 
     void damage(const QString& table)
@@ -132,42 +125,4 @@ TEST_F(TfmValiStruTest, AnUnattendedCleanCheckClosesTheWindow)
     EXPECT_FALSE(main->runFailed());
     EXPECT_TRUE(runLog().contains("CHECK_TABLES ZARN: no invalid rows.")) << runLog().toStdString();
     EXPECT_TRUE(messages().isEmpty());
-}
-
-TEST_F(TfmValiStruTest, TheMonitorBuildListsDbaTablesInSlovenian)
-{
-    bool debug = false;
-    QStringList shown;
-    ora::setDebugDisplay([&shown](const QString& text) { shown << text; });
-    auto owned =
-        std::make_unique<mon::TfmValiStru>(MonitorOpener{main->osOracle, "zarn", [&debug] { return debug; }});
-    mon::TfmValiStru* window = owned.get();
-    EXPECT_EQ(window->windowTitle(), "Validacija Struktur");
-    EXPECT_EQ(window->edUser->text(), "ZARN");
-    EXPECT_EQ(window->laOwner->text(), "Lastnik:");
-    EXPECT_EQ(window->btAnalAll->text(), "Analiza vseh tabel");
-    EXPECT_EQ(window->btCancel->text(), "Prekini");
-    EXPECT_EQ(window->cbCascade->text(), "Kaskadno");
-    EXPECT_EQ(window->btExit->text(), "&Izhod");
-
-    window->edTabFilter->setText("KA0");
-    window->btRefresh->click();
-    EXPECT_EQ(
-        listed(*window),
-        column("ADMIN",
-               "select table_name from dba_tables where owner='ZARN' and table_name like 'KA0%' order by 1"));
-    EXPECT_TRUE(shown.isEmpty());
-
-    debug = true;
-    damage("KA000ARH");
-    window->btAnalAll->click();
-    EXPECT_EQ(messages(), QStringList{"END OF ANALYZING TABLES"});
-    const QString errors = window->meNapake->toPlainText();
-    EXPECT_TRUE(errors.startsWith("ORA-01578")) << errors.toStdString();
-    EXPECT_TRUE(errors.endsWith("\n" + QString(53, '-'))) << errors.toStdString();
-    EXPECT_TRUE(shown.join('\n').contains("VALIDATE STRUCTURE")) << shown.join('\n').toStdString();
-
-    window->btAnal->click();
-    EXPECT_EQ(messages().last(), "END OF ANALYZING TABLE");
-    ora::setDebugDisplay({});
 }

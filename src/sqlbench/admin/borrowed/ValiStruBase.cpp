@@ -97,7 +97,11 @@ void ValiStruBase::buildLayout()
     root->addWidget(paValid, 1);
     root->addStretch();
     root->addLayout(buttonRow);
-    resize(640, 480);
+}
+
+QSize ValiStruBase::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(640, 480));
 }
 
 bool ValiStruBase::openTableList()

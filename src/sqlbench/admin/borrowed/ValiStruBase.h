@@ -29,6 +29,9 @@ public:
     ~ValiStruBase() override;
 
     void btCancelClick() { pKonec = true; }
+    // The list is hidden until the first Refresh: a host that sizes the window by its hint
+    // (an MDI frame) leaves room for it.
+    QSize sizeHint() const override;
 
     QLabel* laOwner = nullptr;
     QLineEdit* edUser = nullptr;

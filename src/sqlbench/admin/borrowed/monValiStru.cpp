@@ -31,7 +31,7 @@ TfmValiStru::TfmValiStru(MonitorOpener opener, QWidget* parent)
     FormWidgets::onClick(btAnalAll, this, &TfmValiStru::btAnalAllClick);
 }
 
-void TfmValiStru::followDebugSwitch()
+void TfmValiStru::FormActivate()
 {
     const bool on = opener_.debugFlag && opener_.debugFlag();
     quTables->SetDebug(on);
@@ -40,7 +40,6 @@ void TfmValiStru::followDebugSwitch()
 
 void TfmValiStru::btRefreshClick()
 {
-    followDebugSwitch();
     openTableList();
 }
 
@@ -52,7 +51,6 @@ void TfmValiStru::checkTable(const QString& table)
 
 void TfmValiStru::btAnalClick()
 {
-    followDebugSwitch();
     meNapake->clear();
     checkTable(currentTable());
     Dialogs::showMessage(QStringLiteral("END OF ANALYZING TABLE"));
@@ -60,7 +58,6 @@ void TfmValiStru::btAnalClick()
 
 void TfmValiStru::btAnalAllClick()
 {
-    followDebugSwitch();
     meNapake->clear();
     forEachListedTable([this](const QString& table) { checkTable(table); });
     Dialogs::showMessage(QStringLiteral("END OF ANALYZING TABLES"));

@@ -19,8 +19,7 @@ namespace mon {
 
 // The monitor's structure validation: the owner's tables from dba_tables, one or all of
 // them checked with "ANALYZE TABLE ... VALIDATE STRUCTURE"; a table that fails adds the
-// server's message to the error memo and the run goes on. Slovenian captions; frees
-// itself when closed.
+// server's message to the error memo and the run goes on. Slovenian captions.
 class TfmValiStru : public ValiStruBase
 {
     Q_OBJECT
@@ -31,10 +30,12 @@ public:
     void btRefreshClick();
     void btAnalClick();
     void btAnalAllClick();
+    // The host calls it each time the window becomes its active child: the statements are
+    // shown while the monitor's debug switch was on then.
+    void FormActivate();
 
 private:
     void checkTable(const QString& table);
-    void followDebugSwitch();
 
     MonitorOpener opener_;
 };
