@@ -163,8 +163,8 @@ int walCommitted(void* publisher, sqlite3* db, const char* name, int frames)
 {
     if (frames >= kCheckpointFramesAtOnce)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    else if (frames >= kCheckpointFrames)
-        static_cast<Publisher*>(publisher)->requestCheckpoint();
+    else
+        static_cast<Publisher*>(publisher)->walGrew(frames);
     return SQLITE_OK;
 }
 
@@ -180,8 +180,12 @@ void Publisher::unwatchWal(sqlite3* sessionDb)
     sqlite3_wal_autocheckpoint(sessionDb, kCheckpointFrames);
 }
 
-void Publisher::requestCheckpoint()
+void Publisher::walGrew(int frames)
 {
+    int askedAt = checkpointAskedAt_.load();
+    if (frames < askedAt) checkpointAskedAt_.store(askedAt = 0); // the WAL started over
+    if (frames - askedAt < kCheckpointFrames) return;
+    checkpointAskedAt_.store(frames);
     {
         std::lock_guard lock(runMutex_);
         if (checkpoint_) return;

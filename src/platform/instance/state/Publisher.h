@@ -3,6 +3,7 @@
 #include "StmtCache.h"
 #include "catalog/Catalog.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -89,8 +90,9 @@ public:
     // that committed (which checkpoints itself only when the WAL grows far
     // beyond, as this thread cannot keep up).
     void watchWal(sqlite3* sessionDb);
-    // Wakes this thread to checkpoint the WAL.
-    void requestCheckpoint();
+    // A session's commit left the WAL at this many frames: past a checkpoint's
+    // worth of frames since the last request, this thread is woken to checkpoint.
+    void walGrew(int frames);
     // The connection goes back to checkpointing by itself.
     static void unwatchWal(sqlite3* sessionDb);
 
@@ -121,6 +123,11 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool checkpoint_ = false;
+    // The WAL's frames when a checkpoint was last asked for. The WAL starts over only
+    // when a writer begins with every frame copied, which a session writing all the
+    // time rarely does: counting from the last request, not from the WAL's start,
+    // keeps this thread from checkpointing (and syncing) after every commit meanwhile.
+    std::atomic<int> checkpointAskedAt_ = 0;
     std::thread thread_;
     std::mutex publishMutex_;
     sqlite3* db_ = nullptr;

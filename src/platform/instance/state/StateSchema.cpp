@@ -110,7 +110,6 @@ void createStateTables(sqlite3* db)
             "CREATE TABLE IF NOT EXISTS \"x$txn\"(xid INTEGER PRIMARY KEY AUTOINCREMENT, sid INTEGER NOT "
             "NULL, "
             "serial INTEGER, usn INTEGER, start_time REAL);"
-            "CREATE INDEX IF NOT EXISTS \"x$txn_sid\" ON \"x$txn\"(sid);"
             // Reserved key values and table (TM) locks of open transactions.
             "CREATE TABLE IF NOT EXISTS \"x$keylock\"(obj INTEGER, kh INTEGER, xid INTEGER NOT NULL, tick "
             "INTEGER, "
@@ -119,7 +118,10 @@ void createStateTables(sqlite3* db)
             "CREATE TABLE IF NOT EXISTS \"x$tablock\"(obj INTEGER, xid INTEGER, mode INTEGER NOT NULL, "
             "changed INTEGER NOT NULL DEFAULT 0, tab TEXT, since REAL, tick INTEGER, PRIMARY KEY(obj, xid)) "
             "WITHOUT ROWID;"
-            "CREATE INDEX IF NOT EXISTS \"x$tablock_xid\" ON \"x$tablock\"(xid);"
+            // Open transactions and their table locks are few: a search by session or
+            // transaction reads a page or two, and an index would be one more page
+            // written at every transaction's start and end.
+            "DROP INDEX IF EXISTS \"x$txn_sid\"; DROP INDEX IF EXISTS \"x$tablock_xid\";"
             // Pipes: not transactional, written in short transactions of their own.
             "CREATE TABLE IF NOT EXISTS \"x$pipe\"(name TEXT PRIMARY KEY, owner INTEGER, private INTEGER NOT "
             "NULL, "
