@@ -74,6 +74,15 @@ void registerFunctions(sqlite3* db, SessionState* st)
         db, "eng_tx_tick", 0, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, ++stateArg(ctx)->tick); },
         nullptr, nullptr);
+    // The tick of an undo record under an object.
+    sqlite3_create_function(
+        db, "eng_tx_tick", 1, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            SessionState* s = stateArg(ctx);
+            s->undoObjects.insert(sqlite3_value_int64(argv[0]));
+            sqlite3_result_int64(ctx, ++s->tick);
+        },
+        nullptr, nullptr);
     sqlite3_create_function(
         db, "eng_tx_conflict", 4, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -238,7 +247,7 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     if (failed && st->xid && st->tick > st->callMark && !st->ended) {
         try {
             StatementTransaction tx(session.db(), true);
-            undoChanges(session.db(), st->xid, st->callMark);
+            undoChanges(session.db(), st->xid, st->callMark, &st->undoObjects);
             tx.commit();
             st->store->notify();
         } catch (const std::exception&) {

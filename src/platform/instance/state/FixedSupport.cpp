@@ -89,10 +89,10 @@ std::vector<SessionRow> readSessions(FixedContext& ctx)
 std::vector<TransactionRow> readTransactions(FixedContext& ctx)
 {
     std::vector<TransactionRow> rows;
-    SqliteStmt& q = ctx.sql("SELECT t.xid, t.sid, t.usn, t.start_time, "
-                            "(SELECT coalesce(sum(CASE u.op WHEN 'R' THEN u.img-u.rid+1 ELSE 1 END),0) FROM \"x$undo\" AS u "
-                            "WHERE u.xid=t.xid AND u.op<>'L') FROM \"x$txn\" AS t "
-                            "ORDER BY t.xid");
+    // Undo is kept by row: the records of every transaction are counted in one pass.
+    SqliteStmt& q = ctx.sql("SELECT t.xid, t.sid, t.usn, t.start_time, coalesce(u.n,0) FROM \"x$txn\" AS t "
+                            "LEFT JOIN (SELECT xid, sum(CASE op WHEN 'R' THEN img-rid+1 ELSE 1 END) AS n "
+                            "FROM \"x$undo\" WHERE op<>'L' GROUP BY xid) AS u ON u.xid=t.xid ORDER BY t.xid");
     while (q.step())
         rows.push_back({q.i64(0), int(q.i64(1)), int(q.i64(2)), q.real(3), q.i64(4)});
     q.reset();

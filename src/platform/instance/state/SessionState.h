@@ -90,6 +90,10 @@ public:
     std::atomic<std::size_t> transactionThread{0};
     int usn = 0;
     std::int64_t tick = 0;
+    // The objects the open transaction has undo records under (a range of
+    // inserted rows under the negated object): its commit and rollback look
+    // only there.
+    std::set<ObjId> undoObjects;
     bool inWrite = false;
     // Inserts of many rows being written: their rows get row keys above
     // `from` and are recorded as one range when the write ends.

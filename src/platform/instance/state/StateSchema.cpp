@@ -11,13 +11,14 @@ namespace inst::state {
 
 namespace {
 
-// Undo records, one per change of a row, kept in the order of their
-// transaction's ticks. A transaction's records also are its row locks: a row
-// is locked by the transaction that has a record of it (op 'L' when it was
-// only locked, FOR UPDATE). Two B-trees per change: the records by
-// transaction (commit, rollback, savepoints) and by row (locks, readers).
+// Undo records, one per change of a row (or one per range of inserted rows,
+// under the negated object). A transaction's records also are its row locks:
+// a row is locked by the transaction that has a record of it (op 'L' when it
+// was only locked, FOR UPDATE). One B-tree, by row, as lock checks and readers
+// ask; a transaction finds its own under the objects its session noted, and
+// rollback orders them by tick.
 const char* const kUndoTable = "(xid INTEGER NOT NULL, tick INTEGER NOT NULL, obj INTEGER NOT NULL, "
-                               "rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB, PRIMARY KEY(xid, tick)) "
+                               "rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB, PRIMARY KEY(obj, rid, xid, tick)) "
                                "WITHOUT ROWID";
 
 bool hasColumn(sqlite3* db, const char* table, const char* column)
@@ -57,6 +58,21 @@ void upgradeWideUndo(sqlite3* db)
     }
     records.reset();
     SqliteDb::execOn(db, "DROP TABLE \"x$undo\"; ALTER TABLE \"x$undo_packed\" RENAME TO \"x$undo\"");
+}
+
+// Earlier versions kept undo records by transaction, with an index by row:
+// the records move to the one B-tree by row.
+void upgradeUndoByTransaction(sqlite3* db)
+{
+    {
+        SqliteStmt pk(db, "SELECT 1 FROM pragma_index_list('x$undo') AS l, pragma_index_info(l.name) AS i "
+                          "WHERE l.origin='pk' AND i.seqno=0 AND i.name='xid'");
+        if (!pk.step()) return;
+    }
+    SqliteDb::execOn(db, std::string("CREATE TABLE \"x$undo_byrow\"") + kUndoTable);
+    SqliteDb::execOn(db, "INSERT INTO \"x$undo_byrow\"(xid,tick,obj,rid,op,img) "
+                         "SELECT xid,tick,obj,rid,op,img FROM \"x$undo\";"
+                         "DROP TABLE \"x$undo\"; ALTER TABLE \"x$undo_byrow\" RENAME TO \"x$undo\"");
 }
 
 // Earlier versions numbered undo records apart (seq) and kept row locks in a
@@ -144,8 +160,7 @@ void createStateTables(sqlite3* db)
         SqliteDb::execOn(db, std::string("CREATE TABLE IF NOT EXISTS \"x$undo\"") + kUndoTable);
         upgradeWideUndo(db);
         upgradeSeparateRowLocks(db);
-        // Covers the lock checks and what readers of a changed table ask.
-        SqliteDb::execOn(db, "CREATE INDEX IF NOT EXISTS \"x$undo_row\" ON \"x$undo\"(obj, rid, xid, op)");
+        upgradeUndoByTransaction(db);
         SqliteDb::execOn(db, "COMMIT");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -141,7 +141,7 @@ std::string rowConflict(const std::string& obj, const char* row)
 std::string undoRecord(const std::string& obj, const char* row, char op, const std::vector<std::string>& cols)
 {
     const std::string image = op == 'I' ? "NULL" : packedColumns(row, cols);
-    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (" + std::string(kMe) + ",eng_tx_tick()," +
+    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (" + std::string(kMe) + ",eng_tx_tick(" + obj + ")," +
            obj + "," + row + ".\"_rid\",'" + op + "'," + image + ");";
 }
 
@@ -358,14 +358,29 @@ void dropCaptureTriggers(SessionState& state)
     state.captureTriggers.clear();
 }
 
-void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
+namespace {
+
+// Records are kept by object and row: a transaction's own are found under the
+// objects it has records under, or (when they are not known) among all.
+std::string recordsUnder(const std::set<ObjId>* objects)
+{
+    if (!objects) return {};
+    std::string list;
+    for (ObjId obj : *objects)
+        list += (list.empty() ? "" : ",") + std::to_string(obj);
+    return "obj IN (" + list + ") AND ";
+}
+
+} // namespace
+
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const std::set<ObjId>* objects)
 {
     {
         TriggersOff off(db);
         std::map<std::int64_t, Restorer> restorers;
         SqliteStmt tab(db, "SELECT tab FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
-        SqliteStmt records(
-            db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE xid=?1 AND tick>?2 AND op<>'L' ORDER BY tick DESC");
+        SqliteStmt records(db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE " + recordsUnder(objects) +
+                                   "xid=?1 AND tick>?2 AND op<>'L' ORDER BY tick DESC");
         records.bind(1, xid).bind(2, afterTick);
         while (records.step()) {
             const std::string op = records.text(2);
@@ -392,15 +407,17 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick)
             st.run();
         }
     }
-    for (const char* table : {"x$undo", "x$keylock"}) {
-        SqliteStmt del(db, std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1 AND tick>?2");
-        del.bind(1, xid).bind(2, afterTick).run();
-    }
+    SqliteStmt(db, "DELETE FROM \"x$undo\" WHERE " + recordsUnder(objects) + "xid=?1 AND tick>?2")
+        .bind(1, xid)
+        .bind(2, afterTick)
+        .run();
+    SqliteStmt(db, "DELETE FROM \"x$keylock\" WHERE xid=?1 AND tick>?2").bind(1, xid).bind(2, afterTick).run();
 }
 
-void dropTransaction(StmtCache& sql, std::int64_t xid)
+void dropTransaction(StmtCache& sql, std::int64_t xid, const std::set<ObjId>* objects)
 {
-    for (const char* table : {"x$undo", "x$keylock", "x$tablock", "x$txn"})
+    SqliteStmt(sql.db(), "DELETE FROM \"x$undo\" WHERE " + recordsUnder(objects) + "xid=?1").bind(1, xid).run();
+    for (const char* table : {"x$keylock", "x$tablock", "x$txn"})
         sql(std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
 }
 

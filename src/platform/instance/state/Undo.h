@@ -4,6 +4,7 @@
 #include "catalog/Catalog.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,11 @@ void dropCaptureTriggers(SessionState& state);
 // Puts back the rows a transaction changed after the tick, newest change
 // first, with the connection's triggers off; then forgets those changes and
 // the locks taken after the tick. Runs inside the caller's write transaction.
-void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick);
+// `objects`: the objects the transaction has records under, when its session
+// knows them (else every record is looked at).
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const std::set<ObjId>* objects = nullptr);
 // Forgets a transaction: its undo, locks and entry (commit; after undoChanges).
-void dropTransaction(StmtCache& sql, std::int64_t xid);
+void dropTransaction(StmtCache& sql, std::int64_t xid, const std::set<ObjId>* objects = nullptr);
 
 // Registers eng_keyhash(key, v1, ...) on a connection: the hash that names a
 // unique key value in the reserved-keys table (NULL when a value is NULL).

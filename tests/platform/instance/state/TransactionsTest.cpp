@@ -269,6 +269,48 @@ TEST(UndoLayout, SeparateRowLocksBecomeRecordsOfTheirTransaction)
     EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=one,3=three");
 }
 
+// Undo kept by transaction with an index by row: the records move to the one
+// B-tree by row, keep their ticks, and are undone newest first when found by
+// the objects their session noted (a range of rows under the negated object).
+TEST(UndoLayout, RecordsKeptByTransactionMoveToTheOrderOfRows)
+{
+    QTemporaryDir folder;
+    inst::SqliteDb db(QDir(folder.path()).filePath("data.db").toStdString(), true);
+    inst::state::registerUndoImage(db.handle());
+    db.exec("CREATE TABLE \"x$undo\"(xid INTEGER NOT NULL, tick INTEGER NOT NULL, obj INTEGER NOT NULL, "
+            "rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB, PRIMARY KEY(xid, tick)) WITHOUT ROWID;"
+            "CREATE INDEX \"x$undo_row\" ON \"x$undo\"(obj, rid, xid, op);"
+            "CREATE TABLE \"APP.T\"(\"_rid\" INTEGER PRIMARY KEY, V TEXT)");
+    // Transaction 7 changed row 1 twice, inserted rows 4 to 6 as a range and
+    // locked row 3; transaction 8 changed row 2.
+    db.exec("INSERT INTO \"APP.T\" VALUES (1, 'twice'), (2, 'other'), (3, 'three'), (4, 'a'), (5, 'b'), (6, 'c');"
+            "INSERT INTO \"x$undo\"(xid, tick, obj, rid, op, img) VALUES "
+            "(7, 2, 100, 1, 'U', eng_undo_pack('one')), (7, 4, -100, 4, 'R', 6), (7, 5, 100, 3, 'L', NULL), "
+            "(7, 6, 100, 1, 'U', eng_undo_pack('once')), (8, 3, 100, 2, 'U', eng_undo_pack('two'))");
+
+    inst::state::createStateTables(db.handle());
+    db.exec("INSERT INTO \"x$tablock\"(obj, xid, mode, tab) VALUES (100, 7, 3, 'APP.T'), (100, 8, 3, 'APP.T')");
+    auto values = [&](const std::string& sql) {
+        std::string out;
+        inst::SqliteStmt st(db.handle(), sql);
+        while (st.step())
+            out += (out.empty() ? "" : ",") + st.text(0);
+        return out;
+    };
+    EXPECT_EQ(values("SELECT name FROM sqlite_schema WHERE name='x$undo_row'"), "");
+    EXPECT_EQ(values("SELECT i.name FROM pragma_index_list('x$undo') AS l, pragma_index_info(l.name) AS i "
+                     "WHERE l.origin='pk' ORDER BY i.seqno"),
+              "obj,rid,xid,tick");
+    EXPECT_EQ(values("SELECT op || ':' || rid FROM \"x$undo\" WHERE xid=7 ORDER BY tick"), "U:1,R:4,L:3,U:1");
+
+    const std::set<inst::ObjId> objects{100, -100};
+    inst::state::undoChanges(db.handle(), 7, 4, &objects);
+    EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=once,2=other,3=three,4=a,5=b,6=c");
+    inst::state::undoChanges(db.handle(), 7, -1, &objects);
+    EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=one,2=other,3=three");
+    EXPECT_EQ(values("SELECT xid || ':' || op FROM \"x$undo\" ORDER BY xid"), "8:U");
+}
+
 // An INSERT ... SELECT keeps one undo record for all its rows: undone exactly
 // (also under a savepoint, and rows of it changed or deleted later), counted
 // row by row, unseen by others, and its rows and keys are held against them.
