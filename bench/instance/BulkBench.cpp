@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 
@@ -22,9 +23,12 @@ constexpr double kMb = 1024.0 * 1024.0;
 
 const char* const kTable = "(id number(10) primary key, name varchar2(40), created date)";
 
-// The source table of n rows in the instance and in the raw database.
+// The source table of n rows in the instance and in the raw database, made
+// once: repetitions of a case run on the same tables.
 void makeSource(std::int64_t n)
 {
+    static std::set<std::int64_t> made;
+    if (!made.insert(n).second) return;
     World& w = world();
     const std::string src = "src" + std::to_string(n);
     w.exec("create table " + src + " " + kTable);
