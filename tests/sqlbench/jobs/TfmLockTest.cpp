@@ -202,10 +202,11 @@ TEST_F(TfmLockTest, SemaphoreServerJobsAreStartedAndStoppedWithTheirLog)
 {
     {
         // Whether the demo's LOCK_JOB got going before the queue stopped is a matter of
-        // timing: stop it, so that it starts from the console.
-        ASSERT_EQ(sql("ADMIN", "begin for j in (select 1 from all_scheduler_jobs where job_name = 'LOCK_JOB' "
-                               "and state = 'RUNNING') loop dbms_scheduler.stop_job('ZARN.LOCK_JOB', true); end loop; "
-                               "dbms_scheduler.disable('ZARN.LOCK_JOB'); end;"),
+        // timing: stop it, so that it starts from the console. Disabled first, no run
+        // starts after the look for a running one.
+        ASSERT_EQ(sql("ADMIN", "begin dbms_scheduler.disable('ZARN.LOCK_JOB'); for j in (select 1 from "
+                               "all_scheduler_jobs where job_name = 'LOCK_JOB' and state = 'RUNNING') loop "
+                               "dbms_scheduler.stop_job('ZARN.LOCK_JOB', true); end loop; end;"),
                   "");
         TfmLockOra19 window;
         window.FormShow();

@@ -174,17 +174,22 @@ std::vector<Value> names(const Value& list)
     return out;
 }
 
+// Whether a live session runs the job, as the row is when the statement writes
+// it: the queue may have claimed a run since the call looked (its update waits
+// for the claim's row lock).
+const char* const kRunning = "THIS_SID IN (SELECT SID FROM SYS.X$SESSION)";
+
 void enable(Frame& f, const Value& list, bool on)
 {
     for (const Value& n : names(list)) {
         const FoundJob found = findJob(f, n);
         sysExec(f,
-                on ? "UPDATE SYS.JOB$ SET ENABLED = 'TRUE', NEXT_DATE = NVL(NEXT_DATE, NVL(START_DATE, "
-                     "SYSDATE)), "
-                     "STATE = CASE WHEN :2 > 0 THEN STATE ELSE 'SCHEDULED' END WHERE JOB = :1"
-                   : "UPDATE SYS.JOB$ SET ENABLED = 'FALSE', "
-                     "STATE = CASE WHEN :2 > 0 THEN STATE ELSE 'DISABLED' END WHERE JOB = :1",
-                {Value::integer(found.job), Value::integer(found.sid)});
+                on ? std::string("UPDATE SYS.JOB$ SET ENABLED = 'TRUE', NEXT_DATE = NVL(NEXT_DATE, "
+                                 "NVL(START_DATE, SYSDATE)), STATE = CASE WHEN ") +
+                         kRunning + " THEN STATE ELSE 'SCHEDULED' END WHERE JOB = :1"
+                   : std::string("UPDATE SYS.JOB$ SET ENABLED = 'FALSE', STATE = CASE WHEN ") + kRunning +
+                         " THEN STATE ELSE 'DISABLED' END WHERE JOB = :1",
+                {Value::integer(found.job)});
     }
     commitAndWake(f.rt);
 }
@@ -215,7 +220,10 @@ void runJob(Frame& f, const Value& name, bool currentSession)
     const FoundJob found = findJob(f, name);
     if (found.sid) running(found.name);
     if (!currentSession) {
-        sysExec(f, "UPDATE SYS.JOB$ SET RUN_NOW = 1 WHERE JOB = :1", {Value::integer(found.job)});
+        const std::string sql =
+            std::string("UPDATE SYS.JOB$ SET RUN_NOW = 1 WHERE JOB = :1 AND (THIS_SID IS NULL OR NOT ") +
+            kRunning + ")";
+        if (sysExec(f, sql, {Value::integer(found.job)}) == 0) running(found.name);
         return commitAndWake(rt);
     }
     commit(rt);

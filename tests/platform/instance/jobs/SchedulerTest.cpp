@@ -3,6 +3,8 @@
 // a job that runs until told, and the errors of missing and existing jobs.
 #include "JobFixture.h"
 
+#include <future>
+
 using namespace testing_support;
 
 namespace {
@@ -87,6 +89,52 @@ TEST_F(Scheduler, PermanentJobRunsUntilStopped)
     EXPECT_EQ(
         value(sys(), "SELECT state || ',' || enabled FROM dba_scheduler_jobs WHERE job_name = 'SERVER'"),
         "DISABLED,FALSE");
+}
+
+// The queue claims a run by locking the job's row and naming the run's session
+// in it. A call that meets the claim acts on the job as the claim left it:
+// running, though the job was idle when the call looked it up.
+TEST_F(Scheduler, CallsThatWaitForAClaimSeeTheRun)
+{
+    create("CLAIMED", "BEGIN NULL; END;", false);
+    const QString ju_sid = value(ju(), "SELECT USERENV('SID') FROM DUAL");
+    std::unique_ptr<ora::Connection> queue = logon("SYS", "sys", true);
+    struct Case
+    {
+        const char* call;
+        int code;
+        const char* job; // state, enabled, run_now afterwards
+    } cases[] = {
+        {"DISABLE('JU.CLAIMED')", 0, "RUNNING,FALSE,0"},
+        {"ENABLE('JU.CLAIMED')", 0, "RUNNING,TRUE,0"},
+        {"RUN_JOB(job_name => 'JU.CLAIMED', use_current_session => FALSE)", 27478, "RUNNING,FALSE,0"},
+    };
+    for (const Case& c : cases) {
+        run(*queue,
+            "UPDATE sys.job$ SET this_sid = USERENV('SID'), state = 'RUNNING' WHERE job_name = 'CLAIMED'");
+        std::future<int> call = std::async(std::launch::async, [&] {
+            return errorOf(ju(), "BEGIN DBMS_SCHEDULER." + QString(c.call) + "; END;");
+        });
+        // The call waits for the claim's row lock, or sees the claimed row at once.
+        waitFor(
+            [&] {
+                return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
+                       value(sys(), "SELECT COUNT(*) FROM v$session WHERE lockwait IS NOT NULL AND sid = " +
+                                        ju_sid) == "1";
+            },
+            c.call);
+        run(*queue, "COMMIT");
+        EXPECT_EQ(call.get(), c.code) << c.call;
+        EXPECT_EQ(
+            value(sys(),
+                  "SELECT state || ',' || enabled || ',' || run_now FROM sys.job$ WHERE job_name = 'CLAIMED'")
+                .toStdString(),
+            c.job)
+            << c.call;
+        run(*queue, "UPDATE sys.job$ SET this_sid = NULL, state = 'DISABLED', enabled = 'FALSE', run_now = 0 "
+                    "WHERE job_name = 'CLAIMED'");
+        run(*queue, "COMMIT");
+    }
 }
 
 TEST_F(Scheduler, ErrorsOfNamesAndAttributes)

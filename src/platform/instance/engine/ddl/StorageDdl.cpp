@@ -367,23 +367,27 @@ bool readDamagedRow(Session& s, ObjId table, std::int64_t rid)
     return !reads.readRow || reads.readRow(s, table, rid);
 }
 
-void explainPlan(Session& s, const sql::ExplainPlanStmt& st)
+namespace {
+
+struct PlanRow
 {
-    std::shared_ptr<Compiled> c = s.compile(st.statementText);
-    if (c->tr.sql.empty() && c->tr.steps.empty()) throw oraError(900, {}, st.pos);
-    const std::string target = c->tr.sql.empty() ? c->tr.steps.front() : c->tr.sql;
-    struct PlanRow
-    {
-        int id = 0;
-        int parent = -1;
-        std::string operation, options, object;
-        std::string owner;
-    };
+    int id = 0;
+    int parent = -1;
+    std::string operation, options, object;
+    std::string owner;
+};
+
+// The plan SQLite would run the statement with. SQLite keeps an EXPLAIN active
+// after its last row until it is reset, and an active statement holds the
+// connection's read snapshot: the plan's rows could not be written on it once
+// another connection (the publisher, a job) had committed. The statement ends here.
+std::vector<PlanRow> planRows(Session& s, const Compiled& c, const std::string& target)
+{
     std::vector<PlanRow> rows;
-    const char* head = c->ast->kind == sql::StmtKind::Select   ? "SELECT STATEMENT"
-                       : c->ast->kind == sql::StmtKind::Insert ? "INSERT STATEMENT"
-                       : c->ast->kind == sql::StmtKind::Update ? "UPDATE STATEMENT"
-                                                               : "DELETE STATEMENT";
+    const char* head = c.ast->kind == sql::StmtKind::Select   ? "SELECT STATEMENT"
+                       : c.ast->kind == sql::StmtKind::Insert ? "INSERT STATEMENT"
+                       : c.ast->kind == sql::StmtKind::Update ? "UPDATE STATEMENT"
+                                                              : "DELETE STATEMENT";
     rows.push_back({0, -1, head, "", "", ""});
     SqliteStmt plan(s.db(), "EXPLAIN QUERY PLAN " + target);
     std::map<std::int64_t, int> ids{{0, 0}};
@@ -396,8 +400,8 @@ void explainPlan(Session& s, const sql::ExplainPlanStmt& st)
         const std::string detail = plan.text(3);
         const auto objectOf = [&](size_t from) {
             const std::string alias = detail.substr(from, detail.find(' ', from) - from);
-            auto it = c->tr.aliases.find(alias);
-            if (it != c->tr.aliases.end())
+            auto it = c.tr.aliases.find(alias);
+            if (it != c.tr.aliases.end())
                 if (const CatObject* o = s.catalog().object(it->second)) {
                     r.object = o->name;
                     r.owner = o->owner;
@@ -438,6 +442,16 @@ void explainPlan(Session& s, const sql::ExplainPlanStmt& st)
         }
         rows.push_back(std::move(r));
     }
+    return rows;
+}
+
+} // namespace
+
+void explainPlan(Session& s, const sql::ExplainPlanStmt& st)
+{
+    std::shared_ptr<Compiled> c = s.compile(st.statementText);
+    if (c->tr.sql.empty() && c->tr.steps.empty()) throw oraError(900, {}, st.pos);
+    const std::vector<PlanRow> rows = planRows(s, *c, c->tr.sql.empty() ? c->tr.steps.front() : c->tr.sql);
     const std::string into = st.into.empty() ? std::string("PLAN_TABLE")
                                              : (st.into.schema.empty() ? "" : "\"" + st.into.schema + "\".") + "\"" +
                                                    st.into.name + "\"" + (st.into.link.empty() ? "" : "@" + st.into.link);
