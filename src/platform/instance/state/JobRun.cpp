@@ -2,6 +2,7 @@
 
 #include "JobSql.h"
 #include "OraError.h"
+#include "engine/Instance.h"
 #include "engine/Session.h"
 
 namespace inst::jobs {
@@ -239,6 +240,8 @@ RunOutcome runJob(const std::shared_ptr<Instance>& instance, std::int64_t job, b
     if (!row) return outcome;
     std::unique_ptr<Session> session =
         backgroundSession(instance, row->scheduler ? row->schemaUser : row->logUser, kProgram);
+    // The queue may have been switched off since it chose the job: no run starts then.
+    if (!forced && instance->parameters().integer("job_queue_processes").value_or(0) <= 0) return outcome;
     if (!claim(*admin, job, session->sid(), forced)) return outcome;
     row = readJob(*admin, job);
     admin.reset();

@@ -43,7 +43,8 @@ struct RunOutcome
 };
 
 // Runs the job now if it is due (or, forced, whatever its state) and no one
-// runs it already.
+// runs it already; a run of the queue (not forced) only while job_queue_processes
+// is above 0.
 RunOutcome runJob(const std::shared_ptr<Instance>& instance, std::int64_t job, bool forced, RunSlot& slot);
 
 // The number of failures after which a DBMS_JOB job is broken.

@@ -1,6 +1,8 @@
 // DBMS_JOB on the job queue: transactional changes, runs as the job's user,
 // intervals, failures and broken jobs, the job views and the queue's limit.
 #include "JobFixture.h"
+#include "engine/Instance.h"
+#include "state/JobRun.h"
 
 #include <chrono>
 #include <thread>
@@ -166,6 +168,21 @@ TEST_F(DbmsJob, NoJobRunsWhileTheQueueHasNoProcesses)
     EXPECT_EQ(value(sys(), "SELECT COUNT(*) FROM ju.runs"), "0");
     run(sys(), "ALTER SYSTEM SET job_queue_processes = 2");
     waitFor([&] { return value(sys(), "SELECT COUNT(*) FROM ju.runs") == "1"; }, "the run once allowed");
+}
+
+// The queue chooses a due job, then logs on its sessions before it claims the
+// run: a run chosen before the queue was switched off does not start after.
+TEST_F(DbmsJob, RunChosenBeforeTheQueueStoppedDoesNotStart)
+{
+    run(sys(), "ALTER SYSTEM SET job_queue_processes = 0");
+    const int job = submit(kInsertRun);
+    const std::shared_ptr<inst::Instance> instance = inst::Instance::open(alias());
+    inst::jobs::RunSlot slot;
+    EXPECT_EQ(inst::jobs::runJob(instance, job, false, slot).result, inst::jobs::RunResult::NotRun);
+    EXPECT_EQ(value(sys(), "SELECT COUNT(*) FROM ju.runs"), "0");
+    // A run asked for in the caller's call (DBMS_JOB.RUN) does not need the queue.
+    EXPECT_EQ(inst::jobs::runJob(instance, job, true, slot).result, inst::jobs::RunResult::Succeeded);
+    EXPECT_EQ(value(sys(), "SELECT COUNT(*) FROM ju.runs"), "1");
 }
 
 } // namespace
