@@ -74,12 +74,12 @@ void registerFunctions(sqlite3* db, SessionState* st)
         db, "eng_tx_tick", 0, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, ++stateArg(ctx)->tick); },
         nullptr, nullptr);
-    // The tick of an undo record under an object.
+    // The tick of an undo record of a row.
     sqlite3_create_function(
-        db, "eng_tx_tick", 1, SQLITE_UTF8, st,
+        db, "eng_tx_tick", 2, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value** argv) {
             SessionState* s = stateArg(ctx);
-            s->undoObjects.insert(sqlite3_value_int64(argv[0]));
+            s->undoSpans.note(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]));
             sqlite3_result_int64(ctx, ++s->tick);
         },
         nullptr, nullptr);
@@ -247,7 +247,7 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     if (failed && st->xid && st->tick > st->callMark && !st->ended) {
         try {
             StatementTransaction tx(session.db(), true);
-            undoChanges(session.db(), st->xid, st->callMark, &st->undoObjects);
+            undoChanges(session.db(), st->xid, st->callMark, &st->undoSpans);
             tx.commit();
             st->store->notify();
         } catch (const std::exception&) {

@@ -6,6 +6,7 @@
 #include "catalog/Catalog.h"
 #include "sql/LockWait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -64,6 +65,20 @@ struct OpenCursor
 };
 
 // The transaction layer's state of one session.
+// Per object (negated for a range of inserted rows), the lowest and highest
+// row key a transaction has undo records of.
+struct UndoSpans
+{
+    std::map<ObjId, std::pair<std::int64_t, std::int64_t>> spans;
+    void note(ObjId obj, std::int64_t rid)
+    {
+        auto [it, added] = spans.try_emplace(obj, rid, rid);
+        if (added) return;
+        it->second.first = std::min(it->second.first, rid);
+        it->second.second = std::max(it->second.second, rid);
+    }
+};
+
 class SessionState
 {
 public:
@@ -90,10 +105,9 @@ public:
     std::atomic<std::size_t> transactionThread{0};
     int usn = 0;
     std::int64_t tick = 0;
-    // The objects the open transaction has undo records under (a range of
-    // inserted rows under the negated object): its commit and rollback look
-    // only there.
-    std::set<ObjId> undoObjects;
+    // Where the open transaction's undo records lie: its commit and rollback
+    // look only there.
+    UndoSpans undoSpans;
     bool inWrite = false;
     // Inserts of many rows being written: their rows get row keys above
     // `from` and are recorded as one range when the write ends.

@@ -71,11 +71,11 @@ void endTransaction(SessionState& st, bool undo)
         if (!undo) durable.emplace(st.db());
         StatementTransaction tx(st.db(), true);
         if (markedKilled(st)) endKilledSession(st);
-        if (undo) undoChanges(st.db(), st.xid, -1, &st.undoObjects);
-        dropTransaction(st.sql, st.xid, &st.undoObjects);
+        if (undo) undoChanges(st.db(), st.xid, -1, &st.undoSpans);
+        dropTransaction(st.sql, st.xid, &st.undoSpans);
         tx.commit();
         st.xid = 0;
-        st.undoObjects.clear();
+        st.undoSpans = {};
         st.store->notify();
     }
     st.savepoints.clear();
@@ -104,7 +104,7 @@ void ensureTransaction(SessionState& st)
     SqliteStmt& ins = st.sql("INSERT INTO \"x$txn\"(sid,serial,usn,start_time) VALUES (?1,?2,?3,?4)");
     ins.bind(1, st.sid).bind(2, st.serial).bind(3, chooseSegment(st)).bind(4, julianNow(false)).run();
     st.xid = sqlite3_last_insert_rowid(st.db());
-    st.undoObjects.clear();
+    st.undoSpans = {};
 }
 
 void raiseConflict(SessionState& st, Conflict conflict)
@@ -238,7 +238,7 @@ void StateLayer::afterWrite(Session& session, const WriteInfo& info, std::int64_
         raiseConflict(*st, c);
     }
     held.reset();
-    st->undoObjects.insert(-range.table);
+    st->undoSpans.note(-range.table, range.from);
     st->sql("INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (?1,?2,?3,?4,'R',?5)")
         .bind(1, st->xid)
         .bind(2, range.tick)
@@ -285,7 +285,7 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
                     c.wait = wait;
                     raiseConflict(*st, c);
                 }
-                st->undoObjects.insert(rows[i]);
+                st->undoSpans.note(rows[i], rows[i + 1]);
                 take.bind(1, st->xid).bind(2, ++st->tick).bind(3, rows[i]).bind(4, rows[i + 1]).run();
             }
             tx.commit();
@@ -365,7 +365,7 @@ void StateLayer::rollbackToSavepoint(Session& session, const std::string& name)
     if (!st->xid) return;
     StatementTransaction tx(session.db(), true);
     if (markedKilled(*st)) endKilledSession(*st);
-    undoChanges(session.db(), st->xid, mark, &st->undoObjects);
+    undoChanges(session.db(), st->xid, mark, &st->undoSpans);
     tx.commit();
     st->store->notify();
 }
@@ -378,7 +378,7 @@ struct Suspended
     std::int64_t xid = 0;
     int usn = 0;
     std::vector<std::pair<std::string, std::int64_t>> savepoints;
-    std::set<ObjId> undoObjects;
+    UndoSpans undoSpans;
 };
 
 } // namespace
@@ -388,11 +388,11 @@ std::shared_ptr<void> StateLayer::suspendTransaction(Session& session)
     SessionState* st = stateOf(session);
     if (!st) return nullptr;
     auto saved = std::make_shared<Suspended>(
-        Suspended{st->xid, st->usn, std::move(st->savepoints), std::move(st->undoObjects)});
+        Suspended{st->xid, st->usn, std::move(st->savepoints), std::move(st->undoSpans)});
     st->xid = 0;
     st->usn = 0;
     st->savepoints.clear();
-    st->undoObjects.clear();
+    st->undoSpans = {};
     return saved;
 }
 
@@ -404,7 +404,7 @@ void StateLayer::resumeTransaction(Session& session, std::shared_ptr<void> saved
     st->xid = s.xid;
     st->usn = s.usn;
     st->savepoints = std::move(s.savepoints);
-    st->undoObjects = std::move(s.undoObjects);
+    st->undoSpans = std::move(s.undoSpans);
 }
 
 bool StateLayer::waitAfterConflict(Session& session, const OraError& e)

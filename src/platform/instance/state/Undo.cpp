@@ -141,8 +141,9 @@ std::string rowConflict(const std::string& obj, const char* row)
 std::string undoRecord(const std::string& obj, const char* row, char op, const std::vector<std::string>& cols)
 {
     const std::string image = op == 'I' ? "NULL" : packedColumns(row, cols);
-    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (" + std::string(kMe) + ",eng_tx_tick(" + obj + ")," +
-           obj + "," + row + ".\"_rid\",'" + op + "'," + image + ");";
+    const std::string rid = std::string(row) + ".\"_rid\"";
+    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (" + std::string(kMe) + ",eng_tx_tick(" + obj + "," +
+           rid + ")," + obj + "," + rid + ",'" + op + "'," + image + ");";
 }
 
 std::string triggerName(ObjId table, const char* suffix)
@@ -360,26 +361,27 @@ void dropCaptureTriggers(SessionState& state)
 
 namespace {
 
-// Records are kept by object and row: a transaction's own are found under the
-// objects it has records under, or (when they are not known) among all.
-std::string recordsUnder(const std::set<ObjId>* objects)
+// Records are kept by object and row: a transaction's own are found where its
+// session noted them, or (when that is not known) among all.
+std::string recordsWithin(const UndoSpans* spans)
 {
-    if (!objects) return {};
-    std::string list;
-    for (ObjId obj : *objects)
-        list += (list.empty() ? "" : ",") + std::to_string(obj);
-    return "obj IN (" + list + ") AND ";
+    if (!spans) return {};
+    std::string any;
+    for (const auto& [obj, rids] : spans->spans)
+        any += (any.empty() ? "" : " OR ") + ("obj=" + std::to_string(obj) + " AND rid BETWEEN " +
+                                               std::to_string(rids.first) + " AND " + std::to_string(rids.second));
+    return any.empty() ? "0 AND " : "(" + any + ") AND ";
 }
 
 } // namespace
 
-void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const std::set<ObjId>* objects)
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const UndoSpans* spans)
 {
     {
         TriggersOff off(db);
         std::map<std::int64_t, Restorer> restorers;
         SqliteStmt tab(db, "SELECT tab FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
-        SqliteStmt records(db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE " + recordsUnder(objects) +
+        SqliteStmt records(db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE " + recordsWithin(spans) +
                                    "xid=?1 AND tick>?2 AND op<>'L' ORDER BY tick DESC");
         records.bind(1, xid).bind(2, afterTick);
         while (records.step()) {
@@ -407,16 +409,16 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const st
             st.run();
         }
     }
-    SqliteStmt(db, "DELETE FROM \"x$undo\" WHERE " + recordsUnder(objects) + "xid=?1 AND tick>?2")
+    SqliteStmt(db, "DELETE FROM \"x$undo\" WHERE " + recordsWithin(spans) + "xid=?1 AND tick>?2")
         .bind(1, xid)
         .bind(2, afterTick)
         .run();
     SqliteStmt(db, "DELETE FROM \"x$keylock\" WHERE xid=?1 AND tick>?2").bind(1, xid).bind(2, afterTick).run();
 }
 
-void dropTransaction(StmtCache& sql, std::int64_t xid, const std::set<ObjId>* objects)
+void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans)
 {
-    SqliteStmt(sql.db(), "DELETE FROM \"x$undo\" WHERE " + recordsUnder(objects) + "xid=?1").bind(1, xid).run();
+    SqliteStmt(sql.db(), "DELETE FROM \"x$undo\" WHERE " + recordsWithin(spans) + "xid=?1").bind(1, xid).run();
     for (const char* table : {"x$keylock", "x$tablock", "x$txn"})
         sql(std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
 }

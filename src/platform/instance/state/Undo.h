@@ -4,7 +4,6 @@
 #include "catalog/Catalog.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@ struct sqlite3;
 namespace inst::state {
 
 class SessionState;
+struct UndoSpans;
 
 // The SQLite columns of a table after its hidden row key, in storage order:
 // undo records keep a row's values in this order.
@@ -30,11 +30,11 @@ void dropCaptureTriggers(SessionState& state);
 // Puts back the rows a transaction changed after the tick, newest change
 // first, with the connection's triggers off; then forgets those changes and
 // the locks taken after the tick. Runs inside the caller's write transaction.
-// `objects`: the objects the transaction has records under, when its session
-// knows them (else every record is looked at).
-void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const std::set<ObjId>* objects = nullptr);
+// `spans`: where the transaction's records lie, when its session knows it
+// (else every record is looked at).
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const UndoSpans* spans = nullptr);
 // Forgets a transaction: its undo, locks and entry (commit; after undoChanges).
-void dropTransaction(StmtCache& sql, std::int64_t xid, const std::set<ObjId>* objects = nullptr);
+void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans = nullptr);
 
 // Registers eng_keyhash(key, v1, ...) on a connection: the hash that names a
 // unique key value in the reserved-keys table (NULL when a value is NULL).

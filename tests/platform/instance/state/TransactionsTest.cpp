@@ -1,6 +1,7 @@
 // One session's transaction: undo of every kind of change, savepoints, the
 // atomicity of a failing statement and the commit a DDL makes.
 #include "StateFixture.h"
+#include "state/SessionState.h"
 #include "state/StateSchema.h"
 #include "state/Undo.h"
 #include "state/UndoImage.h"
@@ -271,7 +272,7 @@ TEST(UndoLayout, SeparateRowLocksBecomeRecordsOfTheirTransaction)
 
 // Undo kept by transaction with an index by row: the records move to the one
 // B-tree by row, keep their ticks, and are undone newest first when found by
-// the objects their session noted (a range of rows under the negated object).
+// the rows their session noted (a range of rows under the negated object).
 TEST(UndoLayout, RecordsKeptByTransactionMoveToTheOrderOfRows)
 {
     QTemporaryDir folder;
@@ -303,10 +304,12 @@ TEST(UndoLayout, RecordsKeptByTransactionMoveToTheOrderOfRows)
               "obj,rid,xid,tick");
     EXPECT_EQ(values("SELECT op || ':' || rid FROM \"x$undo\" WHERE xid=7 ORDER BY tick"), "U:1,R:4,L:3,U:1");
 
-    const std::set<inst::ObjId> objects{100, -100};
-    inst::state::undoChanges(db.handle(), 7, 4, &objects);
+    inst::state::UndoSpans spans;
+    for (const auto& [obj, rid] : {std::pair{100, 1}, {-100, 4}, {100, 3}})
+        spans.note(obj, rid);
+    inst::state::undoChanges(db.handle(), 7, 4, &spans);
     EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=once,2=other,3=three,4=a,5=b,6=c");
-    inst::state::undoChanges(db.handle(), 7, -1, &objects);
+    inst::state::undoChanges(db.handle(), 7, -1, &spans);
     EXPECT_EQ(values("SELECT \"_rid\" || '=' || V FROM \"APP.T\" ORDER BY 1"), "1=one,2=other,3=three");
     EXPECT_EQ(values("SELECT xid || ':' || op FROM \"x$undo\" ORDER BY xid"), "8:U");
 }
