@@ -469,10 +469,13 @@ void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
                     " AS t WHERE t.\"_rid\"=l.rid) "
                     "AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS u WHERE u.obj=l.obj AND "
                     "u.rid=l.rid AND u.xid=l.xid AND u.op='D') "
-                    // or no row is left of a range of rows they inserted
+                    // or no row is left of a range of rows they inserted, and they deleted none of it
                     "UNION ALL SELECT 1 FROM \"x$undo\" AS r WHERE r.obj=-?1 AND r.xid<>?2 AND NOT EXISTS "
                     "(SELECT 1 FROM " +
-                    sqlIdent(is->storageName()) + " AS t WHERE t.\"_rid\" BETWEEN r.rid AND r.img) LIMIT 1");
+                    sqlIdent(is->storageName()) +
+                    " AS t WHERE t.\"_rid\" BETWEEN r.rid AND r.img) "
+                    "AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS d WHERE d.obj=?1 AND d.xid=r.xid AND "
+                    "d.op='D' AND d.tick>r.tick AND d.rid BETWEEN r.rid AND r.img) LIMIT 1");
         gone.bind(1, id).bind(2, st->xid);
         const bool lost = gone.step();
         gone.reset();

@@ -105,6 +105,21 @@ TEST_F(Transactions, DdlCommitsTheOpenTransaction)
     EXPECT_EQ(errorOf(*s, "alter table app.t add (w number)"), 0);
 }
 
+// A DDL fails for rows of another transaction it would lose, not for rows that
+// transaction inserted and deleted itself.
+TEST_F(Transactions, DdlGoesOnPastRowsAnotherTransactionInsertedAndDeleted)
+{
+    auto s = app();
+    auto other = app();
+    run(*other, "insert into app.t select 5, 'five' from dual");
+    run(*other, "delete from app.t where id = 5");
+    EXPECT_EQ(errorOf(*s, "create table app.z (a number)"), 0);
+    run(*other, "insert into app.t select 6, 'six' from dual");
+    EXPECT_EQ(errorOf(*s, "truncate table app.t"), 54);
+    other->rollback();
+    EXPECT_EQ(value(*s, "select count(*) from app.t"), "3");
+}
+
 TEST_F(Transactions, CascadedDeletesComeBackWithTheirParent)
 {
     auto s = app();
