@@ -266,8 +266,10 @@ ExecResult runCompiled(Session& session, const std::shared_ptr<Compiled>& c, ora
 namespace {
 
 // The call's snapshot, held from the call's first look at data.db until its
-// query has begun (another statement kind lets it go before it runs: it reads
-// and writes in transactions of its own).
+// query has begun. A DML statement's write transaction begins on it when no
+// one committed since (else it lets it go and begins anew, as for a reading
+// cursor); other kinds let it go before they run: they read and write in
+// transactions of their own.
 class CallSnapshot
 {
 public:
@@ -285,9 +287,10 @@ private:
     bool held_ = false;
 };
 
-// A query that only reads: it can begin on the call's snapshot.
-bool readsOnly(const Compiled& c)
+// A query that only reads, or a DML statement: it can begin on the call's snapshot.
+bool beginsOnCallSnapshot(const Compiled& c)
 {
+    if (c.kind == ora::StatementKind::Dml) return true;
     return c.kind == ora::StatementKind::Query && !c.tr.usesSequence && !c.tr.forUpdate;
 }
 
@@ -306,7 +309,7 @@ ExecResult executeStatement(Session& session, const std::string& text, ora::Bind
         const std::uint64_t misses = session.compileMisses();
         c = session.compile(text);
         trace.parsed(*c, session.compileMisses() != misses);
-        if (!readsOnly(*c)) snapshot.release();
+        if (!beginsOnCallSnapshot(*c)) snapshot.release();
         ExecResult r = runCompiled(session, c, binds);
         snapshot.release();
         if (trace) {
