@@ -164,7 +164,7 @@ int walCommitted(void* publisher, sqlite3* db, const char* name, int frames)
     if (frames >= kCheckpointFramesAtOnce)
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     else
-        static_cast<Publisher*>(publisher)->walGrew(frames);
+        static_cast<Publisher*>(publisher)->walGrew(db, name, frames);
     return SQLITE_OK;
 }
 
@@ -180,8 +180,14 @@ void Publisher::unwatchWal(sqlite3* sessionDb)
     sqlite3_wal_autocheckpoint(sessionDb, kCheckpointFrames);
 }
 
-void Publisher::walGrew(int frames)
+void Publisher::walGrew(sqlite3* sessionDb, const char* name, int frames)
 {
+    const int copiedTo = copiedTo_.exchange(0);
+    if (copiedTo > 0 && copiedTo <= frames) {
+        // Only the frames since this thread's checkpoint are left to copy.
+        sqlite3_wal_checkpoint_v2(sessionDb, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return;
+    }
     int askedAt = checkpointAskedAt_.load();
     if (frames < askedAt) checkpointAskedAt_.store(askedAt = 0); // the WAL started over
     if (frames - askedAt < kCheckpointFrames) return;
@@ -230,7 +236,10 @@ void Publisher::checkpoint()
     std::lock_guard guard(publishMutex_);
     openConnection();
     // Passive: it copies what no reader still needs and waits for no one.
-    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int frames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) == SQLITE_OK &&
+        copied > 0)
+        copiedTo_.store(copied);
 }
 
 void Publisher::publish(bool cleanUp)

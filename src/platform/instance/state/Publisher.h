@@ -92,7 +92,9 @@ public:
     void watchWal(sqlite3* sessionDb);
     // A session's commit left the WAL at this many frames: past a checkpoint's
     // worth of frames since the last request, this thread is woken to checkpoint.
-    void walGrew(int frames);
+    // After this thread's checkpoint the session copies the frames written
+    // meanwhile itself, so that the next write starts the WAL over.
+    void walGrew(sqlite3* sessionDb, const char* name, int frames);
     // The connection goes back to checkpointing by itself.
     static void unwatchWal(sqlite3* sessionDb);
 
@@ -128,6 +130,11 @@ private:
     // time rarely does: counting from the last request, not from the WAL's start,
     // keeps this thread from checkpointing (and syncing) after every commit meanwhile.
     std::atomic<int> checkpointAskedAt_ = 0;
+    // The frames this thread's last checkpoint copied (0: none since a session
+    // caught up). A WAL that starts over is written over blocks the file already
+    // has, whose sync does not wait for the file system's journal as a growing
+    // file's does: a durable commit then syncs much faster.
+    std::atomic<int> copiedTo_ = 0;
     std::thread thread_;
     std::mutex publishMutex_;
     sqlite3* db_ = nullptr;
