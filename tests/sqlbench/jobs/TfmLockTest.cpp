@@ -292,6 +292,12 @@ protected:
 
 TEST_F(TfmLockHistoryTest, ShowingTheConsoleFillsTheDatesAndTheLatestRequestsTime)
 {
+    // The latest request at noon today: the demo's log may be from another day, or from
+    // just after midnight, when its last quarter of an hour began the day before.
+    ASSERT_EQ(sql("ADMIN", "insert into zorv_util.zorv_lock (lockdate, lockmess, lockresp, lockrespdate, lockuser, "
+                           "lockconn) values (trunc(sysdate) + 0.5, 'Z#LOCK1001#ANA#9101#KUPEC#500#', 'OK', "
+                           "trunc(sysdate) + 0.5, 'ANA', 'LOCK1001')"),
+              "");
     window = std::make_unique<TfmLock>();
     window->FormShow();
     const QString today = QDate::currentDate().toString("dd.MM.yyyy");
@@ -303,7 +309,7 @@ TEST_F(TfmLockHistoryTest, ShowingTheConsoleFillsTheDatesAndTheLatestRequestsTim
               column("ADMIN", "select to_char(max(lockdate)-15/1440,'HH24:MI') from zorv_util.zorv_lock").first());
     window->FormActivate();
     EXPECT_FALSE(history().dbgLog->isHidden());
-    EXPECT_FALSE(history().quLog->IsEmpty()) << "the demo logs requests in the last minutes";
+    EXPECT_FALSE(history().quLog->IsEmpty()) << "the latest request is listed";
 }
 
 TEST_F(TfmLockHistoryTest, HistoryFilters)
