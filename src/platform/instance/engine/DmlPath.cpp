@@ -138,23 +138,36 @@ const ora::BindSet& stepBinds(Session& session, const Compiled& c, const ora::Bi
     return marked;
 }
 
-std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
+// The statement to run in the write transaction: the tables it only reads are read
+// as its queries would read them, without other transactions' uncommitted rows.
+std::shared_ptr<Compiled> readingConsistently(Session& session, Compiled& plain, const DmlRetranslate& retranslate)
+{
+    const std::shared_ptr<Compiled> unowned(std::shared_ptr<Compiled>{}, &plain);
+    if (plain.text.empty() && !retranslate) return unowned;
+    std::shared_ptr<void> snapshot;
+    return transactionModel().readConsistent(session, unowned, snapshot, retranslate);
+}
+
+std::int64_t runDmlOnce(Session& session, Compiled& plain, ora::BindSet& binds, const DmlRetranslate& retranslate)
 {
     TransactionModel& model = transactionModel();
     std::int64_t rows = 0;
     std::vector<ora::Row> returned;
+    std::shared_ptr<Compiled> consistent;
     try {
         StatementTransaction tx(session.db(), true);
+        consistent = readingConsistently(session, plain, retranslate);
+        Compiled& c = *consistent;
         ora::BindSet marked;
         const ora::BindSet& inputs = stepBinds(session, c, binds, marked);
         for (size_t i = 0; i < c.tr.steps.size(); ++i) {
             WriteInfo info;
-            info.op = opOf(*c.ast);
+            info.op = opOf(*plain.ast);
             info.table = c.tr.target;
             info.db = c.tr.targetDb;
             info.sql = c.tr.steps[i];
-            info.manyRows = c.ast->kind == sql::StmtKind::Insert &&
-                            static_cast<const sql::InsertStmt&>(*c.ast).query != nullptr;
+            info.manyRows = plain.ast->kind == sql::StmtKind::Insert &&
+                            static_cast<const sql::InsertStmt&>(*plain.ast).query != nullptr;
             model.beforeWrite(session, info);
             struct Failed
             {
@@ -193,6 +206,7 @@ std::int64_t runDmlOnce(Session& session, Compiled& c, ora::BindSet& binds)
         raiseUniqueViolation(session, u.detail());
     }
     session.setInTransaction(true);
+    const Compiled& c = plain;
     if (!c.tr.returning.empty()) {
         if (returned.size() > 1) throw oraError(1422);
         for (size_t k = 0; k < c.tr.returning.size(); ++k) {
@@ -242,11 +256,11 @@ void setDmlTriggerHandler(DmlTriggerHandler handler)
     dmlTriggerHandler() = std::move(handler);
 }
 
-std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds)
+std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds, const DmlRetranslate& retranslate)
 {
     if (const DmlTriggerHandler& triggers = dmlTriggerHandler())
         if (std::optional<std::int64_t> rows = triggers(session, c, binds)) return *rows;
-    return withLockRetry(session, [&] { return runDmlOnce(session, c, binds); });
+    return withLockRetry(session, [&] { return runDmlOnce(session, c, binds, retranslate); });
 }
 
 void writeLob(Session& session, const LobTarget& target, const ora::Value& value)

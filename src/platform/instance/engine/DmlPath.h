@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,8 +20,12 @@ struct Compiled;
 // The one path of every change to table data: DML statements, LOB writes and
 // the row operations of PL/SQL. It opens the statement's SQLite transaction,
 // calls the transaction model around the write, maps SQLite's constraint
-// failures to the server's errors and marks the session in transaction.
-std::int64_t runDml(Session& session, Compiled& statement, ora::BindSet& binds);
+// failures to the server's errors and marks the session in transaction. The
+// tables it only reads are read without other transactions' uncommitted rows:
+// a statement without a text is translated again for that by `retranslate`.
+using DmlRetranslate = std::function<std::shared_ptr<Compiled>()>;
+std::int64_t runDml(Session& session, Compiled& statement, ora::BindSet& binds,
+                    const DmlRetranslate& retranslate = {});
 
 // The PL/SQL layer runs DML on tables with triggers itself (row by row, firing
 // them); it answers nullopt for a statement no trigger fires for.

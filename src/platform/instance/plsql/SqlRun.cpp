@@ -153,7 +153,9 @@ std::int64_t executeDml(Frame& f, SqlCode& code, const std::vector<ReturningTarg
     }
     checkNotMutating(f.rt, c.tr.tables);
     const std::optional<std::int64_t> triggered = runWithTriggers(f.rt, c, set, recordedResolver(code));
-    const std::int64_t rows = triggered ? *triggered : inst::runDml(f.rt.session(), c, set);
+    const std::int64_t rows =
+        triggered ? *triggered
+                  : inst::runDml(f.rt.session(), c, set, [&f, &code] { return translatedAgain(f, code); });
     trace.executed(rows);
     for (const ReturningTarget& r : returning) {
         auto it = set.find(QString::fromStdString(r.bind));

@@ -74,6 +74,32 @@ TEST_F(Isolation, PlsqlQueriesReadOnlyCommittedData)
     EXPECT_EQ(value(*reader, "select what from app.seen"), "one 3");
 }
 
+// DML reads the tables it does not write as queries do: another session's
+// uncommitted rows are neither copied nor matched.
+TEST_F(Isolation, DmlReadsOnlyCommittedDataOfTheTablesItReads)
+{
+    auto writer = app();
+    auto reader = app();
+    run(*reader, "create table app.copy (id number, v varchar2(10))");
+    run(*writer, "update app.t set v = 'new' where id = 1");
+    run(*writer, "insert into app.t values (4, 'four')");
+
+    run(*reader, "insert into app.copy select id, v from app.t");
+    EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1one,2two,3three");
+    run(*reader, "update app.copy set v = (select v from app.t where id = 1) where id = 2");
+    EXPECT_EQ(value(*reader, "select v from app.copy where id = 2"), "one");
+    run(*reader, "delete from app.copy where id in (select id from app.t where v in ('new', 'four'))");
+    EXPECT_EQ(value(*reader, "select count(*) from app.copy"), "3");
+    reader->rollback();
+    run(*reader, "begin insert into app.copy select id, v from app.t; end;");
+    EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1one,2two,3three");
+    reader->rollback();
+
+    writer->commit();
+    run(*reader, "insert into app.copy select id, v from app.t");
+    EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1new,2two,3three,4four");
+}
+
 TEST_F(Isolation, RolledBackChangesWereNeverSeen)
 {
     auto writer = app();
