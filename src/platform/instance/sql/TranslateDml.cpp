@@ -245,7 +245,9 @@ QueryResult numberedRows(Translator& t, const Expr* where, const Translator::Res
     return t.translateQuery(q, nullptr, where);
 }
 
-// WHERE of UPDATE and DELETE; ROWNUM limits go through a key subquery.
+// WHERE of UPDATE and DELETE. ROWNUM limits, and a table read through the
+// before-images of other transactions' rows, go through a key subquery: the rows
+// are chosen as a query would choose them.
 std::string dmlWhere(Translator& t, const Expr* where, const std::string& currentOf, Scope& scope,
                      const Translator::ResolvedTable& rt, const std::string& alias)
 {
@@ -253,9 +255,11 @@ std::string dmlWhere(Translator& t, const Expr* where, const std::string& curren
         auto bind = t.currentOfBind(currentOf);
         return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + "=" + t.bindRef(bind);
     }
-    if (!where) return {};
-    if (!mentionsRownum(*where)) return t.expr(*where, scope).sql;
-    // Rows chosen as a query would number them.
+    const bool beforeImages = t.tableSql(*rt.db, *rt.object) != t.writtenTableSql(*rt.db, *rt.object);
+    if (!beforeImages) {
+        if (!where) return {};
+        if (!mentionsRownum(*where)) return t.expr(*where, scope).sql;
+    }
     const QueryResult r = numberedRows(t, where, rt, alias, false);
     return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + " IN (" + r.sql + ")";
 }
@@ -311,8 +315,8 @@ Translated Translator::translateUpdate(const UpdateStmt& s)
             sets += (sets.empty() ? "" : ",") + sqlIdent(col->name) + "=" + storeValue(table, *col, v, false);
         }
     }
-    std::string sql = "UPDATE " + tableSql(*rt.db, table) + " AS " + sqlIdent(scope.sources[0].sqlAlias) + " SET " + sets +
-                      numberedFrom;
+    std::string sql = "UPDATE " + writtenTableSql(*rt.db, table) + " AS " + sqlIdent(scope.sources[0].sqlAlias) + " SET " +
+                      sets + numberedFrom;
     // The numbered keys already hold the rows the WHERE chooses.
     std::string where = numberedJoin;
     if (numberedJoin.empty() || !s.currentOf.empty()) {
@@ -339,7 +343,7 @@ Translated Translator::translateDelete(const DeleteStmt& s)
     }
     Scope scope;
     scope.sources.push_back(targetSource(*this, rt, s.alias, false));
-    std::string sql = "DELETE FROM " + tableSql(*rt.db, table) + " AS " + sqlIdent(scope.sources[0].sqlAlias);
+    std::string sql = "DELETE FROM " + writtenTableSql(*rt.db, table) + " AS " + sqlIdent(scope.sources[0].sqlAlias);
     const std::string where = dmlWhere(*this, s.where.get(), s.currentOf, scope, rt, s.alias);
     if (!where.empty()) sql += " WHERE " + where;
     translateReturning(*this, out_, s.returning, rt, sql);

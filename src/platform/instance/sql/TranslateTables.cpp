@@ -47,6 +47,11 @@ std::string Translator::tableSql(const DbContext& db, const CatObject& table) co
     return env_.tableSource(db, table);
 }
 
+std::string Translator::writtenTableSql(const DbContext& db, const CatObject& table) const
+{
+    return env_.TranslateEnv::tableSource(db, table);
+}
+
 std::string TranslateEnv::tableSource(const DbContext& db, const CatObject& table)
 {
     std::string sql = db.sqlSchema.empty() ? std::string() : sqlIdent(db.sqlSchema) + ".";

@@ -208,6 +208,9 @@ public:
     // A source for a base table or view, with alias.
     Source makeSource(const ResolvedTable& t, const std::string& alias, const std::string& qualifierName, int pos);
     std::string tableSql(const DbContext& db, const CatObject& table) const;
+    // The table a statement writes: by its own name, also while the session reads
+    // it through before-images.
+    std::string writtenTableSql(const DbContext& db, const CatObject& table) const;
 
     // The bind of a RETURNING / SELECT INTO target (a bind, or a PL/SQL name).
     std::string intoBind(const Expr& target);

@@ -70,8 +70,11 @@ std::shared_ptr<Compiled> StateLayer::readConsistent(Session& session, const std
     std::set<ObjId> tables;
     for (ObjId id : plain->tr.tables)
         if (plain->tr.referenced.count(id)) tables.insert(id);
-    // The table a DML statement writes is written as it is: its rows are locked and waited for.
-    if (plain->tr.target) tables.erase(plain->tr.target->id);
+    // UPDATE and DELETE choose the rows of the table they write as a query would;
+    // other statements write their table as it is.
+    const bool choosesRows = plain->ast && (plain->ast->kind == sql::StmtKind::Update ||
+                                            plain->ast->kind == sql::StmtKind::Delete);
+    if (plain->tr.target && !choosesRows) tables.erase(plain->tr.target->id);
     if (tables.empty()) return plain;
 
     SqliteStmt& anchor = st->sql("SELECT 1 FROM sqlite_schema");

@@ -1,6 +1,9 @@
 // What other sessions see: committed data only, as of the start of each query.
 #include "StateFixture.h"
 
+#include <chrono>
+#include <future>
+
 using namespace testing_support;
 
 namespace {
@@ -98,6 +101,34 @@ TEST_F(Isolation, DmlReadsOnlyCommittedDataOfTheTablesItReads)
     writer->commit();
     run(*reader, "insert into app.copy select id, v from app.t");
     EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1new,2two,3three,4four");
+}
+
+// UPDATE and DELETE choose their rows as a query would read them: a row another
+// transaction changed away from the condition is waited for, and changed when that
+// transaction rolls back; a row it changed to match, or inserted, is not chosen.
+TEST_F(Isolation, UpdateAndDeleteChooseTheRowsAQueryWouldRead)
+{
+    auto writer = app();
+    auto s = app();
+    run(*writer, "update app.t set v = 'moved' where id = 1");
+    std::future<int> update = inThread(*s, "update app.t set v = 'seen' where v = 'one'");
+    ASSERT_TRUE(waitsForLock(s->info().sid));
+    writer->rollback();
+    EXPECT_EQ(update.get(), 0);
+    EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "1seen,2two,3three");
+    s->rollback();
+
+    run(*writer, "update app.t set v = 'one' where id = 2");
+    run(*writer, "insert into app.t values (4, 'one')");
+    std::future<int> remove = inThread(*s, "delete from app.t where v = 'one'");
+    if (remove.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        writer->rollback();
+        FAIL() << "the delete waited for rows it does not see";
+    }
+    EXPECT_EQ(remove.get(), 0);
+    EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "2two,3three");
+    writer->rollback();
+    s->rollback();
 }
 
 TEST_F(Isolation, RolledBackChangesWereNeverSeen)

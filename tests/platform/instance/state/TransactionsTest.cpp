@@ -344,13 +344,15 @@ TEST_F(Transactions, RowsOfAnInsertSelectAreUndoneAndHeldAsOne)
     run(*s, "insert into app.t select id + 10, v from app.t where id > 12");
     EXPECT_EQ(rows(*s), "1=one,2=two,3=three,11=changed,13=n3,14=n4,15=n5,23=n3,24=n4,25=n5");
     EXPECT_EQ(rows(*other), "1=one,2=two,3=three");
-    // Its rows and its keys wait for it.
-    std::future<int> update = inThread(*other, "update app.t set v = 'mine' where id = 14");
-    ASSERT_TRUE(waitsForLock(other->info().sid));
+    // Others do not see its rows: their UPDATE of one changes nothing and does not wait.
+    run(*other, "update app.t set v = 'mine' where id = 14");
+    EXPECT_EQ(rows(*other), "1=one,2=two,3=three");
+    other->rollback();
     run(*s, "rollback to later");
     EXPECT_EQ(rows(*s), "1=one,2=two,3=three,11=changed,13=n3,14=n4,15=n5");
     run(*s, "commit");
-    EXPECT_EQ(update.get(), 0);
+    run(*other, "update app.t set v = 'mine' where id = 14");
+    EXPECT_EQ(rows(*other), "1=one,2=two,3=three,11=changed,13=n3,14=mine,15=n5");
     other->rollback();
 
     run(*s, "insert into app.t select level + 30, 'm' from dual connect by level <= 3");
