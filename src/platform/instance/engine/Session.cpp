@@ -309,6 +309,11 @@ std::string Session::tableSource(const sql::DbContext& db, const CatObject& tabl
     return sql::TranslateEnv::tableSource(db, table);
 }
 
+std::string Session::chosenRowKeys(const sql::DbContext& db, const CatObject& table, const std::string& keys)
+{
+    return db.remote ? keys : transactionModel().chosenRowKeys(*this, table, keys);
+}
+
 std::string Session::readSource(const sql::DbContext& db, const CatObject& table)
 {
     std::string source = tableSource(db, table);

@@ -148,6 +148,7 @@ public:
     const PrivilegeSet& privilegesOf(const sql::DbContext& db, std::int64_t userId) override;
     std::string tableSource(const sql::DbContext& db, const CatObject& table) override;
     std::string readSource(const sql::DbContext& db, const CatObject& table) override;
+    std::string chosenRowKeys(const sql::DbContext& db, const CatObject& table, const std::string& keys) override;
 
     // fn::SessionContext
     const fn::Nls& nls() const override { return nls_; }

@@ -78,6 +78,8 @@ public:
     {
         return std::nullopt;
     }
+    // The row keys of TranslateEnv::chosenRowKeys.
+    virtual std::string chosenRowKeys(Session&, const CatObject&, const std::string& keys) { return keys; }
     // Translates a statement again while the model reads some tables through
     // their before-images; for statements that have no text to compile (the
     // queries of PL/SQL, translated from their syntax tree).

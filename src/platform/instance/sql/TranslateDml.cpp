@@ -261,7 +261,8 @@ std::string dmlWhere(Translator& t, const Expr* where, const std::string& curren
         if (!mentionsRownum(*where)) return t.expr(*where, scope).sql;
     }
     const QueryResult r = numberedRows(t, where, rt, alias, false);
-    return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + " IN (" + r.sql + ")";
+    const std::string keys = beforeImages ? t.chosenRowKeys(*rt.db, *rt.object, r.sql) : r.sql;
+    return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + " IN (" + keys + ")";
 }
 
 } // namespace

@@ -54,6 +54,10 @@ public:
     {
         return tableSource(db, table);
     }
+    // The row keys UPDATE and DELETE choose when they choose a table's rows through
+    // its read source (`keys`: the SQLite query of them, column c1): chosen rows the
+    // table no longer holds are waited for there.
+    virtual std::string chosenRowKeys(const DbContext&, const CatObject&, const std::string& keys) { return keys; }
 };
 
 // A name the surrounding PL/SQL knows (a variable or parameter): it becomes a bind.
@@ -211,6 +215,10 @@ public:
     // The table a statement writes: by its own name, also while the session reads
     // it through before-images.
     std::string writtenTableSql(const DbContext& db, const CatObject& table) const;
+    std::string chosenRowKeys(const DbContext& db, const CatObject& table, const std::string& keys) const
+    {
+        return env_.chosenRowKeys(db, table, keys);
+    }
 
     // The bind of a RETURNING / SELECT INTO target (a bind, or a PL/SQL name).
     std::string intoBind(const Expr& target);

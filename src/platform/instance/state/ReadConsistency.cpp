@@ -62,6 +62,18 @@ std::optional<std::string> StateLayer::tableSource(Session& session, const sql::
     return consistentSource(*st, table);
 }
 
+std::string StateLayer::chosenRowKeys(Session& session, const CatObject& table, const std::string& keys)
+{
+    SessionState* st = stateOf(session);
+    if (!st || !st->consistentTables.count(table.id)) return keys;
+    // A chosen row another transaction deleted has no row to lock: its delete record
+    // holds it.
+    const std::string obj = std::to_string(table.id);
+    return "SELECT k.\"c1\" FROM (" + keys + ") AS k WHERE (SELECT eng_tx_conflict('TX',u.xid," + obj +
+           ",u.rid) FROM \"x$undo\" AS u WHERE u.obj=" + obj +
+           " AND u.rid=k.\"c1\" AND u.op='D' AND u.xid<>eng_tx_me() LIMIT 1) IS NULL";
+}
+
 std::shared_ptr<Compiled> StateLayer::readConsistent(Session& session, const std::shared_ptr<Compiled>& plain,
                                                      std::shared_ptr<void>& snapshot, const Retranslate& retranslate)
 {

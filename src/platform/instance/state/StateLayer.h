@@ -31,6 +31,7 @@ public:
     std::shared_ptr<void> suspendTransaction(Session&) override;
     void resumeTransaction(Session&, std::shared_ptr<void> saved) override;
     std::optional<std::string> tableSource(Session&, const sql::DbContext&, const CatObject&) override;
+    std::string chosenRowKeys(Session&, const CatObject&, const std::string& keys) override;
     std::shared_ptr<Compiled> readConsistent(Session&, const std::shared_ptr<Compiled>& plain,
                                              std::shared_ptr<void>& snapshot, const Retranslate& retranslate) override;
     bool waitAfterConflict(Session&, const OraError&) override;

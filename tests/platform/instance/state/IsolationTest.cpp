@@ -104,8 +104,8 @@ TEST_F(Isolation, DmlReadsOnlyCommittedDataOfTheTablesItReads)
 }
 
 // UPDATE and DELETE choose their rows as a query would read them: a row another
-// transaction changed away from the condition is waited for, and changed when that
-// transaction rolls back; a row it changed to match, or inserted, is not chosen.
+// transaction changed away from the condition, or deleted, is waited for, and changed
+// when that transaction rolls back; a row it changed to match, or inserted, is not chosen.
 TEST_F(Isolation, UpdateAndDeleteChooseTheRowsAQueryWouldRead)
 {
     auto writer = app();
@@ -128,6 +128,15 @@ TEST_F(Isolation, UpdateAndDeleteChooseTheRowsAQueryWouldRead)
     EXPECT_EQ(remove.get(), 0);
     EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "2two,3three");
     writer->rollback();
+    s->rollback();
+
+    // A row another transaction deleted is waited for too.
+    run(*writer, "delete from app.t where id = 3");
+    std::future<int> keep = inThread(*s, "update app.t set v = 'kept' where v = 'three'");
+    ASSERT_TRUE(waitsForLock(s->info().sid));
+    writer->rollback();
+    EXPECT_EQ(keep.get(), 0);
+    EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "1one,2two,3kept");
     s->rollback();
 }
 
