@@ -1,5 +1,6 @@
 // The locking console on the demo's semaphores, alarms, locking parameters, lock log and
 // semaphore server.
+#include "DemoDatabases.h"
 #include "JobConsoleFixture.h"
 #include "Lock.h"
 #include "LockParamPage.h"
@@ -25,16 +26,6 @@
 
 namespace {
 
-// Every value of a column of a dataset's rows, sorted.
-QStringList values(TOracleDataSet& data, const QString& field)
-{
-    QStringList result;
-    for (data.First(); !data.Eof(); data.Next())
-        result << data.FieldByName(field).AsString();
-    result.sort();
-    return result;
-}
-
 class TfmLockTest : public JobConsoleTest
 {
 protected:
@@ -51,7 +42,7 @@ protected:
         window->edUpor->setText(users);
         window->edTip->setText(type);
         window->btRefresh->click();
-        return values(*window->quList, "CONN_SEM");
+        return DemoDatabases::sortedField(*window->quList, "CONN_SEM");
     }
 
     std::unique_ptr<TfmLock> window;
@@ -85,10 +76,10 @@ TEST_F(TfmLockTest, CurrentSemaphoresAndAlarmsAreFilteredAndCountedPerConnection
     window->edConn->setText("");
     window->btRefresh->click();
     EXPECT_EQ(window->dbgList->DataSet(), window->quZorv_alm);
-    EXPECT_EQ(values(*window->quZorv_alm, "CONN").size(), 10);
+    EXPECT_EQ(DemoDatabases::sortedField(*window->quZorv_alm, "CONN").size(), 10);
     window->edConn->setText("1001");
     window->btRefresh->click();
-    EXPECT_EQ(values(*window->quZorv_alm, "CONN"), QStringList({"1001", "1001", "1001"}));
+    EXPECT_EQ(DemoDatabases::sortedField(*window->quZorv_alm, "CONN"), QStringList({"1001", "1001", "1001"}));
     window->btList->click();
     EXPECT_EQ(window->meTmp->toPlainText().split('\n').size(), 4);
     EXPECT_EQ(window->laVseh->text(), "10");
@@ -123,7 +114,7 @@ TEST_F(TfmLockTest, LockingParametersAreSavedWithEachEditedMode)
     EXPECT_EQ(page.edDurationTime->text(), "30");
     EXPECT_EQ(page.edPreserveLocks->text(), "1440");
     EXPECT_EQ(page.edJob->text(), "0");
-    EXPECT_EQ(values(*page.quLocking, "VAL1_107"),
+    EXPECT_EQ(DemoDatabases::sortedField(*page.quLocking, "VAL1_107"),
               QStringList({"LockingModeGuid", "LockingModeNew", "LockingModeNew", "LockingModeNone"}));
 
     // Two edits of one row and one of another, kept until saved.
@@ -286,7 +277,7 @@ protected:
     QStringList listed()
     {
         history().btLRefresh->click();
-        return values(*history().quLog, "LOCKMESS");
+        return DemoDatabases::sortedField(*history().quLog, "LOCKMESS");
     }
 };
 

@@ -418,7 +418,14 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const Un
 
 void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans)
 {
-    SqliteStmt(sql.db(), "DELETE FROM \"x$undo\" WHERE " + recordsWithin(spans) + "xid=?1").bind(1, xid).run();
+    // Every commit comes here: one prepared statement, run for each span.
+    if (spans) {
+        SqliteStmt& forget = sql("DELETE FROM \"x$undo\" WHERE obj=?1 AND rid BETWEEN ?2 AND ?3 AND xid=?4");
+        for (const auto& [obj, rids] : spans->spans)
+            forget.bind(1, obj).bind(2, rids.first).bind(3, rids.second).bind(4, xid).run();
+    } else {
+        sql("DELETE FROM \"x$undo\" WHERE xid=?1").bind(1, xid).run();
+    }
     for (const char* table : {"x$keylock", "x$tablock", "x$txn"})
         sql(std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
 }

@@ -110,13 +110,26 @@ TEST_F(Isolation, UpdateAndDeleteChooseTheRowsAQueryWouldRead)
 {
     auto writer = app();
     auto s = app();
-    run(*writer, "update app.t set v = 'moved' where id = 1");
-    std::future<int> update = inThread(*s, "update app.t set v = 'seen' where v = 'one'");
-    ASSERT_TRUE(waitsForLock(s->info().sid));
-    writer->rollback();
-    EXPECT_EQ(update.get(), 0);
-    EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "1seen,2two,3three");
-    s->rollback();
+    // Rows the writer holds and the statement chooses: it waits, then writes them.
+    const struct
+    {
+        const char* change;
+        const char* statement;
+        const char* after;
+    } waited[] = {
+        {"update app.t set v = 'moved' where id = 1", "update app.t set v = 'seen' where v = 'one'",
+         "1seen,2two,3three"},
+        {"delete from app.t where id = 3", "update app.t set v = 'kept' where v = 'three'", "1one,2two,3kept"},
+    };
+    for (const auto& w : waited) {
+        run(*writer, w.change);
+        std::future<int> statement = inThread(*s, w.statement);
+        ASSERT_TRUE(waitsForLock(s->info().sid)) << w.statement;
+        writer->rollback();
+        EXPECT_EQ(statement.get(), 0) << w.statement;
+        EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), w.after) << w.statement;
+        s->rollback();
+    }
 
     run(*writer, "update app.t set v = 'one' where id = 2");
     run(*writer, "insert into app.t values (4, 'one')");
@@ -128,15 +141,6 @@ TEST_F(Isolation, UpdateAndDeleteChooseTheRowsAQueryWouldRead)
     EXPECT_EQ(remove.get(), 0);
     EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "2two,3three");
     writer->rollback();
-    s->rollback();
-
-    // A row another transaction deleted is waited for too.
-    run(*writer, "delete from app.t where id = 3");
-    std::future<int> keep = inThread(*s, "update app.t set v = 'kept' where v = 'three'");
-    ASSERT_TRUE(waitsForLock(s->info().sid));
-    writer->rollback();
-    EXPECT_EQ(keep.get(), 0);
-    EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "1one,2two,3kept");
     s->rollback();
 }
 

@@ -26,6 +26,16 @@ protected:
     }
 };
 
+// The first column of a query's rows on a raw connection, joined by commas.
+std::string joined(sqlite3* db, const std::string& sql)
+{
+    std::string out;
+    inst::SqliteStmt st(db, sql);
+    while (st.step())
+        out += (out.empty() ? "" : ",") + st.text(0);
+    return out;
+}
+
 } // namespace
 
 TEST_F(Transactions, RollbackPutsBackInsertsUpdatesAndDeletes)
@@ -268,13 +278,7 @@ TEST(UndoLayout, SeparateRowLocksBecomeRecordsOfTheirTransaction)
 
     inst::state::createStateTables(db.handle());
     db.exec("INSERT INTO \"x$tablock\"(obj, xid, mode, tab) VALUES (100, 7, 3, 'APP.T')");
-    auto values = [&](const std::string& sql) {
-        std::string out;
-        inst::SqliteStmt st(db.handle(), sql);
-        while (st.step())
-            out += (out.empty() ? "" : ",") + st.text(0);
-        return out;
-    };
+    auto values = [&](const std::string& sql) { return joined(db.handle(), sql); };
     EXPECT_EQ(values("SELECT name FROM sqlite_schema WHERE name='x$rowlock'"), "");
     EXPECT_EQ(values("SELECT op || ':' || rid FROM \"x$undo\" WHERE xid=7 ORDER BY tick"), "U:1,I:2,L:3,U:1");
 
@@ -306,13 +310,7 @@ TEST(UndoLayout, RecordsKeptByTransactionMoveToTheOrderOfRows)
 
     inst::state::createStateTables(db.handle());
     db.exec("INSERT INTO \"x$tablock\"(obj, xid, mode, tab) VALUES (100, 7, 3, 'APP.T'), (100, 8, 3, 'APP.T')");
-    auto values = [&](const std::string& sql) {
-        std::string out;
-        inst::SqliteStmt st(db.handle(), sql);
-        while (st.step())
-            out += (out.empty() ? "" : ",") + st.text(0);
-        return out;
-    };
+    auto values = [&](const std::string& sql) { return joined(db.handle(), sql); };
     EXPECT_EQ(values("SELECT name FROM sqlite_schema WHERE name='x$undo_row'"), "");
     EXPECT_EQ(values("SELECT i.name FROM pragma_index_list('x$undo') AS l, pragma_index_info(l.name) AS i "
                      "WHERE l.origin='pk' ORDER BY i.seqno"),
