@@ -180,7 +180,7 @@ TEST_F(TfmLockTest, DurationIsAtLeastTenMinutesAndJobProcessesAreAWholeNumber)
     EXPECT_EQ(messages().last(), "'1; drop table x' is not a valid integer value");
     EXPECT_EQ(column("ADMIN", "select value from v$parameter where name='job_queue_processes'"), QStringList{"0"});
     // The semaphore server would start and run on; keep it out of the queue.
-    ASSERT_EQ(sql("ADMIN", "begin dbms_scheduler.disable('ZARN.LOCK_JOB'); end;"), "");
+    ASSERT_EQ(sql("ADMIN", "begin dbms_scheduler.disable('ZARN.LOCK_JOB', force => TRUE); end;"), "");
     page.edJob->setText("3");
     page.btChangeJob->click();
     EXPECT_EQ(column("ADMIN", "select value from v$parameter where name='job_queue_processes'"), QStringList{"3"});
@@ -195,8 +195,9 @@ TEST_F(TfmLockTest, SemaphoreServerJobsAreStartedAndStoppedWithTheirLog)
         // Whether the demo's LOCK_JOB got going before the queue stopped is a matter of
         // timing: stop it, so that it starts from the console. Disabled first, no run
         // starts after the look for a running one.
-        ASSERT_EQ(sql("ADMIN", "begin dbms_scheduler.disable('ZARN.LOCK_JOB'); for j in (select 1 from "
-                               "all_scheduler_jobs where job_name = 'LOCK_JOB' and state = 'RUNNING') loop "
+        ASSERT_EQ(sql("ADMIN", "begin dbms_scheduler.disable('ZARN.LOCK_JOB', force => TRUE); "
+                               "for j in (select 1 from all_scheduler_jobs where job_name = 'LOCK_JOB' "
+                               "and state = 'RUNNING') loop "
                                "dbms_scheduler.stop_job('ZARN.LOCK_JOB', true); end loop; end;"),
                   "");
         TfmLockOra19 window;

@@ -253,6 +253,7 @@ constexpr std::array kMessages = std::to_array<Message>({
     {24344, "success with compilation error"},
     {27476, "\"%s.%s\" does not exist"},
     {27477, "\"%s.%s\" already exists"},
+    {27478, "job \"%s.%s\" is running"},
     {28009, "connection as SYS should be as SYSDBA or SYSOPER"},
     {29280, "invalid directory path"},
     {29283, "invalid file operation"},

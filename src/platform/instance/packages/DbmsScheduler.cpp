@@ -2,6 +2,7 @@
 #include "Packages.h"
 #include "engine/Session.h"
 #include "engine/SystemControl.h"
+#include "functions/OraError.h"
 #include "plsql/Runtime.h"
 #include "plsql/Supplied.h"
 #include "state/JobQueue.h"
@@ -71,7 +72,7 @@ FoundJob findJob(Frame& f, const Value& v)
 
 [[noreturn]] void running(const JobName& name)
 {
-    throw PlException(27478, "ORA-27478: job " + name.quoted() + " is running");
+    throw PlException(oraError(27478, {name.owner, name.name}));
 }
 
 void commitAndWake(Runtime& rt)
@@ -179,17 +180,26 @@ std::vector<Value> names(const Value& list)
 // for the claim's row lock).
 const char* const kRunning = "THIS_SID IN (SELECT SID FROM SYS.X$SESSION)";
 
-void enable(Frame& f, const Value& list, bool on)
+// A running job is disabled only by force (its run goes on); without it the
+// call stops at that job, keeping what it did to the names before it.
+void enable(Frame& f, const Value& list, bool on, bool force)
 {
+    const std::string notRunning = std::string(" AND (THIS_SID IS NULL OR NOT ") + kRunning + ")";
+    const std::string sql =
+        on ? std::string("UPDATE SYS.JOB$ SET ENABLED = 'TRUE', NEXT_DATE = NVL(NEXT_DATE, "
+                         "NVL(START_DATE, SYSDATE)), STATE = CASE WHEN ") +
+                 kRunning + " THEN STATE ELSE 'SCHEDULED' END WHERE JOB = :1"
+           : std::string("UPDATE SYS.JOB$ SET ENABLED = 'FALSE', STATE = CASE WHEN ") + kRunning +
+                 " THEN STATE ELSE 'DISABLED' END WHERE JOB = :1" + (force ? "" : notRunning);
+    const bool onlyIdle = !on && !force;
+    const auto refuse = [&](const JobName& name) {
+        commitAndWake(f.rt);
+        running(name);
+    };
     for (const Value& n : names(list)) {
         const FoundJob found = findJob(f, n);
-        sysExec(f,
-                on ? std::string("UPDATE SYS.JOB$ SET ENABLED = 'TRUE', NEXT_DATE = NVL(NEXT_DATE, "
-                                 "NVL(START_DATE, SYSDATE)), STATE = CASE WHEN ") +
-                         kRunning + " THEN STATE ELSE 'SCHEDULED' END WHERE JOB = :1"
-                   : std::string("UPDATE SYS.JOB$ SET ENABLED = 'FALSE', STATE = CASE WHEN ") + kRunning +
-                         " THEN STATE ELSE 'DISABLED' END WHERE JOB = :1",
-                {Value::integer(found.job)});
+        if (onlyIdle && found.sid) refuse(found.name);
+        if (sysExec(f, sql, {Value::integer(found.job)}) == 0 && onlyIdle) refuse(found.name);
     }
     commitAndWake(f.rt);
 }
@@ -267,14 +277,14 @@ void registerDbmsScheduler()
                        })
             .procedure("ENABLE", {P::in("NAME", text), P::opt("COMMIT_SEMANTICS", text, Value())},
                        [](Runtime&, std::vector<Value>& a, Frame& f) {
-                           enable(f, a[0], true);
+                           enable(f, a[0], true, false);
                            return Value();
                        })
             .procedure("DISABLE",
                        {P::in("NAME", text), P::opt("FORCE", booleanType(), no),
                         P::opt("COMMIT_SEMANTICS", text, Value())},
                        [](Runtime&, std::vector<Value>& a, Frame& f) {
-                           enable(f, a[0], false);
+                           enable(f, a[0], false, a[1].isBool() && a[1].asBool());
                            return Value();
                        })
             .procedure(

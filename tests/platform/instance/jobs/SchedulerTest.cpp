@@ -80,15 +80,32 @@ TEST_F(Scheduler, PermanentJobRunsUntilStopped)
                            "WHERE r.session_id = s.sid AND r.job_name = 'SERVER'"),
               "JU");
     EXPECT_EQ(value(ju(), "SELECT state FROM all_scheduler_jobs WHERE job_name = 'SERVER'"), "RUNNING");
+    // A running job is disabled only by force; in a list, the names before it are disabled.
+    create("IDLE", "BEGIN NULL; END;", false);
+    run(ju(), "BEGIN DBMS_SCHEDULER.SET_ATTRIBUTE('IDLE', 'START_DATE', SYSDATE + 1); "
+              "DBMS_SCHEDULER.ENABLE('IDLE'); END;");
+    try {
+        run(ju(), "BEGIN DBMS_SCHEDULER.DISABLE(name => 'JU.IDLE, JU.SERVER'); END;");
+        ADD_FAILURE() << "a running job was disabled without force";
+    } catch (const EOracleError& e) {
+        EXPECT_EQ(e.Message().section('\n', 0, 0).toStdString(), "ORA-27478: job \"JU.SERVER\" is running");
+    }
+    const auto job = [&](const QString& name) {
+        return value(sys(),
+                     "SELECT state || ',' || enabled FROM dba_scheduler_jobs WHERE job_name = '" + name + "'")
+            .toStdString();
+    };
+    EXPECT_EQ(job("IDLE"), "DISABLED,FALSE");
+    EXPECT_EQ(job("SERVER"), "RUNNING,TRUE");
+    run(ju(), "BEGIN DBMS_SCHEDULER.DISABLE(name => 'JU.SERVER', force => TRUE); END;");
+    EXPECT_EQ(job("SERVER"), "RUNNING,FALSE");
     run(ju(), "BEGIN DBMS_SCHEDULER.STOP_JOB(job_name => 'JU.SERVER', force => TRUE); END;");
     EXPECT_EQ(state("SERVER"), "STOPPED");
     EXPECT_EQ(value(sys(), "SELECT COUNT(*) FROM dba_scheduler_running_jobs"), "0");
     EXPECT_EQ(value(sys(), "SELECT status FROM dba_scheduler_job_run_details WHERE job_name = 'SERVER'"),
               "STOPPED");
     run(ju(), "BEGIN DBMS_SCHEDULER.DISABLE(name => 'JU.SERVER'); COMMIT; END;");
-    EXPECT_EQ(
-        value(sys(), "SELECT state || ',' || enabled FROM dba_scheduler_jobs WHERE job_name = 'SERVER'"),
-        "DISABLED,FALSE");
+    EXPECT_EQ(job("SERVER"), "DISABLED,FALSE");
 }
 
 // The queue claims a run by locking the job's row and naming the run's session
@@ -102,16 +119,19 @@ TEST_F(Scheduler, CallsThatWaitForAClaimSeeTheRun)
     struct Case
     {
         const char* call;
+        const char* enabled; // before the claim
         int code;
         const char* job; // state, enabled, run_now afterwards
     } cases[] = {
-        {"DISABLE('JU.CLAIMED')", 0, "RUNNING,FALSE,0"},
-        {"ENABLE('JU.CLAIMED')", 0, "RUNNING,TRUE,0"},
-        {"RUN_JOB(job_name => 'JU.CLAIMED', use_current_session => FALSE)", 27478, "RUNNING,FALSE,0"},
+        {"DISABLE('JU.CLAIMED')", "TRUE", 27478, "RUNNING,TRUE,0"},
+        {"DISABLE('JU.CLAIMED', force => TRUE)", "TRUE", 0, "RUNNING,FALSE,0"},
+        {"ENABLE('JU.CLAIMED')", "FALSE", 0, "RUNNING,TRUE,0"},
+        {"RUN_JOB(job_name => 'JU.CLAIMED', use_current_session => FALSE)", "FALSE", 27478,
+         "RUNNING,FALSE,0"},
     };
     for (const Case& c : cases) {
-        run(*queue,
-            "UPDATE sys.job$ SET this_sid = USERENV('SID'), state = 'RUNNING' WHERE job_name = 'CLAIMED'");
+        run(*queue, "UPDATE sys.job$ SET this_sid = USERENV('SID'), state = 'RUNNING', enabled = '" +
+                        QString(c.enabled) + "' WHERE job_name = 'CLAIMED'");
         std::future<int> call = std::async(std::launch::async, [&] {
             return errorOf(ju(), "BEGIN DBMS_SCHEDULER." + QString(c.call) + "; END;");
         });
