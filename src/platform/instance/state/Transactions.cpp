@@ -462,20 +462,23 @@ void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
                    is->columns[i].type.sqlType() == was->columns[i].type.sqlType();
         if (!same) throw oraError(54);
         // Nor may their rows go (TRUNCATE): rows they locked are there, or they deleted them.
+        const std::string table = sqlIdent(is->storageName());
         SqliteStmt& gone =
             st->sql("SELECT 1 FROM \"x$undo\" AS l WHERE l.obj=?1 AND l.xid<>?2 AND NOT EXISTS "
                     "(SELECT 1 FROM " +
-                    sqlIdent(is->storageName()) +
+                    table +
                     " AS t WHERE t.\"_rid\"=l.rid) "
                     "AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS u WHERE u.obj=l.obj AND "
                     "u.rid=l.rid AND u.xid=l.xid AND u.op='D') "
-                    // or no row is left of a range of rows they inserted, and they deleted none of it
-                    "UNION ALL SELECT 1 FROM \"x$undo\" AS r WHERE r.obj=-?1 AND r.xid<>?2 AND NOT EXISTS "
+                    // and each row of a range they inserted is there or was deleted by them
+                    "UNION ALL SELECT 1 FROM \"x$undo\" AS r WHERE r.obj=-?1 AND r.xid<>?2 AND "
+                    "(SELECT count(*) FROM " +
+                    table +
+                    " AS t WHERE t.\"_rid\" BETWEEN r.rid AND r.img) + "
+                    "(SELECT count(DISTINCT d.rid) FROM \"x$undo\" AS d WHERE d.obj=?1 AND d.xid=r.xid AND "
+                    "d.op='D' AND d.tick>r.tick AND d.rid BETWEEN r.rid AND r.img AND NOT EXISTS "
                     "(SELECT 1 FROM " +
-                    sqlIdent(is->storageName()) +
-                    " AS t WHERE t.\"_rid\" BETWEEN r.rid AND r.img) "
-                    "AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS d WHERE d.obj=?1 AND d.xid=r.xid AND "
-                    "d.op='D' AND d.tick>r.tick AND d.rid BETWEEN r.rid AND r.img) LIMIT 1");
+                    table + " AS t WHERE t.\"_rid\"=d.rid)) < r.img-r.rid+1 LIMIT 1");
         gone.bind(1, id).bind(2, st->xid);
         const bool lost = gone.step();
         gone.reset();

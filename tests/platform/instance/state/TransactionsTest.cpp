@@ -130,6 +130,28 @@ TEST_F(Transactions, DdlGoesOnPastRowsAnotherTransactionInsertedAndDeleted)
     EXPECT_EQ(value(*s, "select count(*) from app.t"), "3");
 }
 
+// Whatever another transaction did to a table, TRUNCATE fails while it is
+// open: its rows and its undo stay as they are.
+TEST_F(Transactions, TruncateOfATableAnotherTransactionHoldsFails)
+{
+    auto s = app();
+    const char* const holds[] = {
+        "insert into app.h select level + 10, 'n' from dual connect by level <= 3;"
+        "delete from app.h where id = 12",
+        "select * from app.h where id = 1 for update",
+    };
+    for (const char* hold : holds) {
+        run(*s, "create table app.h as select * from app.t");
+        auto other = app();
+        for (const QString& statement : QString(hold).split(';'))
+            run(*other, statement);
+        EXPECT_EQ(errorOf(*s, "truncate table app.h"), 54) << hold;
+        other->rollback();
+        EXPECT_EQ(value(*s, "select count(*) from app.h"), "3") << hold;
+        run(*s, "drop table app.h");
+    }
+}
+
 TEST_F(Transactions, CascadedDeletesComeBackWithTheirParent)
 {
     auto s = app();
