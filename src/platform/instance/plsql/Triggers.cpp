@@ -194,11 +194,7 @@ Plan makePlan(Session& session, const Statement& st, const sql::OuterResolver& r
                 items += "," + v.sql;
                 p.selectTypes.push_back(v.type == SqlType::Unknown ? c->type.sqlType() : v.type);
             }
-        std::string where;
-        if (!st.currentOf.empty())
-            where = alias + "." + sqlIdent(sql::kRid) + "=" + t.bindRef(t.currentOfBind(st.currentOf));
-        else if (st.where)
-            where = t.condition(*st.where, scope);
+        const std::string where = t.dmlWhere(st.where, st.currentOf, scope, rt, st.alias);
         p.select = "SELECT " + items + " FROM " + src.fromSql + " AS " + alias + (where.empty() ? "" : " WHERE " + where);
         if (st.event == 'U') {
             std::string sets;
@@ -235,6 +231,21 @@ Plan makePlan(Session& session, const Statement& st, const sql::OuterResolver& r
         p.returnBinds = rtr.binds();
     }
     return p;
+}
+
+// The plan as the statement's queries read: the tables it reads that other
+// transactions changed through their before-images, the rows it writes chosen
+// as a query would choose them. Inside the statement's write transaction.
+Plan consistentPlan(Session& session, Compiled& c, const Statement& st, const sql::OuterResolver& resolver)
+{
+    std::optional<Plan> consistent;
+    const std::shared_ptr<Compiled> plain(std::shared_ptr<Compiled>{}, &c);
+    std::shared_ptr<void> snapshot;
+    transactionModel().readConsistent(session, plain, snapshot, [&] {
+        consistent = makePlan(session, st, resolver);
+        return plain;
+    });
+    return consistent ? std::move(*consistent) : makePlan(session, st, resolver);
 }
 
 void bindNamed(sqlite3_stmt* st, const std::vector<std::string>& names, const ora::BindSet& binds)
@@ -314,12 +325,6 @@ std::optional<std::int64_t> runWithTriggers(Runtime& rt, inst::Compiled& c, ora:
 
     Session& s = rt.session();
     rt.retainCatalog(s.catalogPtr());
-    const Plan plan = makePlan(s, *st, resolver);
-    const CatObject& table = *plan.table;
-    std::vector<std::string> columnNames;
-    for (const CatColumn& col : table.columns)
-        columnNames.push_back(col.name);
-    const size_t n = table.columns.size();
     std::set<std::string> updated;
     if (st->update)
         for (const sql::SetClause& set : st->update->sets)
@@ -327,10 +332,17 @@ std::optional<std::int64_t> runWithTriggers(Runtime& rt, inst::Compiled& c, ora:
 
     std::int64_t rows = 0;
     std::vector<ora::Row> returned;
+    Plan plan;
     withLockRetry(s, [&] {
         rows = 0;
         returned.clear();
         StatementTransaction tx(s.db(), true);
+        plan = consistentPlan(s, c, *st, resolver);
+        const CatObject& table = *plan.table;
+        std::vector<std::string> columnNames;
+        for (const CatColumn& col : table.columns)
+            columnNames.push_back(col.name);
+        const size_t n = table.columns.size();
         TriggerRow statementRow;
         statementRow.event = st->event;
         statementRow.updatedColumns = updated;

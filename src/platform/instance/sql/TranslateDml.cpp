@@ -245,27 +245,27 @@ QueryResult numberedRows(Translator& t, const Expr* where, const Translator::Res
     return t.translateQuery(q, nullptr, where);
 }
 
-// WHERE of UPDATE and DELETE. ROWNUM limits, and a table read through the
-// before-images of other transactions' rows, go through a key subquery: the rows
-// are chosen as a query would choose them.
-std::string dmlWhere(Translator& t, const Expr* where, const std::string& currentOf, Scope& scope,
-                     const Translator::ResolvedTable& rt, const std::string& alias)
+} // namespace
+
+// ROWNUM limits, and a table read through the before-images of other
+// transactions' rows, go through a key subquery: the rows are chosen as a query
+// would choose them.
+std::string Translator::dmlWhere(const Expr* where, const std::string& currentOf, Scope& scope,
+                                 const ResolvedTable& rt, const std::string& alias)
 {
     if (!currentOf.empty()) {
-        auto bind = t.currentOfBind(currentOf);
-        return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + "=" + t.bindRef(bind);
+        auto bind = currentOfBind(currentOf);
+        return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + "=" + bindRef(bind);
     }
-    const bool beforeImages = t.tableSql(*rt.db, *rt.object) != t.writtenTableSql(*rt.db, *rt.object);
+    const bool beforeImages = tableSql(*rt.db, *rt.object) != writtenTableSql(*rt.db, *rt.object);
     if (!beforeImages) {
         if (!where) return {};
-        if (!mentionsRownum(*where)) return t.expr(*where, scope).sql;
+        if (!mentionsRownum(*where)) return expr(*where, scope).sql;
     }
-    const QueryResult r = numberedRows(t, where, rt, alias, false);
-    const std::string keys = beforeImages ? t.chosenRowKeys(*rt.db, *rt.object, r.sql) : r.sql;
+    const QueryResult r = numberedRows(*this, where, rt, alias, false);
+    const std::string keys = beforeImages ? chosenRowKeys(*rt.db, *rt.object, r.sql) : r.sql;
     return sqlIdent(scope.sources[0].sqlAlias) + "." + sqlIdent(kRid) + " IN (" + keys + ")";
 }
-
-} // namespace
 
 Translated Translator::translateUpdate(const UpdateStmt& s)
 {
@@ -321,7 +321,7 @@ Translated Translator::translateUpdate(const UpdateStmt& s)
     // The numbered keys already hold the rows the WHERE chooses.
     std::string where = numberedJoin;
     if (numberedJoin.empty() || !s.currentOf.empty()) {
-        const std::string chosen = dmlWhere(*this, s.where.get(), s.currentOf, scope, rt, s.alias);
+        const std::string chosen = dmlWhere(s.where.get(), s.currentOf, scope, rt, s.alias);
         where = where.empty() ? chosen : where + " AND " + chosen;
     }
     if (!where.empty()) sql += " WHERE " + where;
@@ -345,7 +345,7 @@ Translated Translator::translateDelete(const DeleteStmt& s)
     Scope scope;
     scope.sources.push_back(targetSource(*this, rt, s.alias, false));
     std::string sql = "DELETE FROM " + writtenTableSql(*rt.db, table) + " AS " + sqlIdent(scope.sources[0].sqlAlias);
-    const std::string where = dmlWhere(*this, s.where.get(), s.currentOf, scope, rt, s.alias);
+    const std::string where = dmlWhere(s.where.get(), s.currentOf, scope, rt, s.alias);
     if (!where.empty()) sql += " WHERE " + where;
     translateReturning(*this, out_, s.returning, rt, sql);
     out_.steps.push_back(sql);

@@ -219,6 +219,10 @@ public:
     {
         return env_.chosenRowKeys(db, table, keys);
     }
+    // The WHERE of UPDATE and DELETE on the target (scope.sources[0], `rt` with
+    // its alias): the rows a query would choose, WHERE CURRENT OF the cursor's row.
+    std::string dmlWhere(const Expr* where, const std::string& currentOf, Scope& scope, const ResolvedTable& rt,
+                         const std::string& alias);
 
     // The bind of a RETURNING / SELECT INTO target (a bind, or a PL/SQL name).
     std::string intoBind(const Expr& target);

@@ -78,70 +78,95 @@ TEST_F(Isolation, PlsqlQueriesReadOnlyCommittedData)
 }
 
 // DML reads the tables it does not write as queries do: another session's
-// uncommitted rows are neither copied nor matched.
+// uncommitted rows are neither copied nor matched. So does DML through a row
+// trigger, which the PL/SQL layer runs row by row.
 TEST_F(Isolation, DmlReadsOnlyCommittedDataOfTheTablesItReads)
 {
     auto writer = app();
     auto reader = app();
-    run(*reader, "create table app.copy (id number, v varchar2(10))");
-    run(*writer, "update app.t set v = 'new' where id = 1");
-    run(*writer, "insert into app.t values (4, 'four')");
+    const char* const ways[] = {
+        "",
+        "create trigger app.copy_row before insert or update or delete on app.copy for each row "
+        "begin null; end;",
+    };
+    for (const char* way : ways) {
+        run(*reader, "create table app.copy (id number, v varchar2(10))");
+        if (*way) run(*reader, way);
+        run(*writer, "update app.t set v = 'new' where id = 1");
+        run(*writer, "insert into app.t values (4, 'four')");
 
-    run(*reader, "insert into app.copy select id, v from app.t");
-    EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1one,2two,3three");
-    run(*reader, "update app.copy set v = (select v from app.t where id = 1) where id = 2");
-    EXPECT_EQ(value(*reader, "select v from app.copy where id = 2"), "one");
-    run(*reader, "delete from app.copy where id in (select id from app.t where v in ('new', 'four'))");
-    EXPECT_EQ(value(*reader, "select count(*) from app.copy"), "3");
-    reader->rollback();
-    run(*reader, "begin insert into app.copy select id, v from app.t; end;");
-    EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1one,2two,3three");
-    reader->rollback();
+        run(*reader, "insert into app.copy select id, v from app.t");
+        EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1one,2two,3three") << way;
+        run(*reader, "update app.copy set v = (select v from app.t where id = 1) where id = 2");
+        EXPECT_EQ(value(*reader, "select v from app.copy where id = 2"), "one") << way;
+        run(*reader, "update app.copy set v = 'changed' where id in (select id from app.t where v = 'new')");
+        EXPECT_EQ(value(*reader, "select count(*) from app.copy where v = 'changed'"), "0") << way;
+        run(*reader, "delete from app.copy where id in (select id from app.t where v in ('new', 'four'))");
+        EXPECT_EQ(value(*reader, "select count(*) from app.copy"), "3") << way;
+        reader->rollback();
+        run(*reader, "begin insert into app.copy select id, v from app.t; end;");
+        EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1one,2two,3three") << way;
+        reader->rollback();
 
-    writer->commit();
-    run(*reader, "insert into app.copy select id, v from app.t");
-    EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1new,2two,3three,4four");
+        writer->commit();
+        run(*reader, "insert into app.copy select id, v from app.t");
+        EXPECT_EQ(ids(*reader, "select id || v from app.copy order by id"), "1new,2two,3three,4four") << way;
+        // The next way starts from the same rows.
+        run(*writer, "update app.t set v = 'one' where id = 1");
+        run(*writer, "delete from app.t where id = 4");
+        writer->commit();
+        run(*reader, "drop table app.copy");
+    }
 }
 
 // UPDATE and DELETE choose their rows as a query would read them: a row another
 // transaction changed away from the condition, or deleted, is waited for, and changed
 // when that transaction rolls back; a row it changed to match, or inserted, is not chosen.
+// So do they through a row trigger, which the PL/SQL layer runs row by row.
 TEST_F(Isolation, UpdateAndDeleteChooseTheRowsAQueryWouldRead)
 {
     auto writer = app();
     auto s = app();
-    // Rows the writer holds and the statement chooses: it waits, then writes them.
-    const struct
-    {
-        const char* change;
-        const char* statement;
-        const char* after;
-    } waited[] = {
-        {"update app.t set v = 'moved' where id = 1", "update app.t set v = 'seen' where v = 'one'",
-         "1seen,2two,3three"},
-        {"delete from app.t where id = 3", "update app.t set v = 'kept' where v = 'three'", "1one,2two,3kept"},
+    const char* const ways[] = {
+        "",
+        "create trigger app.t_row before update or delete on app.t for each row begin null; end;",
     };
-    for (const auto& w : waited) {
-        run(*writer, w.change);
-        std::future<int> statement = inThread(*s, w.statement);
-        ASSERT_TRUE(waitsForLock(s->info().sid)) << w.statement;
+    for (const char* way : ways) {
+        if (*way) run(*s, way);
+        // Rows the writer holds and the statement chooses: it waits, then writes them.
+        const struct
+        {
+            const char* change;
+            const char* statement;
+            const char* after;
+        } waited[] = {
+            {"update app.t set v = 'moved' where id = 1", "update app.t set v = 'seen' where v = 'one'",
+             "1seen,2two,3three"},
+            {"delete from app.t where id = 3", "update app.t set v = 'kept' where v = 'three'",
+             "1one,2two,3kept"},
+        };
+        for (const auto& w : waited) {
+            run(*writer, w.change);
+            std::future<int> statement = inThread(*s, w.statement);
+            ASSERT_TRUE(waitsForLock(s->info().sid)) << w.statement << " " << way;
+            writer->rollback();
+            EXPECT_EQ(statement.get(), 0) << w.statement << " " << way;
+            EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), w.after) << w.statement << " " << way;
+            s->rollback();
+        }
+
+        run(*writer, "update app.t set v = 'one' where id = 2");
+        run(*writer, "insert into app.t values (4, 'one')");
+        std::future<int> remove = inThread(*s, "delete from app.t where v = 'one'");
+        if (remove.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            writer->rollback();
+            FAIL() << "the delete waited for rows it does not see" << way;
+        }
+        EXPECT_EQ(remove.get(), 0) << way;
+        EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "2two,3three") << way;
         writer->rollback();
-        EXPECT_EQ(statement.get(), 0) << w.statement;
-        EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), w.after) << w.statement;
         s->rollback();
     }
-
-    run(*writer, "update app.t set v = 'one' where id = 2");
-    run(*writer, "insert into app.t values (4, 'one')");
-    std::future<int> remove = inThread(*s, "delete from app.t where v = 'one'");
-    if (remove.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        writer->rollback();
-        FAIL() << "the delete waited for rows it does not see";
-    }
-    EXPECT_EQ(remove.get(), 0);
-    EXPECT_EQ(ids(*s, "select id || v from app.t order by id"), "2two,3three");
-    writer->rollback();
-    s->rollback();
 }
 
 TEST_F(Isolation, RolledBackChangesWereNeverSeen)
