@@ -437,6 +437,22 @@ void StateLayer::retryScope(Session& session, bool enter)
     if (enter && st->retryDepth == 1) st->lockDeadline.reset();
 }
 
+namespace {
+
+// Whether the table had a row before the running DDL began: a connection of
+// its own reads the database as last committed, without the DDL's open write.
+bool hadRowsBeforeDdl(sqlite3* db, const std::string& table)
+{
+    const char* path = sqlite3_db_filename(db, "main");
+    if (!path || !*path) return false;
+    SqliteDb committed(path);
+    sqlite3_busy_timeout(committed.handle(), 30000);
+    SqliteStmt any(committed.handle(), "SELECT 1 FROM " + table + " LIMIT 1");
+    return any.step();
+}
+
+} // namespace
+
 void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
                                  const std::function<CatalogPtr()>& after)
 {
@@ -483,6 +499,12 @@ void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
         const bool lost = gone.step();
         gone.reset();
         if (lost) throw oraError(54);
+        // Rows none of their records covers (they only deleted rows or locked the
+        // table) go with a TRUNCATE too: the table is empty now and had rows before.
+        SqliteStmt& any = st->sql("SELECT 1 FROM " + table + " LIMIT 1");
+        const bool empty = !any.step();
+        any.reset();
+        if (empty && hadRowsBeforeDdl(st->db(), table)) throw oraError(54);
     }
 }
 

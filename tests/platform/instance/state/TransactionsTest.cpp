@@ -128,6 +128,11 @@ TEST_F(Transactions, DdlGoesOnPastRowsAnotherTransactionInsertedAndDeleted)
     EXPECT_EQ(errorOf(*s, "truncate table app.t"), 54);
     other->rollback();
     EXPECT_EQ(value(*s, "select count(*) from app.t"), "3");
+    // Nor for a table it emptied.
+    run(*other, "delete from app.t");
+    EXPECT_EQ(errorOf(*s, "create table app.y (a number)"), 0);
+    other->rollback();
+    EXPECT_EQ(value(*s, "select count(*) from app.t"), "3");
 }
 
 // Whatever another transaction did to a table, TRUNCATE fails while it is
@@ -139,6 +144,9 @@ TEST_F(Transactions, TruncateOfATableAnotherTransactionHoldsFails)
         "insert into app.h select level + 10, 'n' from dual connect by level <= 3;"
         "delete from app.h where id = 12",
         "select * from app.h where id = 1 for update",
+        "delete from app.h where id = 1",
+        "lock table app.h in exclusive mode",
+        "update app.h set v = 'none' where id = 99",
     };
     for (const char* hold : holds) {
         run(*s, "create table app.h as select * from app.t");
