@@ -6,6 +6,7 @@
 #include "engine/FaultInjection.h"
 #include "engine/Session.h"
 #include "engine/TransactionModel.h"
+#include "engine/WriteHold.h"
 #include "packages/Damage.h"
 #include "plsql/PlsqlEngine.h"
 #include "sql/Lexer.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace inst {
@@ -102,7 +104,7 @@ public:
     int fetch(int maxRows, std::vector<ora::Row>& out) override;
     std::int64_t rowsProcessed() const override;
     bool compiledWithErrors() const override { return compiledWithErrors_; }
-    void close() override { cursor_.reset(); }
+    void close() override;
 
 private:
     std::shared_ptr<ConnectionState> state_;
@@ -127,6 +129,20 @@ struct ConnectionState
     }
 };
 
+// The client's use of its session's connection: the write the session holds
+// is ended by other threads only between uses.
+class ClientUse
+{
+public:
+    explicit ClientUse(const ConnectionState& state)
+    {
+        if (state.session) use_.emplace(state.session->writeHold());
+    }
+
+private:
+    std::optional<WriteHold::Use> use_;
+};
+
 EmbeddedStatement::EmbeddedStatement(std::shared_ptr<ConnectionState> state, QString sql)
     : state_(std::move(state)), text_(sql.toStdString()), shape_(shapeOf(text_))
 {
@@ -135,6 +151,7 @@ EmbeddedStatement::EmbeddedStatement(std::shared_ptr<ConnectionState> state, QSt
 
 EmbeddedStatement::~EmbeddedStatement()
 {
+    ClientUse use(*state_);
     cursor_.reset();
     state_->statements.erase(this);
 }
@@ -144,12 +161,19 @@ void EmbeddedStatement::execute(ora::BindSet& binds)
     cursor_.reset();
     rows_ = 0;
     compiledWithErrors_ = false;
+    ClientUse use(*state_);
     guarded(text_, [&] {
         ExecResult r = executeStatement(state_->live(), text_, binds);
         cursor_ = std::move(r.cursor);
         rows_ = r.rowsProcessed;
         compiledWithErrors_ = r.compiledWithErrors;
     });
+}
+
+void EmbeddedStatement::close()
+{
+    ClientUse use(*state_);
+    cursor_.reset();
 }
 
 const std::vector<ora::ColumnInfo>& EmbeddedStatement::columns() const
@@ -160,6 +184,7 @@ const std::vector<ora::ColumnInfo>& EmbeddedStatement::columns() const
 int EmbeddedStatement::fetch(int maxRows, std::vector<ora::Row>& out)
 {
     if (!cursor_) return 0;
+    ClientUse use(*state_);
     return guarded(text_, [&] { return cursor_->fetch(maxRows, out); });
 }
 
@@ -185,18 +210,22 @@ public:
     }
     void commit() override
     {
+        ClientUse use(*state_);
         guarded("", [&] { state_->live().commitTransaction(); });
     }
     void rollback() override
     {
+        ClientUse use(*state_);
         guarded("", [&] { state_->live().rollbackTransaction(); });
     }
     void savepoint(const QString& name) override
     {
+        ClientUse use(*state_);
         guarded("", [&] { state_->live().savepoint(name.toUpper().toStdString()); });
     }
     void rollbackToSavepoint(const QString& name) override
     {
+        ClientUse use(*state_);
         guarded("", [&] { state_->live().rollbackToSavepoint(name.toUpper().toStdString()); });
     }
     bool inTransaction() const override { return state_->session && state_->session->inTransaction(); }
@@ -224,6 +253,7 @@ public:
             st->close();
         Session& s = *state_->session;
         try {
+            ClientUse use(*state_);
             if (s.inTransaction()) s.rollbackTransaction();
             transactionModel().sessionEnded(s);
         } catch (const OraError&) {

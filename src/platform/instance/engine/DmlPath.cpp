@@ -5,6 +5,7 @@
 #include "Session.h"
 #include "TransactionModel.h"
 #include "Values.h"
+#include "WriteHold.h"
 #include "storage/Sqlite.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ std::int64_t runDmlOnce(Session& session, Compiled& plain, ora::BindSet& binds, 
     std::vector<ora::Row> returned;
     std::shared_ptr<Compiled> consistent;
     try {
-        StatementTransaction tx(session.db(), true);
+        StatementTransaction tx(session.db(), true, &session.writeHold());
         consistent = readingConsistently(session, plain, retranslate);
         Compiled& c = *consistent;
         ora::BindSet marked;

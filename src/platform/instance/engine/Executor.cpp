@@ -8,6 +8,7 @@
 #include "SessionEvents.h"
 #include "TransactionModel.h"
 #include "Values.h"
+#include "WriteHold.h"
 #include "ddl/Ddl.h"
 #include "storage/Sqlite.h"
 
@@ -287,6 +288,38 @@ private:
     bool held_ = false;
 };
 
+// How a call of the statement treats the write its session may hold: DML that
+// takes no sequence number holds; transaction control works inside the hold or
+// ends it; the rest may run long or wait, and lets the others write first.
+WriteHold::Call holdOf(const Compiled& c)
+{
+    if (c.kind == ora::StatementKind::Transaction) return WriteHold::Call::Keeps;
+    const bool local = !c.tr.targetDb || !c.tr.targetDb->remote;
+    if (c.kind == ora::StatementKind::Dml && c.ast->kind != sql::StmtKind::LockTable && !c.tr.usesSequence && local)
+        return WriteHold::Call::Holds;
+    return WriteHold::Call::Ends;
+}
+
+// The call's part in the session's write hold.
+class CallHold
+{
+public:
+    explicit CallHold(Session& session) : hold_(session.writeHold()) {}
+    ~CallHold()
+    {
+        if (begun_) hold_.callEnds();
+    }
+    void begin(const Compiled& c)
+    {
+        hold_.callBegins(holdOf(c));
+        begun_ = true;
+    }
+
+private:
+    WriteHold& hold_;
+    bool begun_ = false;
+};
+
 // A query that only reads, or a DML statement: it can begin on the call's snapshot.
 bool beginsOnCallSnapshot(const Compiled& c)
 {
@@ -301,6 +334,7 @@ ExecResult executeStatement(Session& session, const std::string& text, ora::Bind
     SessionEvents& events = sessionEvents();
     std::shared_ptr<Compiled> c;
     CallSnapshot snapshot(session);
+    CallHold hold(session);
     try {
         snapshot.hold();
         events.callStarted(session, text);
@@ -309,6 +343,7 @@ ExecResult executeStatement(Session& session, const std::string& text, ora::Bind
         const std::uint64_t misses = session.compileMisses();
         c = session.compile(text);
         trace.parsed(*c, session.compileMisses() != misses);
+        hold.begin(*c);
         if (!beginsOnCallSnapshot(*c)) snapshot.release();
         ExecResult r = runCompiled(session, c, binds);
         snapshot.release();

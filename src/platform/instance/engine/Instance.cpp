@@ -7,6 +7,7 @@
 #include "storage/InstanceRoot.h"
 #include "state/StateLayer.h"
 #include "storage/Sqlite.h"
+#include "WriteHold.h"
 
 #include <QFileInfo>
 
@@ -73,7 +74,7 @@ sqlite3* Instance::openConnection(const std::string& path)
         throw OraError(1034, "ORA-01034: ORACLE not available (" + msg + ")");
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 30000);
+    waitWhenBusy(db, 30000);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
                  "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000; "

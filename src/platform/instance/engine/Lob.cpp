@@ -2,6 +2,8 @@
 
 #include "DmlPath.h"
 #include "OraError.h"
+#include "Session.h"
+#include "WriteHold.h"
 
 namespace inst {
 
@@ -31,6 +33,7 @@ void RowLob::writeText(const QString& text)
 {
     auto s = session_.lock();
     if (!s || !*s) throw oraError(1012);
+    WriteHold::Use use((**s).writeHold());
     writeLob(**s, target_, ora::Value(text));
     ValueLob::writeText(text);
 }
@@ -39,6 +42,7 @@ void RowLob::writeBytes(const QByteArray& bytes)
 {
     auto s = session_.lock();
     if (!s || !*s) throw oraError(1012);
+    WriteHold::Use use((**s).writeHold());
     writeLob(**s, target_, ora::Value(bytes));
     ValueLob::writeBytes(bytes);
 }

@@ -8,6 +8,7 @@
 #include "SessionEvents.h"
 #include "SessionRegistry.h"
 #include "TransactionModel.h"
+#include "WriteHold.h"
 #include "ddl/ObjectDdl.h"
 #include "ddl/StorageDdl.h"
 #include "OraError.h"
@@ -56,7 +57,8 @@ struct Session::LinkState
 };
 
 Session::Session(std::shared_ptr<Instance> instance, sqlite3* db)
-    : instance_(std::move(instance)), db_(db), self_(std::make_shared<Session*>(this))
+    : instance_(std::move(instance)), db_(db), writeHold_(std::make_unique<WriteHold>(db)),
+      self_(std::make_shared<Session*>(this))
 {
     fn::registerFunctions(db_, this);
     registerEngineFunctions(db_, this);
@@ -78,6 +80,10 @@ Session::Session(std::shared_ptr<Instance> instance, sqlite3* db)
 
 Session::~Session()
 {
+    {
+        WriteHold::Use use(*writeHold_);
+        writeHold_->end(false);
+    }
     if (registered_) sessionEvents().sessionClosing(*this);
     *self_ = nullptr;
     if (registered_) SessionRegistry::instance().remove(instance_->databasePath(), userId_);
@@ -85,6 +91,7 @@ Session::~Session()
     releaseCallSnapshot();
     versionStmt_.reset();
     links_.clear();
+    writeHold_.reset();
     sqlite3_close_v2(db_);
 }
 
@@ -343,7 +350,7 @@ sql::DbContext& Session::link(const sql::DbContext& from, const std::string& nam
     state->key = key;
     state->remote = Instance::open(alias);
     state->conn = SqliteDb(state->remote->databasePath());
-    sqlite3_busy_timeout(state->conn.handle(), 30000);
+    waitWhenBusy(state->conn.handle(), 30000);
     state->catalog = state->remote->catalog(state->conn.handle(), readCatalogVersion(state->conn.handle()));
     const CatUser* u = state->catalog->user(l->link.user);
     const std::string password = unsealSecret(instance_->folder(), l->link.passwordSealed);
@@ -377,6 +384,7 @@ sql::DbContext& Session::link(const sql::DbContext& from, const std::string& nam
 
 double Session::nextval(ObjId sequence)
 {
+    writeHold_->sequenceUsed();
     SqliteStmt sel(db_, "SELECT \"HIGHWATER\",\"INCREMENT$\",\"MINVALUE\",\"MAXVALUE\",\"CYCLE#\" FROM \"SYS.SEQ$\" "
                         "WHERE \"OBJ#\"=?1");
     sel.bind(1, sequence);
@@ -414,6 +422,7 @@ double Session::currval(ObjId sequence)
 void Session::commitTransaction()
 {
     transactionModel().commit(*this);
+    writeHold_->end(true);
     inTransaction_ = false;
     savepoints_.clear();
     rollbackSegment_.clear();
@@ -422,6 +431,7 @@ void Session::commitTransaction()
 void Session::rollbackTransaction()
 {
     transactionModel().rollback(*this);
+    writeHold_->end(false);
     inTransaction_ = false;
     savepoints_.clear();
     rollbackSegment_.clear();
@@ -466,7 +476,9 @@ void Session::rollbackToSavepoint(const std::string& name)
 void Session::interrupt()
 {
     sessionEvents().interrupted(*this);
-    sqlite3_interrupt(db_);
+    // SQLite would roll back the whole held transaction: a held write sees
+    // the break in its capture triggers and ends alone.
+    if (!writeHold_->held()) sqlite3_interrupt(db_);
 }
 
 void Session::injectFault(int code, int count)

@@ -25,6 +25,7 @@ namespace inst {
 
 struct Compiled;
 class SqliteStmt;
+class WriteHold;
 
 struct LogonRequest
 {
@@ -53,6 +54,8 @@ public:
     std::weak_ptr<Session*> handle() const { return self_; }
     std::shared_ptr<Instance> instancePtr() const { return instance_; }
     sqlite3* db() const { return db_; }
+    // Whether and how the session's DML calls share one SQLite write transaction.
+    WriteHold& writeHold() { return *writeHold_; }
 
     std::int64_t userId() const { return userId_; }
     const std::string& userName() const { return userName_; }
@@ -169,6 +172,7 @@ private:
 
     std::shared_ptr<Instance> instance_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<WriteHold> writeHold_;
     std::int64_t userId_ = 0;
     std::string userName_;
     std::string logonName_;

@@ -1,6 +1,7 @@
 #include "TransactionModel.h"
 
 #include "OpenCursors.h"
+#include "WriteHold.h"
 #include "ddl/Artifacts.h"
 #include "storage/Sqlite.h"
 
@@ -45,24 +46,31 @@ TransactionModel& transactionModel()
     return *modelSlot();
 }
 
-DurableCommit::DurableCommit(sqlite3* db) : db_(db)
-{
-    // SQLite takes the setting only outside a transaction.
-    if (!sqlite3_get_autocommit(db_)) return;
-    set_ = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+DurableCommit::DurableCommit(sqlite3* db) : db_(db), outermost_(sqlite3_get_autocommit(db) != 0) {}
 
 DurableCommit::~DurableCommit()
 {
-    if (set_) sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (outermost_ && sqlite3_get_autocommit(db_)) syncWal(db_);
 }
 
-StatementTransaction::StatementTransaction(sqlite3* db, bool write) : db_(db)
+StatementTransaction::StatementTransaction(sqlite3* db, bool write, WriteHold* hold) : db_(db)
 {
-    if (!sqlite3_get_autocommit(db_)) {
+    if (!hold) hold = WriteHold::of(db_);
+    if (hold) hold->lost();
+    if (write && hold && hold->wantsHold() && sqlite3_get_autocommit(db_)) {
+        beginWriteTransaction(db_);
+        hold->began();
+    }
+    if (hold && hold->held()) {
+        const int rc = hold->openStatement();
+        if (rc == SQLITE_BUSY) return; // a write statement of the connection is running
+        if (rc != SQLITE_OK) throwSqliteError(db_, rc);
+        hold_ = hold;
+        nested_ = true;
+    } else if (!sqlite3_get_autocommit(db_)) {
         savepoint_ = "st" + std::to_string(++savepointCounter);
         const int rc = sqlite3_exec(db_, ("SAVEPOINT " + savepoint_).c_str(), nullptr, nullptr, nullptr);
-        if (rc == SQLITE_BUSY) return; // a write statement of the connection is running
+        if (rc == SQLITE_BUSY) return;
         if (rc != SQLITE_OK) throwSqliteError(db_, rc);
         nested_ = true;
     } else {
@@ -78,7 +86,9 @@ StatementTransaction::~StatementTransaction()
 {
     if (!open_) return;
     forgetDeferredChecks(db_);
-    if (nested_) {
+    if (hold_) {
+        hold_->rollBackStatement();
+    } else if (nested_) {
         const std::string sql = "ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_;
         sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
     } else if (!sqlite3_get_autocommit(db_)) {
@@ -90,7 +100,10 @@ void StatementTransaction::commit()
 {
     if (!open_) return;
     runDeferredChecks(db_);
-    SqliteDb::execOn(db_, nested_ ? "RELEASE " + savepoint_ : std::string("COMMIT"));
+    if (hold_)
+        hold_->releaseStatement();
+    else
+        SqliteDb::execOn(db_, nested_ ? "RELEASE " + savepoint_ : std::string("COMMIT"));
     open_ = false;
 }
 

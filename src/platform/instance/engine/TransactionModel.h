@@ -15,6 +15,7 @@ struct sqlite3;
 namespace inst {
 
 class Session;
+class WriteHold;
 struct Compiled;
 namespace sql {
 struct DbContext;
@@ -38,7 +39,8 @@ struct WriteInfo
 };
 
 // The Oracle transaction model behind the sessions. Every statement is one short
-// SQLite transaction; what makes several statements one Oracle transaction
+// SQLite transaction, or a savepoint of the write a session holds across its
+// DML calls (WriteHold); what makes several statements one Oracle transaction
 // (undo, row and table locks, waits, read consistency) plugs in here. The
 // default model keeps the transaction state of the session only.
 class TransactionModel
@@ -157,17 +159,19 @@ public:
 
 private:
     sqlite3* db_;
-    bool set_ = false;
+    bool outermost_ = false;
 };
 
 // One client statement as one SQLite transaction: BEGIN IMMEDIATE for writes
 // (a savepoint when a transaction is already open), rolled back unless committed.
 // Inside a write statement that is still running (a function it calls runs SQL)
 // SQLite opens no savepoint: the inner statement is part of the outer one.
+// A write of a call that may hold (WriteHold) begins the held transaction and
+// runs in a savepoint of it.
 class StatementTransaction
 {
 public:
-    StatementTransaction(sqlite3* db, bool write);
+    StatementTransaction(sqlite3* db, bool write, WriteHold* hold = nullptr);
     ~StatementTransaction();
     StatementTransaction(const StatementTransaction&) = delete;
     StatementTransaction& operator=(const StatementTransaction&) = delete;
@@ -178,6 +182,7 @@ private:
     bool nested_ = false;
     bool open_ = false;
     std::string savepoint_;
+    WriteHold* hold_ = nullptr; // the hold this statement runs inside
 };
 
 } // namespace inst

@@ -34,6 +34,12 @@ void registerFunctions(sqlite3* db, SessionState* st)
         db, "eng_tx_on", 0, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value**) {
             const SessionState* s = stateArg(ctx);
+            // A break ends the write here (a held write is not interrupted).
+            if (s->breakRequested && s->inWrite) {
+                const std::string text = oraError(1013).text();
+                sqlite3_result_error(ctx, text.c_str(), int(text.size()));
+                return;
+            }
             sqlite3_result_int(ctx, s->xid != 0 && s->inWrite);
         },
         nullptr, nullptr);

@@ -6,6 +6,7 @@
 #include "engine/Clock.h"
 #include "engine/Instance.h"
 #include "engine/TransactionModel.h"
+#include "engine/WriteHold.h"
 
 #include <chrono>
 #include <sqlite3.h>
@@ -227,7 +228,7 @@ void Publisher::openConnection()
 {
     if (db_) return;
     db_ = Instance::openConnection(path_);
-    sqlite3_busy_timeout(db_, 2000);
+    waitWhenBusy(db_, 2000);
     sql_ = std::make_unique<StmtCache>(db_);
 }
 

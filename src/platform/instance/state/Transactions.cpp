@@ -5,6 +5,7 @@
 #include "Undo.h"
 #include "engine/Clock.h"
 #include "engine/Session.h"
+#include "engine/WriteHold.h"
 #include "sql/Translator.h"
 
 #include <algorithm>
@@ -415,7 +416,9 @@ bool StateLayer::waitAfterConflict(Session& session, const OraError& e)
         st->conflict.reset();
         return false;
     }
-    // Inside an outer SQLite transaction nobody may wait: the outer statement does.
+    // Inside an outer SQLite transaction nobody may wait: the outer statement
+    // does. A write held between statements lets the others write first.
+    if (!sqlite3_get_autocommit(session.db())) session.writeHold().end(false);
     if (!sqlite3_get_autocommit(session.db())) return false;
     const Conflict c = *st->conflict;
     st->conflict.reset();

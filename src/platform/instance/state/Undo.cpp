@@ -118,11 +118,14 @@ std::string keyConflict(const char* row, const KeyDef& k, const std::string& whe
            inserted(obj, k.storage, inRange("u", obj, "t.\"_rid\""), cond + "1" + same);
 }
 
+// A NULL key value reserves nothing: the NOT NULL of the record's key skips it.
+// (An INSERT ... SELECT after the reads of x$keylock above it would copy its
+// row through a temporary table.)
 std::string reserveKey(const char* row, const KeyDef& k, const std::string& when)
 {
-    return "INSERT OR IGNORE INTO \"x$keylock\"(obj,kh,xid,tick) SELECT " + std::to_string(k.table) + ",h," +
-           kMe + ",eng_tx_tick() FROM (SELECT " + keyHash(row, k) + " AS h) WHERE h IS NOT NULL" +
-           (when.empty() ? "" : " AND " + when) + ";";
+    const std::string hash = when.empty() ? keyHash(row, k) : "CASE WHEN " + when + " THEN " + keyHash(row, k) + " END";
+    return "INSERT OR IGNORE INTO \"x$keylock\"(obj,kh,xid,tick) VALUES (" + std::to_string(k.table) + "," + hash +
+           "," + kMe + ",eng_tx_tick());";
 }
 
 // Another transaction has a record of the row: it holds the row's lock.

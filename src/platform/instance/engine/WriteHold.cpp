@@ -1,0 +1,278 @@
+#include "WriteHold.h"
+
+#include "storage/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace inst {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A call that begins this soon after the client's last one continues a run of calls.
+constexpr auto kFollowsWithin = std::chrono::microseconds(100);
+// A client that pauses this long lets the others write.
+constexpr auto kIdleEnd = std::chrono::milliseconds(2);
+// A run of calls lets the others write this often.
+constexpr auto kLongestHold = std::chrono::milliseconds(20);
+
+Clock::rep ticksNow()
+{
+    return Clock::now().time_since_epoch().count();
+}
+
+} // namespace
+
+// The holds of the process and the thread that ends those whose client paused.
+class HoldKeeper
+{
+public:
+    static HoldKeeper& instance()
+    {
+        // Never destroyed: sessions may end during the process's exit.
+        static HoldKeeper* keeper = new HoldKeeper;
+        return *keeper;
+    }
+
+    std::mutex mutex;
+    std::vector<WriteHold*> holds;
+    std::atomic<int> held{0};
+
+    void holdBegan()
+    {
+        std::lock_guard lock(mutex);
+        if (!running_) std::thread([this] { run(); }).detach();
+        running_ = true;
+        wake_.notify_all();
+    }
+
+    // Ends the holds whose owners are between uses (`except` aside); asks the others.
+    void endIdle(const WriteHold* except)
+    {
+        std::lock_guard lock(mutex);
+        for (WriteHold* h : holds) {
+            if (h == except || !h->held_) continue;
+            if (!tryEnd(*h)) h->yieldWanted_ = true;
+        }
+    }
+
+private:
+    static bool tryEnd(WriteHold& h)
+    {
+        // The owner's own thread may get here inside one of its uses: between
+        // statements the hold can end there too (its call waits for this).
+        std::unique_lock use(h.use_, std::try_to_lock);
+        return use && h.end(false);
+    }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            Clock::time_point next = Clock::time_point::max();
+            for (WriteHold* h : holds) {
+                if (!h->held_) continue;
+                const Clock::time_point idleAt = Clock::time_point(Clock::duration(h->lastUse_.load())) + kIdleEnd;
+                if (idleAt <= now && tryEnd(*h)) continue;
+                next = std::min(next, std::max(idleAt, now + kIdleEnd / 4));
+            }
+            if (next == Clock::time_point::max())
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, next);
+        }
+    }
+
+    std::condition_variable wake_;
+    bool running_ = false;
+};
+
+WriteHold::WriteHold(sqlite3* db) : db_(db)
+{
+    lastUse_ = ticksNow();
+    HoldKeeper& keeper = HoldKeeper::instance();
+    std::lock_guard lock(keeper.mutex);
+    keeper.holds.push_back(this);
+}
+
+WriteHold::~WriteHold()
+{
+    HoldKeeper& keeper = HoldKeeper::instance();
+    {
+        std::lock_guard use(use_);
+        statements_ = 0;
+        end(false);
+        for (sqlite3_stmt* st : {savepoint_, release_, rollbackTo_})
+            sqlite3_finalize(st);
+    }
+    std::lock_guard lock(keeper.mutex);
+    keeper.holds.erase(std::remove(keeper.holds.begin(), keeper.holds.end(), this), keeper.holds.end());
+}
+
+WriteHold* WriteHold::of(sqlite3* db)
+{
+    HoldKeeper& keeper = HoldKeeper::instance();
+    if (keeper.held.load() == 0) return nullptr;
+    std::lock_guard lock(keeper.mutex);
+    for (WriteHold* h : keeper.holds)
+        if (h->db_ == db) return h;
+    return nullptr;
+}
+
+WriteHold::Use::Use(WriteHold& hold) : hold_(hold)
+{
+    hold_.use_.lock();
+    if (hold_.uses_++ > 0) return;
+    hold_.follows_ = ticksNow() - hold_.lastUse_.load() < Clock::duration(kFollowsWithin).count();
+    if (hold_.held_ && hold_.yieldWanted_) hold_.end(false);
+    // Another session of the process makes a call: what idle sessions hold is
+    // theirs to see and to wait for.
+    HoldKeeper& keeper = HoldKeeper::instance();
+    if (keeper.held.load() > (hold_.held_ ? 1 : 0)) keeper.endIdle(&hold_);
+}
+
+WriteHold::Use::~Use()
+{
+    if (--hold_.uses_ == 0) {
+        const Clock::rep now = ticksNow();
+        hold_.lastUse_ = now;
+        if (hold_.held_ && (hold_.yieldWanted_ || Clock::duration(now) - hold_.since_ >= kLongestHold))
+            hold_.end(false);
+    }
+    hold_.use_.unlock();
+}
+
+void WriteHold::callBegins(Call call)
+{
+    if (calls_++ > 0) return;
+    wanted_ = uses_ > 0 && call == Call::Holds && (held_ || follows_);
+    endAfterCall_ = false;
+    if (call == Call::Ends && held_) end(false);
+}
+
+void WriteHold::callEnds()
+{
+    if (--calls_ > 0) return;
+    wanted_ = false;
+    if (std::exchange(endAfterCall_, false)) end(false);
+}
+
+void WriteHold::began()
+{
+    held_ = true;
+    yieldWanted_ = false;
+    since_ = Clock::now().time_since_epoch();
+    HoldKeeper& keeper = HoldKeeper::instance();
+    ++keeper.held;
+    keeper.holdBegan();
+}
+
+// Savepoints of one name nest: each release or rollback meets the innermost.
+sqlite3_stmt* WriteHold::prepared(sqlite3_stmt*& slot, const char* sql)
+{
+    if (!slot) sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+    return slot;
+}
+
+int WriteHold::openStatement()
+{
+    sqlite3_stmt* st = prepared(savepoint_, "SAVEPOINT held");
+    const int rc = st ? sqlite3_step(st) : sqlite3_errcode(db_);
+    if (st) sqlite3_reset(st);
+    if (rc != SQLITE_DONE) return rc;
+    ++statements_;
+    return SQLITE_OK;
+}
+
+void WriteHold::releaseStatement()
+{
+    sqlite3_stmt* st = prepared(release_, "RELEASE held");
+    const int rc = st ? sqlite3_step(st) : sqlite3_errcode(db_);
+    if (st) sqlite3_reset(st);
+    if (rc != SQLITE_DONE) throwSqliteError(db_, rc);
+    --statements_;
+    lost();
+}
+
+void WriteHold::rollBackStatement()
+{
+    for (sqlite3_stmt* st : {prepared(rollbackTo_, "ROLLBACK TO held"), prepared(release_, "RELEASE held")}) {
+        if (!st) continue;
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    --statements_;
+    lost();
+}
+
+bool WriteHold::lost()
+{
+    if (!held_ || !sqlite3_get_autocommit(db_)) return false;
+    // SQLite rolled the whole transaction back (a broken or failing write).
+    held_ = false;
+    --HoldKeeper::instance().held;
+    return true;
+}
+
+bool WriteHold::end(bool durable)
+{
+    durablePending_ = durablePending_ || durable;
+    if (!held_ || lost()) {
+        durablePending_ = false;
+        return true;
+    }
+    if (statements_ > 0) return false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        return false;
+    held_ = false;
+    --HoldKeeper::instance().held;
+    if (std::exchange(durablePending_, false)) syncWal(db_);
+    return true;
+}
+
+void WriteHold::endIdleHolds(const WriteHold* except)
+{
+    HoldKeeper& keeper = HoldKeeper::instance();
+    if (keeper.held.load() > 0) keeper.endIdle(except);
+}
+
+namespace {
+
+int busyWait(void* limit, int count)
+{
+    static constexpr int kDelays[] = {1, 1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(std::size(kDelays));
+    const int limitMs = int(reinterpret_cast<std::intptr_t>(limit));
+    int waited = 0;
+    for (int i = 0; i < count; ++i)
+        waited += kDelays[std::min(i, kSteps - 1)];
+    if (waited >= limitMs) return 0;
+    WriteHold::endIdleHolds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kDelays[std::min(count, kSteps - 1)],
+                                                                   limitMs - waited)));
+    return 1;
+}
+
+} // namespace
+
+void waitWhenBusy(sqlite3* db, int ms)
+{
+    sqlite3_busy_handler(db, busyWait, reinterpret_cast<void*>(std::intptr_t(ms)));
+}
+
+void syncWal(sqlite3* db)
+{
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods)
+        wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+}
+
+} // namespace inst
