@@ -138,6 +138,7 @@ public:
     // the version of data.db at the last look at what other sessions left for
     // this one, and at the last reading of the tables they hold changes in.
     std::optional<unsigned> noticesSeen;
+    std::optional<unsigned> killMarksSeen;
     std::optional<unsigned> othersChangesSeen;
     std::set<ObjId> changedByOthers;
     // Whether another connection committed since `seen` (for the transaction
@@ -156,6 +157,9 @@ public:
 
     // Capture triggers made on this connection: table -> catalog version.
     std::map<ObjId, std::int64_t> captureTriggers;
+    // The temporary schema's version after the last of them was made: while it
+    // is the same, they all still exist.
+    std::int64_t captureTriggersSchema = -1;
 
     // Statement cache of the session for V$OPEN_CURSOR, newest last.
     std::vector<OpenCursor> cursors;

@@ -166,7 +166,8 @@ void StateLayer::beforeWrite(Session& session, const WriteInfo& info)
     SessionState* st = stateOf(session);
     if (!st || !info.table || (info.db && info.db->remote)) return;
     requireLive(*st);
-    if (markedKilled(*st)) endKilledSession(*st);
+    // Only another connection's commit can mark the session killed.
+    if (st->othersCommittedSince(st->killMarksSeen) && markedKilled(*st)) endKilledSession(*st);
     ensureTransaction(*st);
     // The write holds the database: no other transaction takes a table until it ends.
     if (st->othersCommittedSince(st->heldByOthersSeen) || st->heldByOthersXid != st->xid) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sqlite3.h>
 
 namespace inst::state {
@@ -154,18 +155,31 @@ std::string triggerName(ObjId table, const char* suffix)
     return "x$t:" + std::to_string(table) + ":" + suffix;
 }
 
-bool triggerExists(StmtCache& sql, const std::string& name)
+// The temporary schema's version: it changes with every trigger made or
+// dropped, and goes back when a statement that made one is rolled back.
+std::int64_t tempSchemaVersion(SessionState& state)
 {
-    SqliteStmt& st = sql("SELECT 1 FROM sqlite_temp_schema WHERE type='trigger' AND name=?1");
-    st.bind(1, name);
-    const bool found = st.step();
+    SqliteStmt& st = state.sql("PRAGMA temp.schema_version");
+    const std::int64_t version = st.step() ? st.i64(0) : -1;
     st.reset();
-    return found;
+    return version;
 }
 
-// Drops the capture triggers on a SQLite table, also those left from a table of
-// the same name that another session dropped (they would capture the new
-// table's changes under the old object, or fail on its other columns).
+// Forgets the tables whose triggers are gone (the statement that made them
+// was rolled back); looked at only when the temporary schema changed since.
+void confirmCaptureTriggers(SessionState& state)
+{
+    const std::int64_t version = tempSchemaVersion(state);
+    if (version == state.captureTriggersSchema) return;
+    std::set<ObjId> present;
+    SqliteStmt& st = state.sql("SELECT name FROM sqlite_temp_schema WHERE type='trigger' AND name LIKE 'x$t:%:bd'");
+    while (st.step())
+        present.insert(std::stoll(st.text(0).substr(4)));
+    st.reset();
+    std::erase_if(state.captureTriggers, [&](const auto& t) { return !present.count(t.first); });
+    state.captureTriggersSchema = version;
+}
+
 void dropCaptureTriggersOn(SessionState& state, const std::string& storage)
 {
     std::vector<std::string> names;
@@ -300,10 +314,9 @@ void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObj
     sqlite3* db = state.db();
     // Any DDL changes the catalog version, so triggers made for this version fit
     // the table; they are gone when the statement that made them failed.
+    confirmCaptureTriggers(state);
     auto known = state.captureTriggers.find(table.id);
-    if (known != state.captureTriggers.end() && known->second == cat.version &&
-        triggerExists(state.sql, triggerName(table.id, "bd")))
-        return;
+    if (known != state.captureTriggers.end() && known->second == cat.version) return;
 
     const std::string storage = table.storageName();
     dropCaptureTriggersOn(state, storage);
@@ -351,6 +364,7 @@ void ensureCaptureTriggers(SessionState& state, const Catalog& cat, const CatObj
     make("bu", "BEFORE UPDATE", beforeUpdate, "");
     make("bd", "BEFORE DELETE", beforeDelete, "");
     state.captureTriggers[table.id] = cat.version;
+    state.captureTriggersSchema = tempSchemaVersion(state);
 }
 
 void dropCaptureTriggers(SessionState& state)
