@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -107,11 +108,8 @@ public:
     // A DDL starts (after the session's transaction was committed).
     virtual void beforeDdl(Session&) {}
     // A DDL is about to commit: it fails with ORA-00054 when another open
-    // transaction holds a table the DDL changed or dropped.
-    virtual void beforeDdlCommit(Session&, const Catalog& before, const std::function<CatalogPtr()>& after)
-    {
-        (void)before, (void)after;
-    }
+    // transaction holds one of the existing tables it changed or dropped.
+    virtual void beforeDdlCommit(Session&, const std::set<ObjId>& tables) { (void)tables; }
 };
 
 // The model every session uses; set once at start-up by the transaction layer.

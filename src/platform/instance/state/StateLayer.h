@@ -37,7 +37,7 @@ public:
     bool waitAfterConflict(Session&, const OraError&) override;
     void retryScope(Session&, bool enter) override;
     void beforeDdl(Session&) override;
-    void beforeDdlCommit(Session&, const Catalog& before, const std::function<CatalogPtr()>& after) override;
+    void beforeDdlCommit(Session&, const std::set<ObjId>& tables) override;
 
     // SessionEvents
     void sessionStarted(Session&) override;

@@ -441,74 +441,17 @@ void StateLayer::retryScope(Session& session, bool enter)
     if (enter && st->retryDepth == 1) st->lockDeadline.reset();
 }
 
-namespace {
-
-// Whether the table had a row before the running DDL began: a connection of
-// its own reads the database as last committed, without the DDL's open write.
-bool hadRowsBeforeDdl(sqlite3* db, const std::string& table)
-{
-    const char* path = sqlite3_db_filename(db, "main");
-    if (!path || !*path) return false;
-    SqliteDb committed(path);
-    sqlite3_busy_timeout(committed.handle(), 30000);
-    SqliteStmt any(committed.handle(), "SELECT 1 FROM " + table + " LIMIT 1");
-    return any.step();
-}
-
-} // namespace
-
-void StateLayer::beforeDdlCommit(Session& session, const Catalog& before,
-                                 const std::function<CatalogPtr()>& after)
+void StateLayer::beforeDdlCommit(Session& session, const std::set<ObjId>& tables)
 {
     SessionState* st = stateOf(session);
     if (!st) return;
-    std::set<ObjId> held;
-    SqliteStmt& q = st->sql("SELECT DISTINCT obj FROM \"x$tablock\" WHERE xid<>?1");
-    q.bind(1, st->xid);
-    while (q.step())
-        held.insert(q.i64(0));
-    q.reset();
-    if (held.empty()) return;
-    const CatalogPtr now = after();
-    for (ObjId id : held) {
-        const CatObject* was = before.object(id);
-        if (!was) continue;
-        const CatObject* is = now->object(id);
-        // The undo of the other transactions needs the table as it is.
-        bool same = is && is->name == was->name && is->columns.size() == was->columns.size() &&
-                    is->table.indexIds == was->table.indexIds;
-        for (size_t i = 0; same && i < was->columns.size(); ++i)
-            same = is->columns[i].name == was->columns[i].name &&
-                   is->columns[i].type.sqlType() == was->columns[i].type.sqlType();
-        if (!same) throw oraError(54);
-        // Nor may their rows go (TRUNCATE): rows they locked are there, or they deleted them.
-        const std::string table = sqlIdent(is->storageName());
-        SqliteStmt& gone =
-            st->sql("SELECT 1 FROM \"x$undo\" AS l WHERE l.obj=?1 AND l.xid<>?2 AND NOT EXISTS "
-                    "(SELECT 1 FROM " +
-                    table +
-                    " AS t WHERE t.\"_rid\"=l.rid) "
-                    "AND NOT EXISTS (SELECT 1 FROM \"x$undo\" AS u WHERE u.obj=l.obj AND "
-                    "u.rid=l.rid AND u.xid=l.xid AND u.op='D') "
-                    // and each row of a range they inserted is there or was deleted by them
-                    "UNION ALL SELECT 1 FROM \"x$undo\" AS r WHERE r.obj=-?1 AND r.xid<>?2 AND "
-                    "(SELECT count(*) FROM " +
-                    table +
-                    " AS t WHERE t.\"_rid\" BETWEEN r.rid AND r.img) + "
-                    "(SELECT count(DISTINCT d.rid) FROM \"x$undo\" AS d WHERE d.obj=?1 AND d.xid=r.xid AND "
-                    "d.op='D' AND d.tick>r.tick AND d.rid BETWEEN r.rid AND r.img AND NOT EXISTS "
-                    "(SELECT 1 FROM " +
-                    table + " AS t WHERE t.\"_rid\"=d.rid)) < r.img-r.rid+1 LIMIT 1");
-        gone.bind(1, id).bind(2, st->xid);
-        const bool lost = gone.step();
-        gone.reset();
-        if (lost) throw oraError(54);
-        // Rows none of their records covers (they only deleted rows or locked the
-        // table) go with a TRUNCATE too: the table is empty now and had rows before.
-        SqliteStmt& any = st->sql("SELECT 1 FROM " + table + " LIMIT 1");
-        const bool empty = !any.step();
-        any.reset();
-        if (empty && hadRowsBeforeDdl(st->db(), table)) throw oraError(54);
+    // The undo and the rows of another open transaction need the table as it is.
+    SqliteStmt& held = st->sql("SELECT 1 FROM \"x$tablock\" WHERE obj=?1 AND xid<>?2 LIMIT 1");
+    for (ObjId id : tables) {
+        held.bind(1, id).bind(2, st->xid);
+        const bool locked = held.step();
+        held.reset();
+        if (locked) throw oraError(54);
     }
 }
 

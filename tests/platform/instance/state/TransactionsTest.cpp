@@ -160,6 +160,63 @@ TEST_F(Transactions, TruncateOfATableAnotherTransactionHoldsFails)
     }
 }
 
+// Any DDL that changes or drops a table fails while another transaction holds
+// the table, even when it keeps the table's columns, indexes and rows; it
+// leaves the table as it was and goes on once that transaction ended.
+TEST_F(Transactions, DdlOnATableAnotherTransactionHoldsFails)
+{
+    auto s = app();
+    const char* const holds[] = {
+        "delete from app.h",
+        "lock table app.h in row share mode",
+        "select * from app.h where id = 1 for update",
+    };
+    const char* const ddls[] = {
+        "truncate table app.h",
+        "drop table app.h",
+        "alter table app.h add (w number)",
+        "alter table app.h modify (v varchar2(200))",
+        "alter table app.h drop column v",
+        "alter table app.h add constraint h_ck check (id > 0)",
+        "alter table app.h drop constraint h_pk",
+        "alter table app.h disable constraint h_pk",
+        "alter table app.h disable all triggers",
+        "alter table app.h rename to h2",
+        "rename h to h2",
+        "create index app.h_iv on app.h (v, id)",
+        "drop index app.h_i",
+        "begin execute immediate 'truncate table app.h'; end;",
+    };
+    for (const char* hold : holds) {
+        for (const char* ddl : ddls) {
+            run(*s, "create table app.h (id number constraint h_pk primary key, v varchar2(20))");
+            run(*s, "insert into app.h select * from app.t");
+            run(*s, "create index app.h_i on app.h (v)");
+            auto other = app();
+            run(*other, hold);
+            EXPECT_EQ(errorOf(*s, ddl), 54) << hold << " / " << ddl;
+            other->rollback();
+            EXPECT_EQ(value(*s, "select count(*) from app.h"), "3") << hold << " / " << ddl;
+            EXPECT_EQ(errorOf(*s, ddl), 0) << hold << " / " << ddl;
+            for (const char* table : {"app.h", "app.h2"})
+                errorOf(*s, QString("drop table ") + table);
+        }
+    }
+}
+
+// DDL that changes no table another transaction holds goes on beside it.
+TEST_F(Transactions, DdlBesideATableAnotherTransactionHoldsGoesOn)
+{
+    auto s = app();
+    auto other = app();
+    run(*other, "lock table app.t in exclusive mode");
+    for (const char* ddl : {"create table app.n (a number)", "alter table app.n add (b number)",
+                            "create index app.n_a on app.n (a)", "truncate table app.n", "drop table app.n"})
+        EXPECT_EQ(errorOf(*s, ddl), 0) << ddl;
+    EXPECT_TRUE(other->inTransaction());
+    EXPECT_EQ(errorOf(*s, "truncate table app.t"), 54);
+}
+
 TEST_F(Transactions, CascadedDeletesComeBackWithTheirParent)
 {
     auto s = app();

@@ -303,6 +303,7 @@ void alterTable(Session& s, const sql::AlterTableStmt& st)
         for (const CatalogTableDef& d : catalogTables())
             if (d.name == t.name)
                 throw OraError(701, "ORA-00701: object necessary for warmstarting database cannot be altered");
+    tx.changesTable(t.id);
     TableAlteration alteration(tx, t.id);
     for (const sql::AlterTableItem& item : st.items)
         alteration.run(item);

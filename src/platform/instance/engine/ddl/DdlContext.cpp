@@ -60,7 +60,7 @@ void DdlTransaction::exec(const std::string& sql)
 
 void DdlTransaction::commit()
 {
-    transactionModel().beforeDdlCommit(session_, *before_, [this] { return reload(); });
+    transactionModel().beforeDdlCommit(session_, changedTables_);
     writer_.bumpVersion();
     SqliteDb::execOn(session_.db(), nested_ ? "RELEASE ddl" : "COMMIT");
     done_ = true;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 struct sqlite3;
@@ -37,6 +38,9 @@ public:
     // The catalog with this statement's changes so far.
     CatalogPtr reload();
     void exec(const std::string& sql);
+    // The statement changes or drops this existing table: it may not while
+    // another open transaction holds the table (ORA-00054 at commit).
+    void changesTable(ObjId table) { changedTables_.insert(table); }
     void commit();
 
 private:
@@ -44,6 +48,7 @@ private:
     Session& session_;
     CatalogPtr before_;
     CatalogWriter writer_;
+    std::set<ObjId> changedTables_;
     bool nested_ = false;
     bool done_ = false;
 };

@@ -240,6 +240,7 @@ void createIndex(Session& s, const sql::CreateIndexStmt& st)
         if (!mayIndex && !s.privileges().hasSystem("CREATE ANY INDEX")) throw oraError(1031);
     }
     requireFreeName(cat, owner.id, st.name.name, namespaceOf(kIndex));
+    tx.changesTable(table->id);
     std::vector<CatIndexColumn> cols;
     bool functionBased = false;
     for (const sql::IndexColumnSpec& c : st.columns) {
@@ -282,6 +283,7 @@ void dropIndex(Session& s, const sql::DropStmt& st)
     const Catalog& cat = tx.before();
     const CatObject& ix = ddlObject(s, cat, st.name, kIndex, 1418);
     if (ix.ownerId != s.userId() && !s.privileges().hasSystem("DROP ANY INDEX")) throw oraError(1031);
+    tx.changesTable(ix.index.tableId);
     for (const auto& [id, k] : cat.constraints)
         if (k.indexId == ix.id) {
             if (k.enabled) throw oraError(2429, {}, st.name.pos);

@@ -194,6 +194,7 @@ void dropUser(Session& s, const sql::DropStmt& st)
     CatalogWriter& w = tx.writer();
     for (const CatObject* o : owned) {
         if (o->type == kTable) {
+            tx.changesTable(o->id);
             // Foreign keys of other schemas that point at the user's tables go too.
             for (const CatConstraint* fk : cat.referencingKeys(o->id, false))
                 if (const CatObject* child = cat.object(fk->tableId); child && child->ownerId != u->id)

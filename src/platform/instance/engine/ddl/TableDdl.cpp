@@ -158,6 +158,7 @@ void dropTable(Session& s, const sql::DropStmt& st)
     const CatObject& t = ddlObject(s, cat, st.name, kTable, 942);
     if (t.ownerId != s.userId() && !s.privileges().hasSystem("DROP ANY TABLE")) throw oraError(1031);
     protectCatalog(t);
+    tx.changesTable(t.id);
     CatalogWriter& w = tx.writer();
     std::set<ObjId> touched;
     for (const CatConstraint* fk : cat.referencingKeys(t.id, false)) {
@@ -188,6 +189,7 @@ void truncateTable(Session& s, const sql::TruncateStmt& st)
     const CatObject& t = ddlObject(s, cat, st.name, kTable, 942);
     if (t.ownerId != s.userId() && !s.privileges().hasSystem("DROP ANY TABLE")) throw oraError(1031);
     protectCatalog(t);
+    tx.changesTable(t.id);
     for (const CatConstraint* fk : cat.referencingKeys(t.id, true))
         if (fk->tableId != t.id)
             throw OraError(2266, "ORA-02266: unique/primary keys in table referenced by enabled foreign keys");
@@ -219,6 +221,7 @@ void renameTo(Session& s, const sql::ObjectName& from, const std::string& newNam
     requireFreeName(cat, owner.id, newName);
     if (o->type == kTable) {
         protectCatalog(*o);
+        tx.changesTable(o->id);
         dropConstraintTriggers(s.db(), *o);
         CatObject renamed = *o;
         renamed.name = newName;
