@@ -63,6 +63,7 @@ Session::Session(std::shared_ptr<Instance> instance, sqlite3* db)
     fn::registerFunctions(db_, this);
     registerEngineFunctions(db_, this);
     // One row always: the statement holds the call's snapshot while it is stepped.
+    snapshotStmt_ = std::make_unique<SqliteStmt>(db_, "PRAGMA main.data_version");
     versionStmt_ = std::make_unique<SqliteStmt>(
         db_, "SELECT (SELECT \"VALUE$\" FROM \"SYS.PROPS$\" WHERE \"NAME\"='DDL_SEQ')");
     nls_.dateFormat = instance_->parameters().value("nls_date_format");
@@ -89,6 +90,7 @@ Session::~Session()
     if (registered_) SessionRegistry::instance().remove(instance_->databasePath(), userId_);
     cache_.clear();
     releaseCallSnapshot();
+    snapshotStmt_.reset();
     versionStmt_.reset();
     links_.clear();
     writeHold_.reset();
@@ -189,9 +191,9 @@ void Session::beginCall()
     if (heldVersion_) {
         version = *heldVersion_;
     } else {
-        versionStmt_->step();
-        version = versionStmt_->i64(0);
-        versionStmt_->reset();
+        snapshotStmt_->step();
+        version = snapshotVersion();
+        snapshotStmt_->reset();
     }
     if (!catalog_ || catalog_->version != version) adoptCatalog(instance_->catalog(db_, version));
     for (auto& l : links_) {
@@ -214,11 +216,24 @@ void Session::beginCall()
     }
 }
 
+std::int64_t Session::snapshotVersion()
+{
+    const unsigned data = dataVersion(db_);
+    const std::int64_t changes = sqlite3_total_changes64(db_);
+    if (knownVersion_ && data == knownData_ && changes == knownChanges_) return *knownVersion_;
+    versionStmt_->step();
+    knownVersion_ = versionStmt_->i64(0);
+    versionStmt_->reset();
+    knownData_ = data;
+    knownChanges_ = changes;
+    return *knownVersion_;
+}
+
 bool Session::holdCallSnapshot()
 {
     if (heldVersion_) return false;
-    versionStmt_->step();
-    heldVersion_ = versionStmt_->i64(0);
+    snapshotStmt_->step();
+    heldVersion_ = snapshotVersion();
     snapshotHeld(db_, this);
     return true;
 }
@@ -227,7 +242,7 @@ void Session::releaseCallSnapshot()
 {
     if (!heldVersion_) return;
     heldVersion_.reset();
-    versionStmt_->reset();
+    snapshotStmt_->reset();
     snapshotReleased(db_, this);
 }
 

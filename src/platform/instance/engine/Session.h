@@ -201,8 +201,15 @@ private:
     int faultCode_ = 0;
     int faultCount_ = 0;
     std::mutex faultMutex_;
-    std::unique_ptr<SqliteStmt> versionStmt_; // steps to hold the call's snapshot
+    // The catalog version of the snapshot read now (held or just begun): read
+    // again only after another connection committed or this one changed rows.
+    std::int64_t snapshotVersion();
+    std::unique_ptr<SqliteStmt> snapshotStmt_; // steps to hold the call's snapshot
+    std::unique_ptr<SqliteStmt> versionStmt_;
     std::optional<std::int64_t> heldVersion_;
+    std::optional<std::int64_t> knownVersion_;
+    unsigned knownData_ = 0;
+    std::int64_t knownChanges_ = 0;
     std::shared_ptr<Session*> self_;
     bool registered_ = false;
     std::shared_ptr<void> layerState_;
