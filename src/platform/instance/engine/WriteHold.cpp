@@ -22,6 +22,8 @@ constexpr auto kFollowsWithin = std::chrono::microseconds(100);
 constexpr auto kIdleEnd = std::chrono::milliseconds(2);
 // A run of calls lets the others write this often.
 constexpr auto kLongestHold = std::chrono::milliseconds(20);
+// After the last hold the keeper looks for new ones this long before it sleeps.
+constexpr auto kLooksAgainFor = std::chrono::seconds(1);
 
 Clock::rep ticksNow()
 {
@@ -50,7 +52,8 @@ public:
         std::lock_guard lock(mutex);
         if (!running_) std::thread([this] { run(); }).detach();
         running_ = true;
-        wake_.notify_all();
+        // Waking the thread for every hold would cost each one a switch of threads.
+        if (asleep_) wake_.notify_all();
     }
 
     // Ends the holds whose owners are between uses (`except` aside); asks the others.
@@ -75,6 +78,7 @@ private:
     void run()
     {
         std::unique_lock lock(mutex);
+        Clock::time_point lastHeld = Clock::now();
         for (;;) {
             const Clock::time_point now = Clock::now();
             Clock::time_point next = Clock::time_point::max();
@@ -84,15 +88,23 @@ private:
                 if (idleAt <= now && tryEnd(*h)) continue;
                 next = std::min(next, std::max(idleAt, now + kIdleEnd / 4));
             }
-            if (next == Clock::time_point::max())
-                wake_.wait(lock);
-            else
+            if (next != Clock::time_point::max()) {
+                lastHeld = now;
                 wake_.wait_until(lock, next);
+            } else if (now - lastHeld < kLooksAgainFor) {
+                // Holds come in runs: a new one is seen soon without being woken for.
+                wake_.wait_until(lock, now + kIdleEnd);
+            } else {
+                asleep_ = true;
+                wake_.wait(lock);
+                asleep_ = false;
+            }
         }
     }
 
     std::condition_variable wake_;
     bool running_ = false;
+    bool asleep_ = false;
 };
 
 WriteHold::WriteHold(sqlite3* db) : db_(db)
