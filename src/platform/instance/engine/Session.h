@@ -169,6 +169,9 @@ private:
     struct LinkState;
     void adoptCatalog(CatalogPtr c);
     void updateLocalContext();
+    // The catalog version of the snapshot read now (held or just begun): read
+    // again only after another connection committed or this one changed rows.
+    std::int64_t snapshotVersion();
 
     std::shared_ptr<Instance> instance_;
     sqlite3* db_ = nullptr;
@@ -201,11 +204,8 @@ private:
     int faultCode_ = 0;
     int faultCount_ = 0;
     std::mutex faultMutex_;
-    // The catalog version of the snapshot read now (held or just begun): read
-    // again only after another connection committed or this one changed rows.
-    std::int64_t snapshotVersion();
     std::unique_ptr<SqliteStmt> snapshotStmt_; // steps to hold the call's snapshot
-    std::unique_ptr<SqliteStmt> versionStmt_;
+    std::unique_ptr<SqliteStmt> versionStmt_;  // the catalog version in it
     std::optional<std::int64_t> heldVersion_;
     std::optional<std::int64_t> knownVersion_;
     unsigned knownData_ = 0;

@@ -188,49 +188,48 @@ void WriteHold::began()
 }
 
 // Savepoints of one name nest: each release or rollback meets the innermost.
-sqlite3_stmt* WriteHold::prepared(sqlite3_stmt*& slot, const char* sql)
+int WriteHold::run(sqlite3_stmt*& slot, const char* sql)
 {
-    if (!slot) sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
-    return slot;
+    if (!slot && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK)
+        return sqlite3_errcode(db_);
+    const int rc = sqlite3_step(slot);
+    sqlite3_reset(slot);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 int WriteHold::openStatement()
 {
-    sqlite3_stmt* st = prepared(savepoint_, "SAVEPOINT held");
-    const int rc = st ? sqlite3_step(st) : sqlite3_errcode(db_);
-    if (st) sqlite3_reset(st);
-    if (rc != SQLITE_DONE) return rc;
-    ++statements_;
-    return SQLITE_OK;
+    const int rc = run(savepoint_, "SAVEPOINT held");
+    if (rc == SQLITE_OK) ++statements_;
+    return rc;
 }
 
 void WriteHold::releaseStatement()
 {
-    sqlite3_stmt* st = prepared(release_, "RELEASE held");
-    const int rc = st ? sqlite3_step(st) : sqlite3_errcode(db_);
-    if (st) sqlite3_reset(st);
-    if (rc != SQLITE_DONE) throwSqliteError(db_, rc);
+    if (const int rc = run(release_, "RELEASE held"); rc != SQLITE_OK) throwSqliteError(db_, rc);
     --statements_;
     lost();
 }
 
 void WriteHold::rollBackStatement()
 {
-    for (sqlite3_stmt* st : {prepared(rollbackTo_, "ROLLBACK TO held"), prepared(release_, "RELEASE held")}) {
-        if (!st) continue;
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
+    run(rollbackTo_, "ROLLBACK TO held");
+    run(release_, "RELEASE held");
     --statements_;
     lost();
+}
+
+void WriteHold::letGo()
+{
+    held_ = false;
+    --HoldKeeper::instance().held;
 }
 
 bool WriteHold::lost()
 {
     if (!held_ || !sqlite3_get_autocommit(db_)) return false;
     // SQLite rolled the whole transaction back (a broken or failing write).
-    held_ = false;
-    --HoldKeeper::instance().held;
+    letGo();
     return true;
 }
 
@@ -244,16 +243,15 @@ bool WriteHold::end(bool durable)
     if (statements_ > 0) return false;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
         return false;
-    held_ = false;
-    --HoldKeeper::instance().held;
+    letGo();
     if (std::exchange(durablePending_, false)) syncWal(db_);
     return true;
 }
 
-void WriteHold::endIdleHolds(const WriteHold* except)
+void WriteHold::endIdleHolds()
 {
     HoldKeeper& keeper = HoldKeeper::instance();
-    if (keeper.held.load() > 0) keeper.endIdle(except);
+    if (keeper.held.load() > 0) keeper.endIdle(nullptr);
 }
 
 namespace {
@@ -278,13 +276,6 @@ int busyWait(void* limit, int count)
 void waitWhenBusy(sqlite3* db, int ms)
 {
     sqlite3_busy_handler(db, busyWait, reinterpret_cast<void*>(std::intptr_t(ms)));
-}
-
-void syncWal(sqlite3* db)
-{
-    sqlite3_file* wal = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods)
-        wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
 }
 
 } // namespace inst

@@ -75,12 +75,14 @@ public:
 
     // Holds of this process whose owners are between uses end now; the others
     // end when their use ends. For a connection that waits for the database.
-    static void endIdleHolds(const WriteHold* except = nullptr);
+    static void endIdleHolds();
 
 private:
     friend class HoldKeeper;
 
-    sqlite3_stmt* prepared(sqlite3_stmt*& slot, const char* sql);
+    // Runs a statement prepared once into `slot`: SQLITE_OK or the error.
+    int run(sqlite3_stmt*& slot, const char* sql);
+    void letGo(); // the transaction is no longer held
 
     sqlite3* db_;
     sqlite3_stmt* savepoint_ = nullptr;
@@ -103,8 +105,5 @@ private:
 // The busy handler of the instance's connections: ends idle holds of the
 // process and waits up to `ms` for the database.
 void waitWhenBusy(sqlite3* db, int ms);
-
-// Makes the connection's last commit durable: syncs its WAL.
-void syncWal(sqlite3* db);
 
 } // namespace inst

@@ -138,6 +138,13 @@ unsigned dataVersion(sqlite3* db)
     return version;
 }
 
+void syncWal(sqlite3* db)
+{
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal && wal->pMethods)
+        wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+}
+
 void throwSqliteError(sqlite3* db, int rc)
 {
     throwSqliteMessage(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

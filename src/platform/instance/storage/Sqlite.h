@@ -95,6 +95,8 @@ private:
 // changes when another connection has committed since the connection's last
 // transaction (meaningless while none is open).
 unsigned dataVersion(sqlite3* db);
+// Makes the connection's last commit durable: syncs its WAL.
+void syncWal(sqlite3* db);
 
 // Raises the OraError that matches the connection's last failure.
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc);
