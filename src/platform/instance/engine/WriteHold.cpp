@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -241,6 +242,13 @@ bool WriteHold::end(bool durable)
         return true;
     }
     if (statements_ > 0) return false;
+    if (beforeEnd_) {
+        try {
+            beforeEnd_();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
         return false;
     letGo();

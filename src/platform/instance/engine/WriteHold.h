@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 struct sqlite3;
@@ -57,6 +58,9 @@ public:
     void sequenceUsed() { endAfterCall_ = true; }
 
     bool held() const { return held_; }
+    // Work that precedes the commit at the hold's end (the owner's records
+    // kept aside move to the database); when it fails the hold stays.
+    void beforeEnd(std::function<void()> work) { beforeEnd_ = std::move(work); }
     // Ends the hold: commits what it holds, synced when durable. False while a
     // statement inside it still runs (or the commit failed): it stays.
     bool end(bool durable);
@@ -88,6 +92,7 @@ private:
     sqlite3_stmt* savepoint_ = nullptr;
     sqlite3_stmt* release_ = nullptr;
     sqlite3_stmt* rollbackTo_ = nullptr;
+    std::function<void()> beforeEnd_;
     std::recursive_mutex use_;
     int uses_ = 0;
     int calls_ = 0;

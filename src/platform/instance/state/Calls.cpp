@@ -1,8 +1,10 @@
 #include "FixedTables.h"
+#include "HeldRecords.h"
 #include "JobQueue.h"
 #include "ProcessIdentity.h"
 #include "Publisher.h"
 #include "Registry.h"
+#include "StateSchema.h"
 #include "SessionState.h"
 #include "StateLayer.h"
 #include "Undo.h"
@@ -67,6 +69,11 @@ void registerFunctions(sqlite3* db, SessionState* st)
                 held = s->heldByOthers.count(sqlite3_value_int64(argv[i])) != 0;
             sqlite3_result_int(ctx, held);
         },
+        nullptr, nullptr);
+    // Whether the write keeps its undo records aside (a held write).
+    sqlite3_create_function(
+        db, "eng_tx_held", 0, SQLITE_UTF8, st,
+        [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, keepsAside(*stateArg(ctx))); },
         nullptr, nullptr);
     sqlite3_create_function(
         db, "eng_tx_xid", 0, SQLITE_UTF8, st,
@@ -167,6 +174,8 @@ void StateLayer::sessionStarted(Session& session)
     auto st = std::make_shared<SessionState>(session, store);
     registerFunctions(session.db(), st.get());
     registerFixedTables(session.db(), st.get());
+    createHeldTables(session.db());
+    storeHeldRecordsAtHoldEnd(*st);
     enterSession(*st);
     session.setLayerState(st);
     store->publisher().attach(st.get());
@@ -181,6 +190,7 @@ void StateLayer::sessionClosing(Session& session) noexcept
     st->store->publisher().detach(st);
     st->store->publisher().publishPendingWork();
     if (!st->ended) leaveSession(*st);
+    stopStoringAtHoldEnd(*st);
     Publisher::unwatchWal(session.db());
     st->sql.clear();
     jobs::clientSessionEnded(session);
@@ -253,7 +263,7 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     if (failed && st->xid && st->tick > st->callMark && !st->ended) {
         try {
             StatementTransaction tx(session.db(), true);
-            undoChanges(session.db(), st->xid, st->callMark, &st->undoSpans);
+            undoChanges(session.db(), st->xid, st->callMark, &st->undoSpans, true);
             tx.commit();
             st->store->notify();
         } catch (const std::exception&) {

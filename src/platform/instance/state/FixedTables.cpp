@@ -1,5 +1,6 @@
 #include "FixedTables.h"
 
+#include "HeldRecords.h"
 #include "SessionState.h"
 #include "storage/Sqlite.h"
 
@@ -87,6 +88,8 @@ int filter(sqlite3_vtab_cursor* cur, int, const char*, int, sqlite3_value**)
     c->at = 0;
     try {
         SessionState& st = *v->owner->state;
+        // The session's own transaction shows with every lock and record.
+        storeHeldRecords(st);
         FixedContext ctx{st, st.session, st.sql};
         v->owner->table->rows(ctx, c->rows);
     } catch (const std::exception& e) {

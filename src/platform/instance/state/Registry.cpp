@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "HeldRecords.h"
 #include "ProcessIdentity.h"
 #include "SessionState.h"
 #include "Undo.h"
@@ -150,6 +151,7 @@ void leaveSession(SessionState& st) noexcept
 {
     try {
         StatementTransaction tx(st.db(), true);
+        storeHeldRecords(st);
         SqliteStmt& mine = st.sql("SELECT 1 FROM \"x$session\" WHERE sid=?1 AND serial=?2");
         mine.bind(1, st.sid).bind(2, st.serial);
         const bool registered = mine.step();

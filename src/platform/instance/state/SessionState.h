@@ -100,6 +100,14 @@ public:
     // The open transaction (0: none) and the session's clock of changes:
     // every undo record and lock carries a tick, savepoints remember one.
     std::int64_t xid = 0;
+    // Whether a held write may have kept records in the connection's held
+    // tables, and the block of transaction numbers the session reserved for
+    // the transactions it begins held (HeldRecords).
+    bool recordsAside = false;
+    std::int64_t nextHeldXid = 0;
+    std::int64_t heldXidsEnd = -1;
+    // Transactions an autonomous one stepped in front of.
+    int suspended = 0;
     // The thread that last worked in the transaction: a wait of that very
     // thread for it could never end.
     std::atomic<std::size_t> transactionThread{0};

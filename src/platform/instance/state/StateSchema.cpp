@@ -21,6 +21,9 @@ const char* const kUndoTable = "(xid INTEGER NOT NULL, tick INTEGER NOT NULL, ob
                                "rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB, PRIMARY KEY(obj, rid, xid, tick)) "
                                "WITHOUT ROWID";
 
+const char* const kTableLockTable = "(obj INTEGER, xid INTEGER, mode INTEGER NOT NULL, changed INTEGER NOT NULL "
+                                   "DEFAULT 0, tab TEXT, since REAL, tick INTEGER, PRIMARY KEY(obj, xid)) WITHOUT ROWID";
+
 bool hasColumn(sqlite3* db, const char* table, const char* column)
 {
     SqliteStmt st(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name=?2");
@@ -131,9 +134,7 @@ void createStateTables(sqlite3* db)
             "INTEGER, "
             "PRIMARY KEY(obj, kh)) WITHOUT ROWID;"
             "CREATE INDEX IF NOT EXISTS \"x$keylock_xid\" ON \"x$keylock\"(xid);"
-            "CREATE TABLE IF NOT EXISTS \"x$tablock\"(obj INTEGER, xid INTEGER, mode INTEGER NOT NULL, "
-            "changed INTEGER NOT NULL DEFAULT 0, tab TEXT, since REAL, tick INTEGER, PRIMARY KEY(obj, xid)) "
-            "WITHOUT ROWID;"
+            "CREATE TABLE IF NOT EXISTS \"x$tablock\"" + std::string(kTableLockTable) + ";"
             // Open transactions and their table locks are few: a search by session or
             // transaction reads a page or two, and an index would be one more page
             // written at every transaction's start and end.
@@ -166,6 +167,16 @@ void createStateTables(sqlite3* db)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void createHeldTables(sqlite3* db)
+{
+    // They live for a hold at most: their rollback journal need not reach the disk.
+    SqliteDb::execOn(db, "PRAGMA temp.journal_mode=MEMORY");
+    SqliteDb::execOn(db, "CREATE TEMP TABLE IF NOT EXISTS \"x$txn_held\"(xid INTEGER PRIMARY KEY, sid INTEGER NOT "
+                         "NULL, serial INTEGER, usn INTEGER, start_time REAL)");
+    SqliteDb::execOn(db, std::string("CREATE TEMP TABLE IF NOT EXISTS \"x$tablock_held\"") + kTableLockTable);
+    SqliteDb::execOn(db, std::string("CREATE TEMP TABLE IF NOT EXISTS \"x$undo_held\"") + kUndoTable);
 }
 
 } // namespace inst::state

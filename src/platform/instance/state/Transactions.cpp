@@ -1,3 +1,4 @@
+#include "HeldRecords.h"
 #include "LockModes.h"
 #include "Registry.h"
 #include "SessionState.h"
@@ -56,6 +57,12 @@ std::int64_t highestRowKey(SessionState& st, const CatObject& table)
     return top;
 }
 
+// Where the session's next undo record goes.
+const char* undoTable(SessionState& st)
+{
+    return keepsAside(st) ? "temp.\"x$undo_held\"" : "main.\"x$undo\"";
+}
+
 void addStat(SessionState& st, Stat stat, std::int64_t by = 1)
 {
     std::lock_guard lock(st.mutex);
@@ -72,9 +79,11 @@ void endTransaction(SessionState& st, bool undo)
         if (!undo) durable.emplace(st.db());
         StatementTransaction tx(st.db(), true);
         if (markedKilled(st)) endKilledSession(st);
-        if (undo) undoChanges(st.db(), st.xid, -1, &st.undoSpans);
-        dropTransaction(st.sql, st.xid, &st.undoSpans);
+        if (undo) undoChanges(st.db(), st.xid, -1, &st.undoSpans, true);
+        dropTransaction(st.sql, st.xid, &st.undoSpans, true);
         tx.commit();
+        // With it went all the session kept aside (unless a suspended transaction has some).
+        if (st.suspended == 0) st.recordsAside = false;
         st.xid = 0;
         st.undoSpans = {};
         st.store->notify();
@@ -95,17 +104,27 @@ void ensureTransaction(SessionState& st)
 {
     st.transactionThread = currentThread();
     if (st.xid) {
-        SqliteStmt& q = st.sql("SELECT sid FROM \"x$txn\" WHERE xid=?1");
+        SqliteStmt& q = st.sql("SELECT sid FROM main.\"x$txn\" WHERE xid=?1 UNION ALL SELECT sid FROM "
+                               "temp.\"x$txn_held\" WHERE xid=?1");
         q.bind(1, st.xid);
         const bool mine = q.step() && q.i64(0) == st.sid;
         q.reset();
         if (mine) return;
     }
     // A transaction whose first statement failed left nothing behind: it starts anew.
-    SqliteStmt& ins = st.sql("INSERT INTO \"x$txn\"(sid,serial,usn,start_time) VALUES (?1,?2,?3,?4)");
+    st.undoSpans = {};
+    if (keepsAside(st))
+        if (const std::int64_t xid = reserveHeldXid(st)) {
+            SqliteStmt& ins = st.sql("INSERT INTO temp.\"x$txn_held\"(xid,sid,serial,usn,start_time) VALUES "
+                                     "(?1,?2,?3,?4,?5)");
+            ins.bind(1, xid).bind(2, st.sid).bind(3, st.serial).bind(4, chooseSegment(st));
+            ins.bind(5, julianNow(false)).run();
+            st.xid = xid;
+            return;
+        }
+    SqliteStmt& ins = st.sql("INSERT INTO main.\"x$txn\"(sid,serial,usn,start_time) VALUES (?1,?2,?3,?4)");
     ins.bind(1, st.sid).bind(2, st.serial).bind(3, chooseSegment(st)).bind(4, julianNow(false)).run();
     st.xid = sqlite3_last_insert_rowid(st.db());
-    st.undoSpans = {};
 }
 
 void raiseConflict(SessionState& st, Conflict conflict)
@@ -127,11 +146,17 @@ std::set<ObjId> tablesOfOthers(SessionState& st, bool changedOnly)
 
 void takeTableLock(SessionState& st, const CatObject& table, int mode, bool changed)
 {
-    SqliteStmt& own = st.sql("SELECT mode, changed FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
+    SqliteStmt& own = st.sql("SELECT mode, changed FROM main.\"x$tablock\" WHERE obj=?1 AND xid=?2 UNION ALL "
+                             "SELECT mode, changed FROM temp.\"x$tablock_held\" WHERE obj=?1 AND xid=?2");
     own.bind(1, table.id).bind(2, st.xid);
-    const bool held = own.step();
-    const int heldMode = held ? int(own.i64(0)) : 0;
-    const bool heldChanged = held && own.i64(1) != 0;
+    bool held = false;
+    int heldMode = 0;
+    bool heldChanged = false;
+    while (own.step()) {
+        held = true;
+        heldMode = combine(heldMode, int(own.i64(0)));
+        heldChanged = heldChanged || own.i64(1) != 0;
+    }
     own.reset();
     const int wanted = combine(heldMode, mode);
     if (held && wanted == heldMode && (heldChanged || !changed)) return;
@@ -150,13 +175,14 @@ void takeTableLock(SessionState& st, const CatObject& table, int mode, bool chan
         }
         others.reset();
     }
-    SqliteStmt& put = st.sql("INSERT INTO \"x$tablock\"(obj,xid,mode,changed,tab,since,tick) "
-                             "VALUES (?1,?2,?3,?4,?5,?6,?7) ON CONFLICT(obj,xid) DO UPDATE SET "
-                             "mode=excluded.mode, changed=max(changed,excluded.changed)");
+    SqliteStmt& put = st.sql(std::string("INSERT INTO ") +
+                             (keepsAside(st) ? "temp.\"x$tablock_held\"" : "main.\"x$tablock\"") +
+                             "(obj,xid,mode,changed,tab,since,tick) VALUES (?1,?2,?3,?4,?5,?6,?7) ON "
+                             "CONFLICT(obj,xid) DO UPDATE SET mode=excluded.mode, changed=max(changed,excluded.changed)");
     put.bind(1, table.id)
         .bind(2, st.xid)
         .bind(3, wanted)
-        .bind(4, changed ? 1 : 0)
+        .bind(4, changed || heldChanged ? 1 : 0)
         .bind(5, table.storageName());
     put.bind(6, julianNow(true)).bind(7, ++st.tick).run();
 }
@@ -241,7 +267,7 @@ void StateLayer::afterWrite(Session& session, const WriteInfo& info, std::int64_
     }
     held.reset();
     st->undoSpans.note(-range.table, range.from);
-    st->sql("INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (?1,?2,?3,?4,'R',?5)")
+    st->sql(std::string("INSERT INTO ") + undoTable(*st) + "(xid,tick,obj,rid,op,img) VALUES (?1,?2,?3,?4,'R',?5)")
         .bind(1, st->xid)
         .bind(2, range.tick)
         .bind(3, -range.table)
@@ -272,7 +298,8 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
             // A row is locked by the transaction that has a record of it.
             SqliteStmt& held = st->sql("SELECT xid FROM \"x$undo\" WHERE obj=?1 AND rid=?2 UNION ALL SELECT xid FROM "
                                        "\"x$undo\" WHERE obj=-?1 AND rid<=?2 AND img>=?2 LIMIT 1");
-            SqliteStmt& take = st->sql("INSERT INTO \"x$undo\"(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
+            SqliteStmt& take =
+                st->sql(std::string("INSERT INTO ") + undoTable(*st) + "(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
             for (size_t i = 0; i + 1 < rows.size(); i += 2) {
                 held.bind(1, rows[i]).bind(2, rows[i + 1]);
                 const bool locked = held.step();
@@ -367,7 +394,7 @@ void StateLayer::rollbackToSavepoint(Session& session, const std::string& name)
     if (!st->xid) return;
     StatementTransaction tx(session.db(), true);
     if (markedKilled(*st)) endKilledSession(*st);
-    undoChanges(session.db(), st->xid, mark, &st->undoSpans);
+    undoChanges(session.db(), st->xid, mark, &st->undoSpans, true);
     tx.commit();
     st->store->notify();
 }
@@ -395,6 +422,7 @@ std::shared_ptr<void> StateLayer::suspendTransaction(Session& session)
     st->usn = 0;
     st->savepoints.clear();
     st->undoSpans = {};
+    ++st->suspended;
     return saved;
 }
 
@@ -403,6 +431,7 @@ void StateLayer::resumeTransaction(Session& session, std::shared_ptr<void> saved
     SessionState* st = stateOf(session);
     if (!st || !saved) return;
     Suspended& s = *static_cast<Suspended*>(saved.get());
+    --st->suspended;
     st->xid = s.xid;
     st->usn = s.usn;
     st->savepoints = std::move(s.savepoints);

@@ -146,8 +146,12 @@ std::string undoRecord(const std::string& obj, const char* row, char op, const s
 {
     const std::string image = op == 'I' ? "NULL" : packedColumns(row, cols);
     const std::string rid = std::string(row) + ".\"_rid\"";
-    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (" + std::string(kMe) + ",eng_tx_tick(" + obj + "," +
-           rid + ")," + obj + "," + rid + ",'" + op + "'," + image + ");";
+    const std::string values = std::string(kMe) + ",eng_tx_tick(" + obj + "," + rid + ")," + obj + "," + rid + ",'" +
+                               op + "'," + image;
+    // A held write keeps its records aside until its hold ends. (A trigger
+    // names tables unqualified: x$undo is main's, x$undo_held the temporary one.)
+    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) SELECT " + values + " WHERE NOT eng_tx_held();" +
+           "INSERT INTO \"x$undo_held\"(xid,tick,obj,rid,op,img) SELECT " + values + " WHERE eng_tx_held();";
 }
 
 std::string triggerName(ObjId table, const char* suffix)
@@ -392,14 +396,21 @@ std::string recordsWithin(const UndoSpans* spans)
 
 } // namespace
 
-void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const UndoSpans* spans)
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const UndoSpans* spans, bool alsoHeld)
 {
+    const std::string within = recordsWithin(spans) + "xid=?1 AND tick>?2";
     {
         TriggersOff off(db);
         std::map<std::int64_t, Restorer> restorers;
-        SqliteStmt tab(db, "SELECT tab FROM \"x$tablock\" WHERE obj=?1 AND xid=?2");
-        SqliteStmt records(db, "SELECT obj, rid, op, img FROM \"x$undo\" WHERE " + recordsWithin(spans) +
-                                   "xid=?1 AND tick>?2 AND op<>'L' ORDER BY tick DESC");
+        std::string tabs = "SELECT tab FROM main.\"x$tablock\" WHERE obj=?1 AND xid=?2";
+        std::string kept = "SELECT obj, rid, op, img, tick FROM main.\"x$undo\" WHERE " + within + " AND op<>'L'";
+        if (alsoHeld) {
+            tabs += " UNION ALL SELECT tab FROM temp.\"x$tablock_held\" WHERE obj=?1 AND xid=?2";
+            kept += " UNION ALL SELECT obj, rid, op, img, tick FROM temp.\"x$undo_held\" WHERE " + within +
+                    " AND op<>'L'";
+        }
+        SqliteStmt tab(db, tabs);
+        SqliteStmt records(db, kept + " ORDER BY 5 DESC");
         records.bind(1, xid).bind(2, afterTick);
         while (records.step()) {
             const std::string op = records.text(2);
@@ -426,25 +437,29 @@ void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const Un
             st.run();
         }
     }
-    SqliteStmt(db, "DELETE FROM \"x$undo\" WHERE " + recordsWithin(spans) + "xid=?1 AND tick>?2")
-        .bind(1, xid)
-        .bind(2, afterTick)
-        .run();
+    SqliteStmt(db, "DELETE FROM main.\"x$undo\" WHERE " + within).bind(1, xid).bind(2, afterTick).run();
+    if (alsoHeld)
+        SqliteStmt(db, "DELETE FROM temp.\"x$undo_held\" WHERE " + within).bind(1, xid).bind(2, afterTick).run();
     SqliteStmt(db, "DELETE FROM \"x$keylock\" WHERE xid=?1 AND tick>?2").bind(1, xid).bind(2, afterTick).run();
 }
 
-void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans)
+void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans, bool alsoHeld)
 {
     // Every commit comes here: one prepared statement, run for each span.
     if (spans) {
-        SqliteStmt& forget = sql("DELETE FROM \"x$undo\" WHERE obj=?1 AND rid BETWEEN ?2 AND ?3 AND xid=?4");
+        SqliteStmt& forget = sql("DELETE FROM main.\"x$undo\" WHERE obj=?1 AND rid BETWEEN ?2 AND ?3 AND xid=?4");
         for (const auto& [obj, rids] : spans->spans)
             forget.bind(1, obj).bind(2, rids.first).bind(3, rids.second).bind(4, xid).run();
     } else {
-        sql("DELETE FROM \"x$undo\" WHERE xid=?1").bind(1, xid).run();
+        sql("DELETE FROM main.\"x$undo\" WHERE xid=?1").bind(1, xid).run();
     }
     for (const char* table : {"x$keylock", "x$tablock", "x$txn"})
-        sql(std::string("DELETE FROM ") + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
+        sql("DELETE FROM main." + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
+    // A transaction that stayed inside its hold has nothing else: the deletes
+    // above find nothing and write no page.
+    if (alsoHeld)
+        for (const char* table : {"x$undo_held", "x$tablock_held", "x$txn_held"})
+            sql("DELETE FROM temp." + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
 }
 
 void registerKeyHash(sqlite3* db)

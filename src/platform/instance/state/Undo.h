@@ -31,10 +31,13 @@ void dropCaptureTriggers(SessionState& state);
 // first, with the connection's triggers off; then forgets those changes and
 // the locks taken after the tick. Runs inside the caller's write transaction.
 // `spans`: where the transaction's records lie, when its session knows it
-// (else every record is looked at).
-void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const UndoSpans* spans = nullptr);
+// (else every record is looked at). `alsoHeld`: the transaction is the
+// connection's own, and some of its records may still be kept aside by a held
+// write (createHeldTables).
+void undoChanges(sqlite3* db, std::int64_t xid, std::int64_t afterTick, const UndoSpans* spans = nullptr,
+                 bool alsoHeld = false);
 // Forgets a transaction: its undo, locks and entry (commit; after undoChanges).
-void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans = nullptr);
+void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans = nullptr, bool alsoHeld = false);
 
 // Registers eng_keyhash(key, v1, ...) on a connection: the hash that names a
 // unique key value in the reserved-keys table (NULL when a value is NULL).

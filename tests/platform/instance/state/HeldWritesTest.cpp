@@ -20,6 +20,15 @@ protected:
         for (const QString& sql : statements)
             ASSERT_EQ(errorOf(c, sql), 0) << sql.toStdString();
     }
+
+    // APP.T as the session sees it: "1one,2two,...".
+    QString rowsOf(ora::Connection& c)
+    {
+        QStringList rows;
+        for (const ora::Row& r : run(c, "select id || v from app.t order by id"))
+            rows << text(r.at(0));
+        return rows.join(u',');
+    }
 };
 
 } // namespace
@@ -88,4 +97,29 @@ TEST_F(HeldWrites, ACrashLeavesNoLockAndHandsOutNoSequenceNumberTwice)
     EXPECT_EQ(errorOf(*s, "update app.t set v = 'kept' where id = 1"), 0);
     EXPECT_EQ(value(*s, "select count(*) from app.t where v = 'lost'"), "0");
     EXPECT_EQ(value(*s, "select app.s.nextval from dual"), "102");
+}
+
+TEST_F(HeldWrites, AStatementInsideTheHoldSeesItsWholeTransaction)
+{
+    run("create table app.seen (records number, tables number)");
+    auto s = logon("SYSTEM", "manager");
+    runInARow(*s, {"update app.t set v = 'a' where id = 1", "update app.t set v = 'b' where id = 2",
+                   "insert into app.seen select (select sum(used_urec) from v$transaction), "
+                   "(select count(*) from v$locked_object) from dual"});
+    EXPECT_EQ(value(*s, "select records || ' ' || tables from app.seen"), "2 2");
+    s->commit();
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
+}
+
+TEST_F(HeldWrites, RollbacksInsideTheHoldUndoWhatItKeptAside)
+{
+    auto s = app();
+    runInARow(*s, {"update app.t set v = 'a' where id = 1", "savepoint p", "update app.t set v = 'b' where id = 2",
+                   "insert into app.t values (4, 'four')", "rollback to savepoint p",
+                   "insert into app.t values (5, 'five')"});
+    EXPECT_EQ(errorOf(*s, "insert into app.t values (1, 'again')"), 1);
+    EXPECT_EQ(rowsOf(*s), "1a,2two,3three,5five");
+    s->rollback();
+    EXPECT_EQ(rowsOf(*s), "1one,2two,3three");
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
 }
