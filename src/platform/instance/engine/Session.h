@@ -86,6 +86,7 @@ public:
     // it costs one SQLite read transaction. false when it is held already.
     bool holdCallSnapshot();
     void releaseCallSnapshot();
+    bool callSnapshotHeld() const { return heldVersion_.has_value(); }
     void releaseSnapshot() override { releaseCallSnapshot(); }
     const Catalog& catalog() const { return *catalog_; }
     CatalogPtr catalogPtr() const { return catalog_; }

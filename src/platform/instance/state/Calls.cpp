@@ -70,11 +70,6 @@ void registerFunctions(sqlite3* db, SessionState* st)
             sqlite3_result_int(ctx, held);
         },
         nullptr, nullptr);
-    // Whether the write keeps its undo records aside (a held write).
-    sqlite3_create_function(
-        db, "eng_tx_held", 0, SQLITE_UTF8, st,
-        [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, keepsAside(*stateArg(ctx))); },
-        nullptr, nullptr);
     sqlite3_create_function(
         db, "eng_tx_xid", 0, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, stateArg(ctx)->xid); },

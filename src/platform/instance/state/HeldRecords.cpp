@@ -15,11 +15,9 @@ constexpr std::int64_t kHeldXidBlock = 64;
 
 } // namespace
 
-bool keepsAside(SessionState& st)
+bool keepsAside(const SessionState& st)
 {
-    const bool held = st.session.writeHold().held();
-    if (held) st.recordsAside = true;
-    return held;
+    return st.transactionAside && st.session.writeHold().held();
 }
 
 std::int64_t reserveHeldXid(SessionState& st)
@@ -53,6 +51,7 @@ void storeHeldRecords(SessionState& st)
                              "DELETE FROM temp.\"x$undo_held\""})
         st.sql(held).run();
     tx.commit();
+    st.transactionAside = false;
 }
 
 void storeHeldRecordsAtHoldEnd(SessionState& st)

@@ -6,16 +6,18 @@ namespace inst::state {
 
 class SessionState;
 
-// What a held write keeps aside: while its session holds (WriteHold), a
-// transaction's entry, table locks and undo records go to the connection's
-// held tables (createHeldTables) instead of data.db. Nobody else can see them
-// before the hold ends anyway; when it ends they move to data.db, unless the
-// transaction ended inside the hold and they are gone. A one-row insert and
-// its commit then write only the row.
+// What a held write keeps aside: a transaction that begins while its session
+// holds (WriteHold) keeps its entry, its table locks and the undo records the
+// layer writes itself (ranges of inserted rows, row locks) in the connection's
+// held tables (createHeldTables) instead of data.db. Nobody else could see them
+// before the hold ends; when it ends they move to data.db, unless the
+// transaction ended inside the hold and they are gone. A one-row insert and its
+// commit then write the row and its undo record. (The capture triggers write
+// theirs to data.db: a target chosen per row costs each row more than it saves.)
 
-// Whether the session's writes keep their records aside now (and notes that
-// they may have).
-bool keepsAside(SessionState& st);
+// Whether the session's writes keep their records aside now: its transaction
+// began inside its hold. (One that outlives a hold writes to data.db.)
+bool keepsAside(const SessionState& st);
 
 // A number for a transaction that begins aside, from a block the session
 // reserves in x$txn's AUTOINCREMENT counter (0: the counter is not there yet).

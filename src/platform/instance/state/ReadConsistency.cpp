@@ -89,9 +89,13 @@ std::shared_ptr<Compiled> StateLayer::readConsistent(Session& session, const std
     if (plain->tr.target && !choosesRows) tables.erase(plain->tr.target->id);
     if (tables.empty()) return plain;
 
-    SqliteStmt& anchor = st->sql("SELECT 1 FROM sqlite_schema");
-    anchor.step();
-    snapshot = std::make_shared<Snapshot>(anchor);
+    // The call's snapshot or the write transaction already holds one read for
+    // the check and the statement's start; a query keeps it while it runs.
+    if (!session.callSnapshotHeld() && sqlite3_get_autocommit(st->db())) {
+        SqliteStmt& anchor = st->sql("SELECT 1 FROM sqlite_schema");
+        anchor.step();
+        snapshot = std::make_shared<Snapshot>(anchor);
+    }
     if (st->othersCommittedSince(st->othersChangesSeen)) st->changedByOthers = tablesOfOthers(*st, true);
     std::set<ObjId> changed;
     for (ObjId id : tables)

@@ -100,9 +100,11 @@ public:
     // The open transaction (0: none) and the session's clock of changes:
     // every undo record and lock carries a tick, savepoints remember one.
     std::int64_t xid = 0;
-    // Whether a held write may have kept records in the connection's held
-    // tables, and the block of transaction numbers the session reserved for
-    // the transactions it begins held (HeldRecords).
+    // Whether the open transaction began inside the session's hold and keeps
+    // its records in the connection's held tables, whether any may be there,
+    // and the block of transaction numbers the session reserved for the
+    // transactions it begins held (HeldRecords).
+    bool transactionAside = false;
     bool recordsAside = false;
     std::int64_t nextHeldXid = 0;
     std::int64_t heldXidsEnd = -1;

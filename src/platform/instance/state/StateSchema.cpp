@@ -21,8 +21,9 @@ const char* const kUndoTable = "(xid INTEGER NOT NULL, tick INTEGER NOT NULL, ob
                                "rid INTEGER NOT NULL, op TEXT NOT NULL, img BLOB, PRIMARY KEY(obj, rid, xid, tick)) "
                                "WITHOUT ROWID";
 
-const char* const kTableLockTable = "(obj INTEGER, xid INTEGER, mode INTEGER NOT NULL, changed INTEGER NOT NULL "
-                                   "DEFAULT 0, tab TEXT, since REAL, tick INTEGER, PRIMARY KEY(obj, xid)) WITHOUT ROWID";
+const char* const kTableLockTable = "(obj INTEGER, xid INTEGER, mode INTEGER NOT NULL, changed INTEGER NOT "
+                                   "NULL DEFAULT 0, tab TEXT, since REAL, tick INTEGER, PRIMARY KEY(obj, xid)) "
+                                   "WITHOUT ROWID";
 
 bool hasColumn(sqlite3* db, const char* table, const char* column)
 {

@@ -11,11 +11,9 @@ namespace inst::state {
 // the V$ views.
 void createStateTables(sqlite3* db);
 
-// The connection's own tables beside them, in its temporary schema: the
-// transaction entry, table locks and undo records a held write keeps there
-// until its hold ends (x$txn_held, x$tablock_held, x$undo_held, shaped as
-// x$txn, x$tablock and x$undo). A transaction that begins and commits inside
-// one hold then writes none of them to data.db.
+// The connection's own tables beside them, in its temporary schema: what a
+// held write keeps there until its hold ends (x$txn_held, x$tablock_held,
+// x$undo_held, shaped as x$txn, x$tablock and x$undo; HeldRecords).
 void createHeldTables(sqlite3* db);
 
 } // namespace inst::state

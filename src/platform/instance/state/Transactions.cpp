@@ -58,7 +58,7 @@ std::int64_t highestRowKey(SessionState& st, const CatObject& table)
 }
 
 // Where the session's next undo record goes.
-const char* undoTable(SessionState& st)
+const char* undoTable(const SessionState& st)
 {
     return keepsAside(st) ? "temp.\"x$undo_held\"" : "main.\"x$undo\"";
 }
@@ -83,6 +83,7 @@ void endTransaction(SessionState& st, bool undo)
         dropTransaction(st.sql, st.xid, &st.undoSpans, true);
         tx.commit();
         // With it went all the session kept aside (unless a suspended transaction has some).
+        st.transactionAside = false;
         if (st.suspended == 0) st.recordsAside = false;
         st.xid = 0;
         st.undoSpans = {};
@@ -113,13 +114,15 @@ void ensureTransaction(SessionState& st)
     }
     // A transaction whose first statement failed left nothing behind: it starts anew.
     st.undoSpans = {};
-    if (keepsAside(st))
+    st.transactionAside = false;
+    if (st.session.writeHold().held())
         if (const std::int64_t xid = reserveHeldXid(st)) {
             SqliteStmt& ins = st.sql("INSERT INTO temp.\"x$txn_held\"(xid,sid,serial,usn,start_time) VALUES "
                                      "(?1,?2,?3,?4,?5)");
             ins.bind(1, xid).bind(2, st.sid).bind(3, st.serial).bind(4, chooseSegment(st));
             ins.bind(5, julianNow(false)).run();
             st.xid = xid;
+            st.transactionAside = st.recordsAside = true;
             return;
         }
     SqliteStmt& ins = st.sql("INSERT INTO main.\"x$txn\"(sid,serial,usn,start_time) VALUES (?1,?2,?3,?4)");
@@ -178,7 +181,8 @@ void takeTableLock(SessionState& st, const CatObject& table, int mode, bool chan
     SqliteStmt& put = st.sql(std::string("INSERT INTO ") +
                              (keepsAside(st) ? "temp.\"x$tablock_held\"" : "main.\"x$tablock\"") +
                              "(obj,xid,mode,changed,tab,since,tick) VALUES (?1,?2,?3,?4,?5,?6,?7) ON "
-                             "CONFLICT(obj,xid) DO UPDATE SET mode=excluded.mode, changed=max(changed,excluded.changed)");
+                             "CONFLICT(obj,xid) DO UPDATE SET mode=excluded.mode, "
+                             "changed=max(changed,excluded.changed)");
     put.bind(1, table.id)
         .bind(2, st.xid)
         .bind(3, wanted)
@@ -298,8 +302,8 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
             // A row is locked by the transaction that has a record of it.
             SqliteStmt& held = st->sql("SELECT xid FROM \"x$undo\" WHERE obj=?1 AND rid=?2 UNION ALL SELECT xid FROM "
                                        "\"x$undo\" WHERE obj=-?1 AND rid<=?2 AND img>=?2 LIMIT 1");
-            SqliteStmt& take =
-                st->sql(std::string("INSERT INTO ") + undoTable(*st) + "(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
+            SqliteStmt& take = st->sql(std::string("INSERT INTO ") + undoTable(*st) +
+                                       "(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
             for (size_t i = 0; i + 1 < rows.size(); i += 2) {
                 held.bind(1, rows[i]).bind(2, rows[i + 1]);
                 const bool locked = held.step();
@@ -408,6 +412,7 @@ struct Suspended
     int usn = 0;
     std::vector<std::pair<std::string, std::int64_t>> savepoints;
     UndoSpans undoSpans;
+    bool aside = false;
 };
 
 } // namespace
@@ -417,8 +422,9 @@ std::shared_ptr<void> StateLayer::suspendTransaction(Session& session)
     SessionState* st = stateOf(session);
     if (!st) return nullptr;
     auto saved = std::make_shared<Suspended>(
-        Suspended{st->xid, st->usn, std::move(st->savepoints), std::move(st->undoSpans)});
+        Suspended{st->xid, st->usn, std::move(st->savepoints), std::move(st->undoSpans), st->transactionAside});
     st->xid = 0;
+    st->transactionAside = false;
     st->usn = 0;
     st->savepoints.clear();
     st->undoSpans = {};
@@ -436,6 +442,7 @@ void StateLayer::resumeTransaction(Session& session, std::shared_ptr<void> saved
     st->usn = s.usn;
     st->savepoints = std::move(s.savepoints);
     st->undoSpans = std::move(s.undoSpans);
+    st->transactionAside = s.aside;
 }
 
 bool StateLayer::waitAfterConflict(Session& session, const OraError& e)

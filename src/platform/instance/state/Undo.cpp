@@ -146,12 +146,8 @@ std::string undoRecord(const std::string& obj, const char* row, char op, const s
 {
     const std::string image = op == 'I' ? "NULL" : packedColumns(row, cols);
     const std::string rid = std::string(row) + ".\"_rid\"";
-    const std::string values = std::string(kMe) + ",eng_tx_tick(" + obj + "," + rid + ")," + obj + "," + rid + ",'" +
-                               op + "'," + image;
-    // A held write keeps its records aside until its hold ends. (A trigger
-    // names tables unqualified: x$undo is main's, x$undo_held the temporary one.)
-    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) SELECT " + values + " WHERE NOT eng_tx_held();" +
-           "INSERT INTO \"x$undo_held\"(xid,tick,obj,rid,op,img) SELECT " + values + " WHERE eng_tx_held();";
+    return "INSERT INTO \"x$undo\"(xid,tick,obj,rid,op,img) VALUES (" + std::string(kMe) + ",eng_tx_tick(" + obj + "," +
+           rid + ")," + obj + "," + rid + ",'" + op + "'," + image + ");";
 }
 
 std::string triggerName(ObjId table, const char* suffix)

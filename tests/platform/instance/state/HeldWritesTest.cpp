@@ -15,6 +15,8 @@ class HeldWrites : public StateFixture
 {
 protected:
     // Statements run back to back on one session, the way a script runs them.
+    // (The first of them follows the session's previous call: its transaction
+    // may begin held only when it comes right after one.)
     void runInARow(ora::Connection& c, const QStringList& statements)
     {
         for (const QString& sql : statements)
@@ -103,7 +105,7 @@ TEST_F(HeldWrites, AStatementInsideTheHoldSeesItsWholeTransaction)
 {
     run("create table app.seen (records number, tables number)");
     auto s = logon("SYSTEM", "manager");
-    runInARow(*s, {"update app.t set v = 'a' where id = 1", "update app.t set v = 'b' where id = 2",
+    runInARow(*s, {"commit", "update app.t set v = 'a' where id = 1", "update app.t set v = 'b' where id = 2",
                    "insert into app.seen select (select sum(used_urec) from v$transaction), "
                    "(select count(*) from v$locked_object) from dual"});
     EXPECT_EQ(value(*s, "select records || ' ' || tables from app.seen"), "2 2");
@@ -114,9 +116,9 @@ TEST_F(HeldWrites, AStatementInsideTheHoldSeesItsWholeTransaction)
 TEST_F(HeldWrites, RollbacksInsideTheHoldUndoWhatItKeptAside)
 {
     auto s = app();
-    runInARow(*s, {"update app.t set v = 'a' where id = 1", "savepoint p", "update app.t set v = 'b' where id = 2",
-                   "insert into app.t values (4, 'four')", "rollback to savepoint p",
-                   "insert into app.t values (5, 'five')"});
+    runInARow(*s, {"commit", "update app.t set v = 'a' where id = 1", "savepoint p",
+                   "update app.t set v = 'b' where id = 2", "insert into app.t values (4, 'four')",
+                   "rollback to savepoint p", "insert into app.t values (5, 'five')"});
     EXPECT_EQ(errorOf(*s, "insert into app.t values (1, 'again')"), 1);
     EXPECT_EQ(rowsOf(*s), "1a,2two,3three,5five");
     s->rollback();
