@@ -132,13 +132,22 @@ struct CursorNote
     bool changed = false; // the list is another than before
 };
 
+// Made once per statement: the list is published again whenever it changes.
+std::string cursorLine(std::uint32_t hash, const std::string& text)
+{
+    std::string shown = text.substr(0, 60);
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    std::replace(shown.begin(), shown.end(), '\t', ' ');
+    return std::to_string(hash) + "\t" + shown + "\n";
+}
+
 CursorNote noteCursor(SessionState& st, std::uint32_t hash, const std::string& text)
 {
     if (!st.cursors.empty() && st.cursors.back().hash == hash) return {};
     auto it = std::find_if(st.cursors.begin(), st.cursors.end(),
                            [&](const OpenCursor& c) { return c.hash == hash; });
     const bool fresh = it == st.cursors.end();
-    OpenCursor entry = fresh ? OpenCursor{hash, text, 0} : std::move(*it);
+    OpenCursor entry = fresh ? OpenCursor{hash, cursorLine(hash, text), 0} : std::move(*it);
     if (!fresh) st.cursors.erase(it);
     st.cursors.push_back(std::move(entry));
     if (st.cursors.size() > kCachedCursors) {
@@ -152,12 +161,8 @@ CursorNote noteCursor(SessionState& st, std::uint32_t hash, const std::string& t
 std::string cursorList(const SessionState& st)
 {
     std::string out;
-    for (const OpenCursor& c : st.cursors) {
-        std::string text = c.text.substr(0, 60);
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        std::replace(text.begin(), text.end(), '\t', ' ');
-        out += std::to_string(c.hash) + "\t" + text + "\n";
-    }
+    for (const OpenCursor& c : st.cursors)
+        out += c.line;
     return out;
 }
 

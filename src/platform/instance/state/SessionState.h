@@ -60,8 +60,8 @@ struct Published
 struct OpenCursor
 {
     std::uint32_t hash = 0;
-    std::string text;
-    int open = 0; // cursors still fetching
+    std::string line; // its line in the published list: "hash<TAB>text\n"
+    int open = 0;      // cursors still fetching
 };
 
 // The transaction layer's state of one session.
