@@ -3,6 +3,7 @@
 #include "OraDateFormat.h"
 #include "ValueText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ora {
@@ -131,6 +132,15 @@ void VariableList::Delete(const QString& name)
 
 const VariableList::Variable* VariableList::find(const QString& name) const
 {
+    // Looked up for every value a program binds: a plain name is compared
+    // without making an upper-case copy first.
+    QStringView plain = QStringView(name).trimmed();
+    if (plain.startsWith(u':')) plain = plain.mid(1);
+    if (std::all_of(plain.begin(), plain.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (const Variable& variable : variables_)
+            if (plain.compare(variable.name, Qt::CaseInsensitive) == 0) return &variable;
+        return nullptr;
+    }
     const QString upper = normalName(name);
     for (const Variable& variable : variables_)
         if (variable.name == upper) return &variable;
