@@ -175,9 +175,9 @@ void StateLayer::sessionStarted(Session& session)
     registerFunctions(session.db(), st.get());
     registerFixedTables(session.db(), st.get());
     createHeldTables(session.db());
-    storeHeldRecordsAtHoldEnd(*st);
     enterSession(*st);
     session.setLayerState(st);
+    storeHeldRecordsAtHoldEnd(*st);
     store->publisher().attach(st.get());
     store->publisher().watchWal(session.db());
     jobs::clientSessionStarted(session);
