@@ -71,13 +71,19 @@ TEST_F(HeldWrites, AProcessThatPausesLetsOthersWriteAndKeepsItsRowLocks)
 {
     ChildSession child(alias(), "APP", "app");
     ASSERT_TRUE(child.ready()) << child.firstLine().toStdString();
+    // The child's transaction begins inside its hold: what it kept aside reaches
+    // data.db when the child pauses.
+    child.send("commit");
     child.send("update app.t set v = 'x' where id = 1");
     child.send("update app.t set v = 'y' where id = 2");
+    EXPECT_EQ(child.answer(), "ok 0 <null>");
     EXPECT_EQ(child.answer(), "ok 1 <null>");
     EXPECT_EQ(child.answer(), "ok 1 <null>");
     auto s = app();
     EXPECT_EQ(errorOf(*s, "update app.t set v = 'z' where id = 3"), 0);
     EXPECT_EQ(errorOf(*s, "select * from app.t where id = 2 for update nowait"), 54);
+    EXPECT_EQ(scalar("select count(*) from v$transaction"), "2");
+    EXPECT_EQ(errorOf(*s, "truncate table app.t"), 54);
     s->commit();
     EXPECT_EQ(child.run("commit"), "ok 0 <null>");
     EXPECT_EQ(value(*s, "select count(*) from app.t where v in ('x', 'y', 'z')"), "3");
