@@ -42,7 +42,7 @@ void storeHeldRecords(SessionState& st)
     if (!st.recordsAside) return;
     StatementTransaction tx(st.db(), true, &st.session.writeHold());
     st.sql("INSERT INTO main.\"x$txn\" SELECT * FROM temp.\"x$txn_held\"").run();
-    // A table lock the transaction held before the hold: the held entry has the mode it has now.
+    // Should the lock be in data.db already, the held entry has its mode now.
     st.sql("INSERT INTO main.\"x$tablock\" SELECT * FROM temp.\"x$tablock_held\" WHERE 1 ON CONFLICT(obj,xid) DO "
            "UPDATE SET mode=excluded.mode, changed=max(changed,excluded.changed)")
         .run();
