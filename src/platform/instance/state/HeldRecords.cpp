@@ -4,6 +4,7 @@
 #include "engine/Session.h"
 #include "engine/TransactionModel.h"
 #include "engine/WriteHold.h"
+#include "storage/Sqlite.h"
 
 namespace inst::state {
 
@@ -18,6 +19,11 @@ constexpr std::int64_t kHeldXidBlock = 64;
 bool keepsAside(const SessionState& st)
 {
     return st.transactionAside && st.session.writeHold().held();
+}
+
+std::string recordTable(const SessionState& st, const std::string& table)
+{
+    return keepsAside(st) ? "temp." + sqlIdent(table + "_held") : "main." + sqlIdent(table);
 }
 
 std::int64_t reserveHeldXid(SessionState& st)

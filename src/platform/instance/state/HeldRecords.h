@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace inst::state {
 
@@ -18,6 +19,10 @@ class SessionState;
 // Whether the session's writes keep their records aside now: its transaction
 // began inside its hold. (One that outlives a hold writes to data.db.)
 bool keepsAside(const SessionState& st);
+
+// The table the session's next record of x$undo or x$tablock goes to: the
+// held one while it keeps its records aside, else data.db's.
+std::string recordTable(const SessionState& st, const std::string& table);
 
 // A number for a transaction that begins aside, from a block the session
 // reserves in x$txn's AUTOINCREMENT counter (0: the counter is not there yet).

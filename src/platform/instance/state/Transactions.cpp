@@ -57,12 +57,6 @@ std::int64_t highestRowKey(SessionState& st, const CatObject& table)
     return top;
 }
 
-// Where the session's next undo record goes.
-const char* undoTable(const SessionState& st)
-{
-    return keepsAside(st) ? "temp.\"x$undo_held\"" : "main.\"x$undo\"";
-}
-
 void addStat(SessionState& st, Stat stat, std::int64_t by = 1)
 {
     std::lock_guard lock(st.mutex);
@@ -178,8 +172,7 @@ void takeTableLock(SessionState& st, const CatObject& table, int mode, bool chan
         }
         others.reset();
     }
-    SqliteStmt& put = st.sql(std::string("INSERT INTO ") +
-                             (keepsAside(st) ? "temp.\"x$tablock_held\"" : "main.\"x$tablock\"") +
+    SqliteStmt& put = st.sql("INSERT INTO " + recordTable(st, "x$tablock") +
                              "(obj,xid,mode,changed,tab,since,tick) VALUES (?1,?2,?3,?4,?5,?6,?7) ON "
                              "CONFLICT(obj,xid) DO UPDATE SET mode=excluded.mode, "
                              "changed=max(changed,excluded.changed)");
@@ -271,7 +264,7 @@ void StateLayer::afterWrite(Session& session, const WriteInfo& info, std::int64_
     }
     held.reset();
     st->undoSpans.note(-range.table, range.from);
-    st->sql(std::string("INSERT INTO ") + undoTable(*st) + "(xid,tick,obj,rid,op,img) VALUES (?1,?2,?3,?4,'R',?5)")
+    st->sql("INSERT INTO " + recordTable(*st, "x$undo") + "(xid,tick,obj,rid,op,img) VALUES (?1,?2,?3,?4,'R',?5)")
         .bind(1, st->xid)
         .bind(2, range.tick)
         .bind(3, -range.table)
@@ -302,7 +295,7 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
             // A row is locked by the transaction that has a record of it.
             SqliteStmt& held = st->sql("SELECT xid FROM \"x$undo\" WHERE obj=?1 AND rid=?2 UNION ALL SELECT xid FROM "
                                        "\"x$undo\" WHERE obj=-?1 AND rid<=?2 AND img>=?2 LIMIT 1");
-            SqliteStmt& take = st->sql(std::string("INSERT INTO ") + undoTable(*st) +
+            SqliteStmt& take = st->sql("INSERT INTO " + recordTable(*st, "x$undo") +
                                        "(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
             for (size_t i = 0; i + 1 < rows.size(); i += 2) {
                 held.bind(1, rows[i]).bind(2, rows[i + 1]);

@@ -451,8 +451,8 @@ void dropTransaction(StmtCache& sql, std::int64_t xid, const UndoSpans* spans, b
     }
     for (const char* table : {"x$keylock", "x$tablock", "x$txn"})
         sql("DELETE FROM main." + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
-    // A transaction that stayed inside its hold has nothing else: the deletes
-    // above find nothing and write no page.
+    // A transaction that began inside its hold keeps its entry and table locks
+    // only here: the deletes of them above find nothing and write no page.
     if (alsoHeld)
         for (const char* table : {"x$undo_held", "x$tablock_held", "x$txn_held"})
             sql("DELETE FROM temp." + sqlIdent(table) + " WHERE xid=?1").bind(1, xid).run();
