@@ -5,7 +5,7 @@
 
 class TfmMonitor;
 
-// What the windows borrowed from the workbench read of the frame: its session, its
+// What the windows shared with the workbench read of the frame: its session, its
 // CURR_BASE_USER and its debug switch as it stands when they ask.
 MonitorOpener monitorOpener(TfmMonitor& monitor);
 
