@@ -6,6 +6,7 @@
 #include "EOracleError.h"
 #include "FormWidgets.h"
 #include "MonitorQueries.h"
+#include "PasswordMask.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -426,14 +427,14 @@ QStringList TfmAdmin::column(const QString& sql, const QString& variable, const 
                                                      : MonitorQueries::Binds{{variable, value}});
 }
 
-bool TfmAdmin::execDDL(const QString& statement, const QString& hint, const QString& shown)
+bool TfmAdmin::execDDL(const QString& statement, const QString& hint)
 {
     try {
         quDDL_->SetSQLText(statement);
         quDDL_->Execute();
         return true;
     } catch (const EOracleError& error) {
-        Dialogs::showError(QStringLiteral("SQL ERROR:") + (shown.isEmpty() ? statement : shown) +
+        Dialogs::showError(QStringLiteral("SQL ERROR:") + ora::maskedStatement(statement) +
                            QStringLiteral("\r\n\r\n") + error.Message() + QStringLiteral("\r\n\r\nHINT: ") +
                            hint);
         return false;
@@ -629,7 +630,7 @@ void TfmAdmin::btNoviShraniClick()
     const QString password = quotedPassword(edGeslo1->text());
     const QString clause = tablespaceClause(cbNoviDefTS, cbNoviTempTS);
     const QString create = QStringLiteral("CREATE USER ") + name + QStringLiteral(" IDENTIFIED BY ");
-    if (!execDDL(create + password + clause, QStringLiteral("USER EXISTS or CHECK RIGHTS"), create + clause))
+    if (!execDDL(create + password + clause, QStringLiteral("USER EXISTS or CHECK RIGHTS")))
         return;
     const QStringList roles = checkedNames(clbNoveRole);
     if (!roles.isEmpty() &&
@@ -695,7 +696,7 @@ void TfmAdmin::btGesloShraniClick()
     } else {
         const QString alter =
             QStringLiteral("ALTER USER ") + dictionaryName(currentUser()) + QStringLiteral(" IDENTIFIED BY ");
-        execDDL(alter + quotedPassword(edNovoGeslo->text()), QStringLiteral("RESTRICTED RIGHTS"), alter);
+        execDDL(alter + quotedPassword(edNovoGeslo->text()), QStringLiteral("RESTRICTED RIGHTS"));
     }
     edNovoGeslo->clear();
     edPotrditev->clear();

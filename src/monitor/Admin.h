@@ -33,9 +33,9 @@ public:
 
     void FormActivate() override;
 
-    // Runs one statement; on an error shows it (`shown`, when given, stands for a statement
-    // that holds a password) with the server's message and the hint, and returns false.
-    bool execDDL(const QString& statement, const QString& hint, const QString& shown = {});
+    // Runs one statement; on an error shows it, its passwords masked, with the server's
+    // message and the hint, and returns false.
+    bool execDDL(const QString& statement, const QString& hint);
 
     void btRefreshClick();
     void btNoviShraniClick();

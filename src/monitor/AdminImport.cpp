@@ -87,8 +87,7 @@ void TfmAdmin::importUsers(const QString& path)
         }
         const QString create = QStringLiteral("CREATE USER ") + name + QStringLiteral(" IDENTIFIED BY ");
         const QString expire = generate ? QStringLiteral("PASSWORD EXPIRE") : QString();
-        if (execDDL(create + quoted + clause + expire, QStringLiteral("USER EXISTS or CHECK RIGHTS"),
-                    create + clause + expire)) {
+        if (execDDL(create + quoted + clause + expire, QStringLiteral("USER EXISTS or CHECK RIGHTS"))) {
             if (generate) generated.push_back({name, password});
             if (!ddlRoles.isEmpty())
                 execDDL(QStringLiteral("GRANT ") + ddlRoles.join(u',') + QStringLiteral(" TO ") + name,

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FormWidgets.h"
 #include "InstallScript.h"
+#include "PasswordMask.h"
 #include "Paths.h"
 #include "TOracleQuery.h"
 #include "TextFile.h"
@@ -115,7 +116,7 @@ bool TfmInstall::runStatements(const QStringList& statements)
     statement.SetSession(monitor_.osOracle);
     statement.SetDebug(monitor_.debugFlag);
     for (const QString& raw : statements) {
-        meUkaz->setPlainText(raw);
+        meUkaz->setPlainText(ora::maskedStatement(raw));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const QString text = InstallScript::clean(raw);
         if (text.isEmpty()) continue;

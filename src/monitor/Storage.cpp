@@ -2,10 +2,12 @@
 
 #include "CThemedDBGrid.h"
 #include "DdlNames.h"
+#include "DebugDisplay.h"
 #include "Dialogs.h"
 #include "EOracleError.h"
 #include "FormWidgets.h"
 #include "MonitorQueries.h"
+#include "PasswordMask.h"
 #include "SistemTab.h"
 #include "StorageSizeEdit.h"
 #include "TOracleDataSet.h"
@@ -450,9 +452,9 @@ TaRB TfmStorage::readRollback() const
 
 bool TfmStorage::runStorageStatement(const QString& text)
 {
-    mmSQL->setPlainText(text);
+    mmSQL->setPlainText(ora::maskedStatement(text));
     mmSQL->setVisible(true);
-    if (monitor_.debugFlag) Dialogs::showMessage(text);
+    if (monitor_.debugFlag) ora::showDebug(text, {});
     try {
         TOracleQuery query;
         query.SetSession(monitor_.osOracle);

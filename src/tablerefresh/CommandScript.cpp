@@ -1,6 +1,7 @@
 #include "CommandScript.h"
 
 #include "ConfiguredPasswords.h"
+#include "PasswordMask.h"
 #include "iKript.h"
 
 #include <exception>
@@ -132,6 +133,6 @@ bool connectGeslo(const QString& instanca, const QString& upor, const QString& s
 
 QString loggedScriptLine(const QString& line, const CommandWords& words)
 {
-    if (words.command != u"CONNECT") return line.trimmed();
+    if (words.command != u"CONNECT") return ora::maskedStatement(line.trimmed());
     return QStringLiteral("CONNECT %1 ***** %2").arg(words.arg1, words.arg3);
 }

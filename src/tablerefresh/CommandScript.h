@@ -61,5 +61,6 @@ PrepareTable parsePrepareTable(const QString& item);
 // false leaves `password` as it was.
 bool connectGeslo(const QString& instanca, const QString& upor, const QString& sGeslo, QString& password);
 
-// A script line as the run's log shows it: a CONNECT line without its password.
+// A script line as the run's log shows it: a CONNECT line without its password, other
+// lines with the passwords of their statements masked.
 QString loggedScriptLine(const QString& line, const CommandWords& words);

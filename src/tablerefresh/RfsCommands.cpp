@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "InstallationFile.h"
+#include "PasswordMask.h"
 #include "Paths.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -285,7 +286,7 @@ void TfmRFS::commandSql(const CommandWords& words)
     } catch (const std::exception& error) {
         markRunFailed();
         writeRunLog(QString::fromUtf8(error.what()));
-        Dialogs::showMessage(QStringLiteral("NAPAKA pri izvajanju: ") + statement);
+        Dialogs::showMessage(QStringLiteral("NAPAKA pri izvajanju: ") + ora::maskedStatement(statement));
     }
 }
 

@@ -157,7 +157,7 @@ TEST_F(TfmAdminTest, RefusalsAndErrorsNameTheStatementWithoutPassword)
     createUser("ADMIN", "Skrito9", {});
     ASSERT_EQ(recorder.texts().size(), 1);
     const QString error = recorder.texts().first();
-    EXPECT_TRUE(error.startsWith("SQL ERROR:CREATE USER ADMIN IDENTIFIED BY \r\n\r\nORA-01920"))
+    EXPECT_TRUE(error.startsWith("SQL ERROR:CREATE USER ADMIN IDENTIFIED BY *\r\n\r\nORA-01920"))
         << error.toStdString();
     EXPECT_TRUE(error.endsWith("HINT: USER EXISTS or CHECK RIGHTS"));
     EXPECT_FALSE(error.contains("Skrito9"));
@@ -180,6 +180,33 @@ TEST_F(TfmAdminTest, RefusalsAndErrorsNameTheStatementWithoutPassword)
     admin->btRoleShrani->setEnabled(true);
     admin->btRoleShrani->click();
     EXPECT_EQ(recorder.texts().last(), "AKCIJA NA SYSTEM NI DOVOLJENA!");
+}
+
+TEST_F(TfmAdminTest, TheSqlDisplayShowsUserStatementsWithoutPasswords)
+{
+    monitor->mmDebug->trigger();
+    ASSERT_TRUE(monitor->debugFlag);
+    admin->FormActivate();
+    DialogRecorder recorder;
+    createUser("TAJNI", "Tajno123", {"CONNECT"});
+    admin->pcAdmin->setCurrentWidget(admin->tsGeslo);
+    admin->edNovoGeslo->setText("Drugo456");
+    admin->edPotrditev->setText("Drugo456");
+    admin->btGesloShrani->setEnabled(true);
+    admin->btGesloShrani->click();
+    const QString file = QDir(testing_support::testHome()).filePath("uvoz.txt");
+    ASSERT_EQ(win::writeAnsiLines(file, {"UPORABNIKI", "UVOZ7/Uvozeno789", "ADMIN/Skrito9"}), "");
+    admin->edImpExp->setText(file);
+    admin->spStart->click();
+
+    const QString shown = recorder.texts().join('\n');
+    for (const char* password : {"Tajno123", "Drugo456", "Uvozeno789", "Skrito9"})
+        EXPECT_FALSE(shown.contains(password, Qt::CaseInsensitive)) << password << "\n" << shown.toStdString();
+    for (const char* statement : {"CREATE USER TAJNI IDENTIFIED BY *", "ALTER USER TAJNI IDENTIFIED BY *",
+                                  "CREATE USER UVOZ7 IDENTIFIED BY *", "SQL ERROR:CREATE USER ADMIN IDENTIFIED BY *"})
+        EXPECT_TRUE(shown.contains(statement)) << statement << "\n" << shown.toStdString();
+    EXPECT_EQ(logOnAs("TAJNI", "Drugo456"), "");
+    EXPECT_EQ(logOnAs("UVOZ7", "Uvozeno789"), "");
 }
 
 TEST_F(TfmAdminTest, SchemaOwnersGetEveryRoleAndTheirTablespaces)

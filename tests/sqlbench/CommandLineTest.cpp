@@ -2,7 +2,6 @@
 // arguments and result-file names.
 #include "CommandLine.h"
 
-#include "CommandList.h"
 #include "PasswordArgument.h"
 #include "Paths.h"
 #include "QtPrint.h"
@@ -189,17 +188,6 @@ TEST(ResultFiles, TheSecondSystemReportReplacesTheFirstSIOfTheFileName)
     EXPECT_EQ(ResultFiles::sharedReportName("C:\\SISTEM\\SI0042"), "C:\\SISTEM\\SH0042");
     EXPECT_EQ(ResultFiles::sharedReportName("/home/SIMON/SI0042"), "/home/SIMON/SH0042");
     EXPECT_EQ(ResultFiles::sharedReportName("C:\\SI" + QString(30, u'x')), "C:\\SH" + QString(20, u'x'));
-}
-
-TEST(CommandList, ImportCommandsShowNoPasswords)
-{
-    EXPECT_EQ(maskedCommand("IMP80 ZARN/SECRET@DEMO FILE=A.DMP"), "IMP80 ZARN/*****@DEMO FILE=A.DMP");
-    EXPECT_EQ(maskedCommand("IMP80 USERID=ZARN/SECRET FULL=Y"), "IMP80 USERID=ZARN/***** FULL=Y");
-    EXPECT_EQ(maskedCommand("IMP80 PARFILE=IMP.PAR"), "IMP80 PARFILE=IMP.PAR");
-    // Paths are no logons, wherever they stand.
-    EXPECT_EQ(maskedCommand("IMP80 ZARN/SECRET FILE=/TMP/DUMPS/A.DMP LOG=LOGS/A.LOG"),
-              "IMP80 ZARN/***** FILE=/TMP/DUMPS/A.DMP LOG=LOGS/A.LOG");
-    EXPECT_EQ(maskedCommand("SCRIPT PATH_01 /TMP/DEPLOY"), "SCRIPT PATH_01 /TMP/DEPLOY");
 }
 
 TEST(CommandLine, NamesLinesThatHoldNoCommand)

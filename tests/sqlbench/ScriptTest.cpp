@@ -691,6 +691,13 @@ TEST_F(ScriptTest, UnattendedWithoutAnOperatorAStoppedRunnerLogsAndCloses)
          {"SCRIPT V2 stopped at statement 2:", "insert into zarn.nothing values (1)", "ORA-00942"}},
         // A file without a statement is no version applied either.
         {"V3", "-- nothing here\n", true, "", "V2", {"THE SCRIPT HOLDS NO STATEMENT: V3"}},
+        // The statement that stopped the run goes to the log without its password.
+        {"V4",
+         "alter user no_such_user identified by \"Skrito7\"\n/\nselect 2 from dual\n/\n",
+         false,
+         "EN",
+         "V4",
+         {"SCRIPT V4 stopped at statement 1:", "alter user no_such_user identified by *", "ORA-01918"}},
     };
     sql("alter table zorv_util.zorv_exs add constraint one_row_of_v1 check (script_name <> 'V1' or "
         "script_counter < 2)");
@@ -711,6 +718,7 @@ TEST_F(ScriptTest, UnattendedWithoutAnOperatorAStoppedRunnerLogsAndCloses)
         for (const QString& line : c.logged)
             EXPECT_TRUE(written.contains(line)) << line.toStdString() << "\n" << written.toStdString();
         EXPECT_TRUE(written.contains("waits for an operator: it is closed")) << written.toStdString();
+        EXPECT_FALSE(written.contains("Skrito7")) << written.toStdString();
     }
 }
 

@@ -155,6 +155,8 @@ TEST(ScriptLines, ConnectLinesAreLoggedWithoutTheirPassword)
     EXPECT_TRUE(logged.contains("ZARN"));
     EXPECT_TRUE(logged.contains("DEMO"));
     EXPECT_EQ(loggedScriptLine("SQL 'x' ", SplitCommandLine("SQL 'x' ")), "SQL 'x'");
+    const QString alter = "SQL \"alter user u identified by Tajno1\"";
+    EXPECT_EQ(loggedScriptLine(alter, SplitCommandLine(alter)), "SQL \"alter user u identified by *\"");
 }
 
 } // namespace

@@ -31,6 +31,7 @@ TEST_F(RfsRun, AFailingSqlLineIsReportedAndTheListGoesOn)
 {
     EXPECT_EQ(runScript("run.txt", "CONNECT ZARN zarn DEMO\n"
                                    "SQL \"insert into zarn.no_such_table values (1)\"\n"
+                                   "SQL \"alter user no_such_user identified by Skrito3\"\n"
                                    "SQL \"insert into zarn.rfs_seen values (user, 2)\"\n"
                                    "SQL \"commit\"\n"),
               1)
@@ -39,6 +40,8 @@ TEST_F(RfsRun, AFailingSqlLineIsReportedAndTheListGoesOn)
     const QString log = logFile();
     EXPECT_TRUE(log.contains("NAPAKA pri izvajanju: insert into zarn.no_such_table values (1)")) << log.toStdString();
     EXPECT_TRUE(log.contains("ORA-00942"));
+    EXPECT_TRUE(log.contains("NAPAKA pri izvajanju: alter user no_such_user identified by *")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Skrito3")) << log.toStdString();
 }
 
 TEST_F(RfsRun, AFailedConnectSkipsTheCommandsUpToTheNextConnect)

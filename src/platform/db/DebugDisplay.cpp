@@ -1,5 +1,6 @@
 #include "DebugDisplay.h"
 
+#include "PasswordMask.h"
 #include "ValueText.h"
 
 #include <QDebug>
@@ -32,7 +33,7 @@ void setDebugDisplay(DebugDisplay display)
 
 QString debugText(const QString& sql, const BindSet& binds)
 {
-    QString text = sql;
+    QString text = maskedStatement(sql);
     if (!binds.empty()) text += QStringLiteral("\n");
     for (const auto& [name, variable] : binds)
         text += QStringLiteral("\n:%1 = %2").arg(name, bindText(variable.value));

@@ -13,7 +13,8 @@ namespace ora {
 using DebugDisplay = std::function<void(const QString& text)>;
 
 void setDebugDisplay(DebugDisplay display);
-// The statement text, an empty line, then one line ":NAME = value" per bind.
+// The statement text with its passwords masked, an empty line, then one line
+// ":NAME = value" per bind.
 QString debugText(const QString& sql, const BindSet& binds);
 void showDebug(const QString& sql, const BindSet& binds);
 

@@ -7,6 +7,7 @@
 #include "IDialogs.h"
 #include "MainLink.h"
 #include "Paths.h"
+#include "PasswordMask.h"
 #include "PendingWork.h"
 #include "RunLog.h"
 #include "ScriptParts.h"
@@ -145,7 +146,8 @@ void TfmSQLPart::ExecuteCurrent()
     }
     if (statement.trimmed().isEmpty()) return;
     if (pAuto)
-        MeResult->appendPlainText(QString(80, u'#') + u'\n' + statement + u'\n' + QString(80, u'_'));
+        MeResult->appendPlainText(QString(80, u'#') + u'\n' + ora::maskedStatement(statement) + u'\n' +
+                                  QString(80, u'_'));
     try {
         runStatement(statement);
     } catch (const std::exception& error) {
@@ -183,7 +185,8 @@ void TfmSQLPart::showError(const QString& statement, const QString& message)
 {
     if (!pAuto) MeResult->clear();
     MeResult->appendPlainText(QStringLiteral("ERROR:\n") + QString(53, u'-') + u'\n' + message + u'\n');
-    MeResult->appendPlainText(QStringLiteral("STATEMENT:\n") + QString(53, u'-') + u'\n' + statement);
+    MeResult->appendPlainText(QStringLiteral("STATEMENT:\n") + QString(53, u'-') + u'\n' +
+                              ora::maskedStatement(statement));
     pcPart->setCurrentWidget(tabMemo);
 }
 

@@ -2,6 +2,7 @@
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
 #include "IGridUtils.h"
+#include "PasswordMask.h"
 #include "CodeEditor.h"
 #include "TField.h"
 #include "TOracleDataSet.h"
@@ -269,7 +270,8 @@ bool TfmWorkSheet::RunWithMessage(const QString& text, TOracleQuery& query)
         query.Close();
         return true;
     } catch (const std::exception& error) {
-        Dialogs::showMessage(nizErrOn + u' ' + text + QStringLiteral("\n\n") + QString::fromUtf8(error.what()));
+        Dialogs::showMessage(nizErrOn + u' ' + ora::maskedStatement(text) + QStringLiteral("\n\n") +
+                             QString::fromUtf8(error.what()));
         return false;
     }
 }

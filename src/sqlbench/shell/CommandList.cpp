@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "IExec.h"
 #include "Main.h"
+#include "PasswordMask.h"
 #include "Paths.h"
 #include "ResultFiles.h"
 #include "RunLog.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 using CommandLine::Command;
 
@@ -48,7 +48,7 @@ QString loggedLine(const Command& command)
 {
     const QString line =
         QStringLiteral("%1 %2 %3 %4").arg(command.command, command.p1, command.p2, command.p3).trimmed();
-    return command.command == u"IMPORT" ? maskedCommand(line) : line;
+    return command.command == u"IMPORT" ? ora::maskedCommandLine(line) : line;
 }
 
 } // namespace
@@ -56,18 +56,6 @@ QString loggedLine(const Command& command)
 QString versionCheckFile()
 {
     return win::mapDriveDefault(QStringLiteral("c:\\prenos\\zorv_sql.err"));
-}
-
-QString maskedCommand(const QString& command)
-{
-    // A logon is a word of its own, or the value of USERID=: a user name, "/", the
-    // password and maybe "@" and the database. A path ("/tmp/x.dmp", "file=a/b") is none.
-    static const QRegularExpression logon(
-        QStringLiteral("(^|\\s)((?:USERID=)?[A-Z][A-Z0-9_$#]*)/[^/@\\s]+(?=@|\\s|$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString masked = command;
-    masked.replace(logon, QStringLiteral("\\1\\2/*****"));
-    return masked;
 }
 
 CommandList::CommandList(TfmMain& main, Mode mode) : main_(main), mode_(mode) {}
@@ -359,7 +347,7 @@ void CommandList::import(const Command& command)
     } catch (const std::exception& error) {
         stop = true;
         const QString message =
-            QString::fromUtf8(error.what()).replace(commandLine, maskedCommand(commandLine));
+            QString::fromUtf8(error.what()).replace(commandLine, ora::maskedCommandLine(commandLine));
         Dialogs::showError(message);
         fail(QStringLiteral("IMPORT: ") + message);
         return;
@@ -369,7 +357,7 @@ void CommandList::import(const Command& command)
         return;
     }
     if (mode_ == Mode::Database) keepOpen = true;
-    Dialogs::showMessage(QStringLiteral("NAPAČEN LOAD UKAZ: ") + maskedCommand(commandLine));
+    Dialogs::showMessage(QStringLiteral("NAPAČEN LOAD UKAZ: ") + ora::maskedCommandLine(commandLine));
     fail(QStringLiteral("IMPORT: the loader ended with the code %1.").arg(exitCode));
 }
 

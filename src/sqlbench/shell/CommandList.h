@@ -72,5 +72,3 @@ private:
 // The file that a failed version check writes the versions to.
 QString versionCheckFile();
 
-// The loader's command with the passwords of its logons ("user/password") masked.
-QString maskedCommand(const QString& command);

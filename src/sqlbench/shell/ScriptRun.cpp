@@ -5,6 +5,7 @@
 #include "IDialogs.h"
 #include "LockWaitWatch.h"
 #include "Main.h"
+#include "PasswordMask.h"
 #include "Script.h"
 #include "ScriptExecution.h"
 #include "ScriptStatements.h"
@@ -219,11 +220,12 @@ void TfmScript::spExecAllScriptClick()
 
 void TfmScript::reportStop(const ScriptStore::Row& row, const RowResult& result)
 {
+    const QString statement = ora::maskedStatement(row.text);
     // Unattended, what stopped the run goes to its log; nobody there, the window closes.
     if (p_auto && !UnattendedDialogs::waitForOperator(
                       *this, QStringLiteral("SCRIPT %1 stopped at statement %2:\n%3\n%4")
-                                 .arg(row.script, QString::number(row.counter), row.text, result.error)))
+                                 .arg(row.script, QString::number(row.counter), statement, result.error)))
         return;
     if (result.run == RowRun::Failed && cbMess->isChecked())
-        MsgDlg(fmMain->nizError + QStringLiteral(":\r\n\r\n") + row.text, mtConfirmation, {mbYes}, 0);
+        MsgDlg(fmMain->nizError + QStringLiteral(":\r\n\r\n") + statement, mtConfirmation, {mbYes}, 0);
 }

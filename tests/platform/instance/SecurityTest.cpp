@@ -1,7 +1,6 @@
 // Users, roles and privileges: logon checks and access as the server answers.
 #include "InstanceFixture.h"
 #include "TestHome.h"
-#include "security/StatementText.h"
 #include "storage/InstanceRoot.h"
 
 #include <QDir>
@@ -191,24 +190,4 @@ TEST_F(Security, UserDefaultsAndTablespaceChecks)
               "USERS/TEMP/OPEN");
     run("alter user u1 default tablespace system temporary tablespace temp");
     EXPECT_EQ(scalar("select default_tablespace from dba_users where username = 'U1'"), "SYSTEM");
-}
-
-TEST(StatementText, ShowsNoPassword)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"create user a identified by pw1 default tablespace users", "create user a identified by * default tablespace users"},
-        {"ALTER USER a IDENTIFIED BY \"New Pw\" ACCOUNT UNLOCK", "ALTER USER a IDENTIFIED BY * ACCOUNT UNLOCK"},
-        {"alter user a identified by new1\n  replace old1", "alter user a identified by *\n  replace *"},
-        {"alter user a identified by values 'S:8F2A'", "alter user a identified by values *"},
-        {"alter user a identified by\"Pw 9\" replace\"old\"", "alter user a identified by* replace*"},
-        {"create database link l connect to u identified by pw using 'PROD'",
-         "create database link l connect to u identified by * using 'PROD'"},
-        {"begin execute immediate 'alter user a identified by pw2'; end;",
-         "begin execute immediate 'alter user a identified by *'; end;"},
-        {"set role r identified by pw3", "set role r identified by *"},
-        {"create user b identified externally", "create user b identified externally"},
-        {"select identified_by, x_identified by_y from t", "select identified_by, x_identified by_y from t"},
-    };
-    for (const auto& [statement, shown] : cases)
-        EXPECT_EQ(inst::shownStatementText(statement), shown) << statement;
 }

@@ -89,6 +89,16 @@ TEST_F(TfmSQLPartTest, StepsThroughTheScriptAndRunsEachKindOfStatement)
     EXPECT_EQ(column("ZARN", "select count(*) from ka007par where desc_007 = 'step'"), QStringList{"0"});
 }
 
+TEST_F(TfmSQLPartTest, AFailedStatementIsShownWithoutItsPassword)
+{
+    TfmSQLPart* window = open();
+    window->mePart->setPlainText("alter user no_such_user identified by \"Skrito7\"");
+    window->spExe->click();
+    EXPECT_TRUE(result(*window).endsWith("STATEMENT:\n" + QString(53, '-') + "\nalter user no_such_user identified by *"))
+        << result(*window).toStdString();
+    EXPECT_FALSE(result(*window).contains("Skrito7"));
+}
+
 TEST_F(TfmSQLPartTest, ExecuteAllStartsAtTheCaretAndGoesOnAfterAFailure)
 {
     TfmSQLPart* window = open();

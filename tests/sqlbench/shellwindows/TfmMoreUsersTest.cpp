@@ -166,6 +166,21 @@ TEST_F(TfmMoreUsersTest, AnInstallationIsAddedWithItsUsersAndRightsAndDeleted)
     EXPECT_EQ(one("select count(*) from all_users where username = 'VUDO4'"), "1") << "the substitutes stay";
 }
 
+TEST_F(TfmMoreUsersTest, ARefusedSubstituteIsShownWithoutItsPassword)
+{
+    auto w = open();
+    w->pcMU->setCurrentWidget(w->tsInstalacije);
+    w->DBNavigator1->BtnClick(nbInsert);
+    TOracleDataSet& row = *w->quInstal;
+    row.FieldByName("INSTANCE").SetAsString("DEMO");
+    row.FieldByName("USER_ZARN").SetAsString("VUDO1");
+    row.FieldByName("PASS_ZARN").SetAsString("Skrito5");
+    w->DBNavigator1->BtnClick(nbPost);
+    const QString shown = messages().join('\n');
+    EXPECT_TRUE(shown.contains("NAPAKA: CREATE USER VUDO1 IDENTIFIED BY * default tablespace")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Skrito5")) << shown.toStdString();
+}
+
 TEST_F(TfmMoreUsersTest, UsersAreCopiedFromTheRightsTableOnceAndGetTheGroupsRights)
 {
     ConfiguredPasswords::storeFirstUserPassword(QStringLiteral("prvo1"));

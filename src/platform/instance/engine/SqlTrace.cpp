@@ -4,7 +4,7 @@
 #include "OraError.h"
 #include "Session.h"
 #include "SystemControl.h"
-#include "security/StatementText.h"
+#include "PasswordMask.h"
 
 #include <chrono>
 #include <ctime>
@@ -82,7 +82,7 @@ void TraceCall::parsed(const Compiled& statement, bool miss, const std::string& 
 {
     if (!session_) return;
     // The trace file shows no password.
-    const std::string sql = shownStatementText(text.empty() ? statement.text : text);
+    const std::string sql = ora::maskedStatement(text.empty() ? statement.text : text);
     cursor_ = session_->nextTraceCursor();
     const std::string uid = std::to_string(session_->userId());
     const std::string head = "=====================\nPARSING IN CURSOR #" + std::to_string(cursor_) +

@@ -13,7 +13,7 @@
 #include "engine/Compiled.h"
 #include "engine/Session.h"
 #include "engine/SystemControl.h"
-#include "security/StatementText.h"
+#include "PasswordMask.h"
 
 #include <algorithm>
 #include <mutex>
@@ -224,7 +224,7 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     st->callMark = st->tick;
     // What is shared and traced never shows a password.
     if (text != st->callSource) {
-        st->callText = shownStatementText(text);
+        st->callText = ora::maskedStatement(text);
         st->callHash = sqlHash(st->callText);
         st->callSource = text;
     }
@@ -322,7 +322,7 @@ void StateLayer::cursorClosed(Session& session, const Compiled& c, std::int64_t 
     if (c.text == st->callSource) {
         st->store->publisher().addSqlWork(st->callHash, work, st->callText);
     } else {
-        const std::string text = shownStatementText(c.text);
+        const std::string text = ora::maskedStatement(c.text);
         st->store->publisher().addSqlWork(sqlHash(text), work, text);
     }
     std::lock_guard lock(st->mutex);

@@ -8,6 +8,7 @@
 #include "FormWidgets.h"
 #include "HostingStatements.h"
 #include "Main.h"
+#include "PasswordMask.h"
 #include "Paths.h"
 #include "SessionQueries.h"
 #include "TOracleDataSet.h"
@@ -292,7 +293,7 @@ bool TfmMoreUsers::prijaviTMP(const QString& kind)
 bool TfmMoreUsers::izvediDDL(const QString& statement, bool report)
 {
     if (SessionQueries::tryStatement(*fmMain->osOracle, statement) || !report) return true;
-    Dialogs::showMessage(QStringLiteral("NAPAKA: ") + statement);
+    Dialogs::showMessage(QStringLiteral("NAPAKA: ") + ora::maskedStatement(statement));
     return false;
 }
 

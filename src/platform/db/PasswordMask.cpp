@@ -1,8 +1,9 @@
-#include "StatementText.h"
+#include "PasswordMask.h"
 
+#include <QRegularExpression>
 #include <cctype>
 
-namespace inst {
+namespace ora {
 
 namespace {
 
@@ -66,7 +67,7 @@ size_t passwordAfter(std::string_view text, size_t at, std::string_view keyword)
 
 } // namespace
 
-std::string shownStatementText(std::string_view text)
+std::string maskedStatement(std::string_view text)
 {
     std::string out;
     size_t copied = 0;
@@ -98,4 +99,21 @@ std::string shownStatementText(std::string_view text)
     return out;
 }
 
-} // namespace inst
+QString maskedStatement(const QString& text)
+{
+    if (!text.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive)) return text;
+    const QByteArray utf8 = text.toUtf8();
+    return QString::fromStdString(maskedStatement(std::string_view(utf8.constData(), size_t(utf8.size()))));
+}
+
+QString maskedCommandLine(const QString& commandLine)
+{
+    static const QRegularExpression logon(
+        QStringLiteral("(^|\\s)((?:USERID=)?[A-Z][A-Z0-9_$#]*)/[^/@\\s]+(?=@|\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString masked = commandLine;
+    masked.replace(logon, QStringLiteral("\\1\\2/*****"));
+    return masked;
+}
+
+} // namespace ora
