@@ -6,6 +6,7 @@
 #include "IGridUtils.h"
 #include "Main.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -158,11 +159,10 @@ void TfmValiStru::reportFindings()
                                quNapake->FieldByName(QStringLiteral("TABLE_NAME")).AsString(),
                                quNapake->FieldByName(QStringLiteral("HEAD_ROWID")).AsString()));
     quNapake->First();
-    if (fmMain)
-        fmMain->markRunFailed(QStringLiteral("CHECK_TABLES %1: %2 tables failed, %3 invalid rows.")
-                                  .arg(edUser->text())
-                                  .arg(failures.size())
-                                  .arg(rows));
+    RunOutcome::fail(QStringLiteral("CHECK_TABLES %1: %2 tables failed, %3 invalid rows.")
+                         .arg(edUser->text())
+                         .arg(failures.size())
+                         .arg(rows));
     if (UnattendedDialogs::withoutOperator()) FormWidgets::closeToolWindow(*this);
 }
 
@@ -185,7 +185,7 @@ void TfmValiStru::tiStartTimer()
     } catch (const std::exception& error) {
         Dialogs::showException(error);
         if (!pAuto) return;
-        if (fmMain) fmMain->markRunFailed(QStringLiteral("CHECK_TABLES: ") + QString::fromUtf8(error.what()));
+        RunOutcome::fail(QStringLiteral("CHECK_TABLES: ") + QString::fromUtf8(error.what()));
         if (UnattendedDialogs::withoutOperator()) FormWidgets::closeToolWindow(*this);
     }
 }

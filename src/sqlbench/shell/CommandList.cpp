@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "ResultFiles.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "SchemaNames.h"
 #include "Script.h"
 #include "ScriptStore.h"
@@ -89,7 +90,7 @@ void CommandList::run(const QStringList& lines)
 void CommandList::fail(const QString& reason)
 {
     failed = true;
-    main_.markRunFailed(reason);
+    RunOutcome::fail(reason);
 }
 
 void CommandList::dispatch(const Command& command, int lineNumber)

@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "RememberedLogon.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "UnattendedDialogs.h"
@@ -55,7 +56,7 @@ void TfmMain::IzvediVecInstalacij()
         installations = readInstallations(*osOracle);
     } catch (const std::exception& error) {
         Dialogs::showException(error);
-        markRunFailed(QStringLiteral("The installations cannot be read: ") + QString::fromUtf8(error.what()));
+        RunOutcome::fail(QStringLiteral("The installations cannot be read: ") + QString::fromUtf8(error.what()));
     }
     for (const InstallationRow& installation : std::as_const(installations)) {
         currUserIndex = installation.userIndex;
@@ -81,18 +82,15 @@ void TfmMain::IzvediVecInstalacij()
         const bool connected = logOnForList();
         if (closed_) return;
         if (connected) {
-            pExecuteScriptNapaka = false;
-            const bool failedBefore = runFailed_;
-            runFailed_ = false;
+            const int failuresBefore = RunOutcome::failures();
             IzvediCeloSkriptoVecUserjev();
             if (closed_) return;
             // Any failed command of the list marks the installation, not only a script.
-            const bool failed = pExecuteScriptNapaka || runFailed_;
-            runFailed_ = failedBefore || failed;
+            const bool failed = RunOutcome::failures() > failuresBefore;
             shraniMUStatus(installationsDatabase, installation.userIndex,
                            failed ? QStringLiteral("E") : QStringLiteral("X"));
         } else {
-            markRunFailed(
+            RunOutcome::fail(
                 QStringLiteral("Installation %1: no logon, no status.").arg(installation.userIndex));
         }
         connUser = userBefore;
@@ -114,7 +112,7 @@ void TfmMain::IzvediCeloSkriptoVecUserjev()
         const QString reason =
             QStringLiteral("The command file %1 cannot be read.").arg(parameters.commandFile());
         Dialogs::showError(reason);
-        markRunFailed(reason);
+        RunOutcome::fail(reason);
         endProgram();
         return;
     }
@@ -147,6 +145,6 @@ void TfmMain::shraniMUStatus(const RememberedLogon& database, int userIndex, con
         });
     } catch (const std::exception& error) {
         Dialogs::showException(error);
-        markRunFailed(QStringLiteral("The status of installation %1 was not stored.").arg(userIndex));
+        RunOutcome::fail(QStringLiteral("The status of installation %1 was not stored.").arg(userIndex));
     }
 }

@@ -10,6 +10,7 @@
 #include "MainMenus.h"
 #include "MainSettings.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "ServerServices.h"
 #include "StartCommands.h"
 #include "TOracleDataSet.h"
@@ -89,7 +90,7 @@ struct ClearOnExit
 
 } // namespace
 
-TfmMain::TfmMain(const QStringList& parameters, QWidget* parent) : QMainWindow(parent)
+TfmMain::TfmMain(const QStringList& parameters, QWidget* parent) : QMainWindow(parent), outcome_(&RunLog::write)
 {
     setObjectName(QStringLiteral("fmMain"));
     fmMain = this;
@@ -190,9 +191,9 @@ void TfmMain::takeCommandLine()
         const QStringList problems = StartCommands::apply(*this);
         if (problems.isEmpty()) return;
         for (const QString& problem : problems)
-            markRunFailed(problem);
+            RunOutcome::fail(problem);
     } catch (const std::exception& error) {
-        markRunFailed(QString::fromUtf8(error.what()));
+        RunOutcome::fail(QString::fromUtf8(error.what()));
     }
     // Nothing runs; the program ends once it has started.
     QMetaObject::invokeMethod(this, &TfmMain::endProgram, Qt::QueuedConnection);
@@ -392,11 +393,12 @@ void TfmMain::closeEvent(QCloseEvent* event)
     FormClose();
     closed_ = true;
     event->accept();
-    // A run that never ran (no logon) or had a failed command tells its caller.
-    if (!runParamType.isEmpty() && prvicNaFormi) runFailed_ = true;
+    // A run that never ran its list (no logon) or had a failed command tells its caller.
+    if (!runParamType.isEmpty() && prvicNaFormi && !outcome_.failed())
+        RunOutcome::fail(QStringLiteral("The program ended before its command list was done."));
     if (unattended_) {
         QApplication::setQuitOnLastWindowClosed(false);
-        QCoreApplication::exit(runFailed_ ? 1 : 0);
+        QCoreApplication::exit(outcome_.exitCode());
     }
 }
 

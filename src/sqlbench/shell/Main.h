@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunOutcome.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -115,9 +117,8 @@ public:
     // Stores the status of the installation's last run with the current time, on the
     // database the installations were read from.
     void shraniMUStatus(const RememberedLogon& database, int userIndex, const QString& status);
-    // A command of the unattended run failed: the program's exit code says so.
-    void markRunFailed(const QString& reason);
-    bool runFailed() const { return runFailed_; }
+    // A command of the unattended run failed (RunOutcome::fail): the exit code says so.
+    bool runFailed() const { return outcome_.failed(); }
     // Windows an unattended command left working; the close timer waits for them.
     QList<QPointer<QWidget>> unattendedWindows;
 
@@ -381,7 +382,7 @@ private:
     bool activating_ = false;
     bool closed_ = false;
     bool shown_ = false;
-    bool runFailed_ = false;
+    RunOutcome outcome_;
     std::unique_ptr<UnattendedDialogs> unattended_;
 };
 

@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "Paths.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "SavedLogin.h"
 #include "TOracleSession.h"
 #include "TextFile.h"
@@ -35,12 +36,6 @@ QStringList instanceDatabases()
 }
 
 } // namespace
-
-void TfmMain::markRunFailed(const QString& reason)
-{
-    runFailed_ = true;
-    RunLog::write(reason);
-}
 
 void TfmMain::ReadLoginData()
 {
@@ -82,14 +77,14 @@ void TfmMain::IzvediCeloSkripto()
         if (osOracle->Connected()) {
             const auto lines = parameters.list();
             if (!lines) {
-                markRunFailed(
+                RunOutcome::fail(
                     QStringLiteral("The command file %1 cannot be read.").arg(parameters.commandFile()));
                 endProgram();
                 return;
             }
             list.run(*lines);
         } else {
-            markRunFailed(QStringLiteral("No logon to %1: its list did not run.").arg(connServer));
+            RunOutcome::fail(QStringLiteral("No logon to %1: its list did not run.").arg(connServer));
         }
         if (closed_ || list.programEnded) {
             logSkipped(pass);
@@ -104,7 +99,7 @@ void TfmMain::IzvediCeloSkripto()
         if (list.listRan && !list.keepOpen) {
             UnattendedDialogs::start(*tiCloseForm);
         } else if (UnattendedDialogs::withoutOperator()) {
-            markRunFailed(
+            RunOutcome::fail(
                 QStringLiteral("The run left work for an operator, and there is none: the program ends."));
             UnattendedDialogs::start(*tiCloseForm);
         }
@@ -120,7 +115,7 @@ void TfmMain::auditAfterLogon(const QString& passwordBefore)
     if (!p_ScriptAudit) return;
     p_ScriptAudit = false;
     if (p_hostAudit == u"N") {
-        markRunFailed(
+        RunOutcome::fail(
             QStringLiteral("Audit-script mode: %1 has no audit tables; the program ends.").arg(connUser));
         endProgram();
         return;

@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "Refresh.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "TextFile.h"
@@ -424,7 +425,7 @@ void TfmRefresh::runHandedScript(const QString& file)
         }
     }
     for (const QString& failure : std::as_const(failures))
-        if (fmMain) fmMain->markRunFailed(failure);
+        RunOutcome::fail(failure);
     if (failures.isEmpty() && waiting.isEmpty()) {
         QTimer::singleShot(0, this, [this] { FormWidgets::closeToolWindow(*this); });
         return;
