@@ -186,6 +186,26 @@ TEST_F(ScriptExecutionTest, ForeignKeySwitchesActOnTheKeysThatReferenceTheTable)
     EXPECT_EQ(constraintStatus("ZARN", "FK_CHILD2"), "ENABLED");
 }
 
+TEST_F(ScriptExecutionTest, AStoredSwitchOfTheBusinessSchemaActsOnTheInstallation)
+{
+    for (const char* owner : {"zarn", "admin"}) {
+        sql(QStringLiteral("create table %1.parent (id number primary key)").arg(owner));
+        sql(QStringLiteral("create table %1.child (p number constraint fk_%1 references %1.parent)").arg(owner));
+    }
+    settings.rewriteSchemas = [](const QString& text) {
+        return SchemaNames::zamenjave(text, QStringLiteral("SKRIPTA"), QStringLiteral("ADMIN"),
+                                      QStringLiteral("FKVB3"));
+    };
+    const ScriptExecution::Outcome outcome = execute("#DISABLE#ZARN.PARENT");
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(constraintStatus("ADMIN", "FK_ADMIN"), "DISABLED");
+    EXPECT_EQ(constraintStatus("ZARN", "FK_ZARN"), "ENABLED");
+    ASSERT_EQ(outcome.disabledKeys.size(), 1u);
+    EXPECT_EQ(outcome.disabledKeys.front().name, "FK_ADMIN");
+    EXPECT_TRUE(execute("#ENABLE#ZARN.PARENT").succeeded);
+    EXPECT_EQ(constraintStatus("ADMIN", "FK_ADMIN"), "ENABLED");
+}
+
 TEST_F(ScriptExecutionTest, LongStatementsRunWhole)
 {
     const QString text = "select 1 from dual /* " + QString(40000, u'x') + " */";

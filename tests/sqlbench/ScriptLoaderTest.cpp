@@ -188,8 +188,22 @@ TEST_F(ScriptLoaderTest, MultiInstallationRunsGetTheInstallationsSchemaNames)
         return SchemaNames::zamenjave(text, QStringLiteral("SKRIPTA"), QStringLiteral("VUDO3"),
                                       QStringLiteral("FKVB3"));
     };
-    load("grant select on ZARN.KA000HED to WMX\n/");
-    EXPECT_EQ(texts("S1"), QStringList{"grant select on VUDO3.KA000HED TO GKVB3"});
+    // ZARN has the column already, the installation has not.
+    sql("create table zarn.ka000hed (note_000 varchar2(10))");
+    expectLoads({
+        {"a grant", "grant select on ZARN.KA000HED to WMX\n/", {"grant select on VUDO3.KA000HED TO GKVB3"}},
+        {"a placeholder that names the schema",
+         "#DECLARE VAR_OWN ZARN\n/\nCREATE TABLE :VAR_OWN:.KA999TMP (a number)\n/",
+         {"CREATE TABLE VUDO3.KA999TMP (a number)"}},
+        {"a condition asked of the installation",
+         "#DECLARE VAR_OWN ZARN\n/\n#IFNOT1 SELECT COUNT(*) REZULTAT FROM ALL_TAB_COLUMNS WHERE OWNER = "
+         "':VAR_OWN:' AND TABLE_NAME = 'KA000HED' AND COLUMN_NAME = 'NOTE_000'\n#ENDIF\n"
+         "ALTER TABLE :VAR_OWN:.KA000HED ADD (NOTE_000 VARCHAR2(200))\n/",
+         {"ALTER TABLE VUDO3.KA000HED ADD (NOTE_000 VARCHAR2(200))"}},
+        {"the table of a foreign-key switch", "#DISABLE#ZARN.KA900REP\n/\n#ENABLE#zarn.ka900rep\n/",
+         {"#DISABLE#VUDO3.KA900REP", "#ENABLE#VUDO3.ka900rep"}},
+        {"a switch without an owner", "#DISABLE#KA900REP\n/", {"#DISABLE#KA900REP"}},
+    });
 }
 
 TEST_F(ScriptLoaderTest, FileBlocksAreNormalisedForAuditedInstallations)

@@ -349,6 +349,45 @@ TEST_F(ScriptTest, ResetAndToggleChangeStatuses)
     EXPECT_FALSE(main->osOracle->InTransaction());
 }
 
+TEST_F(ScriptTest, ARunThatStopsEnablesTheKeysItsScriptDisabled)
+{
+    sql("create table zarn.parent (id number primary key)");
+    sql("create table zarn.child (p number constraint fk_child references zarn.parent)");
+    struct Case
+    {
+        const char* what;
+        QStringList rows;
+        QString statuses;
+        QString keyAfter;
+        QString told;
+    };
+    const Case cases[] = {
+        {"stopped by a failure",
+         {"#DISABLE#ZARN.PARENT", kFails, "#ENABLE#ZARN.PARENT"},
+         "XEN",
+         "ENABLED",
+         "The script ended before its #ENABLE#; foreign keys enabled again: ZARN.FK_CHILD"},
+        {"a row the key refuses came in meanwhile",
+         {"#DISABLE#ZARN.PARENT", "insert into zarn.child values (42)", kFails, "#ENABLE#ZARN.PARENT"},
+         "XXEN",
+         "DISABLED",
+         "ERROR: these foreign keys stay disabled:\nZARN.FK_CHILD: ORA-02298"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString script = QStringLiteral("K%1").arg(++n);
+        storeRows(script, QString(c.rows.size(), u'N'), c.rows);
+        openOn(script);
+        runner->cbMess->setChecked(false);
+        executeAll();
+        EXPECT_EQ(statuses(script), c.statuses) << c.what;
+        EXPECT_EQ(constraintStatus("ZARN", "FK_CHILD"), c.keyAfter) << c.what;
+        const QString told = dialogs.texts().join(u'\n');
+        EXPECT_TRUE(told.contains(c.told)) << c.what << ": " << told.toStdString();
+        EXPECT_TRUE(runner->p_napaka) << c.what;
+    }
+}
+
 TEST_F(ScriptTest, PermanentDeletionTakesTheScriptOrTheListedRows)
 {
     storeRows("S1", "XEN", {kOk, kFails, kOk});

@@ -98,6 +98,28 @@ TEST_F(UnattendedRun, RefreshedRowsNobodyCommitsAreRolledBack)
     EXPECT_TRUE(log.contains("the refresh script RFS/NOSUCH.RFS cannot be read")) << log.toStdString();
 }
 
+TEST_F(UnattendedRun, TheDemosMultiInstallationRunChangesEachInstallationAndLeavesZarnAsItWas)
+{
+    const QString table = "select count(*) from dba_tables where owner = '%1' and table_name = 'KA999TMP'";
+    const QString note = "select count(*) from dba_tab_columns where owner = '%1' and table_name = 'KA000HED' "
+                         "and column_name = 'NOTE_000'";
+    const QString disabled =
+        "select owner || '.' || constraint_name from dba_constraints where status = 'DISABLED' order by 1";
+    const QStringList disabledBefore = column("DEMO", "SYSTEM", disabled);
+    run({"@MU_deploy.txt"});
+    for (const auto& [owner, changed] : {std::pair{"ZARN", "0"}, std::pair{"VUDO1", "1"}, std::pair{"VUDO2", "1"}}) {
+        EXPECT_EQ(column("DEMO", "SYSTEM", QString(table).arg(owner)), QStringList{changed})
+            << owner << "\n" << log.toStdString();
+        EXPECT_EQ(column("DEMO", "SYSTEM", QString(note).arg(owner)), QStringList{changed}) << owner;
+    }
+    // No key is left disabled, and no stored statement of an installation names ZARN.
+    EXPECT_EQ(column("DEMO", "SYSTEM", disabled), disabledBefore);
+    EXPECT_EQ(column("DEMO", "ZORV_UTIL",
+                     "select count(*) from zorv_util.zorv_exs where script_name = 'V7_03' "
+                     "and instr(upper(script_cont), 'ZARN') > 0"),
+              QStringList{"0"});
+}
+
 TEST_F(UnattendedRun, FailedLogonsAndMissingFilesEndTheRunWithAnError)
 {
     EXPECT_NE(runFile("CONNECT ZARN wrong DEMO\r\nSCRIPT V1 .\r\n"), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ForeignKeys.h"
 #include "ScriptFiles.h"
 #include "ScriptStore.h"
 #include "ScriptTexts.h"
@@ -265,6 +266,9 @@ private:
     RowResult execRow(const ScriptStore::Row& row);
     // The run of all rows stops at the row: the operator is told, or the run's log.
     void reportStop(const ScriptStore::Row& row, const RowResult& result);
+    // Enables the keys the ended run left disabled and says so; false when one stays
+    // disabled.
+    bool enableKeysAgain();
     ScriptExecution::Outcome runOnWorker(const QString& text);
     void setExecutionEnabled(bool on);
     void showProgress(bool on);
@@ -298,6 +302,7 @@ private:
     std::optional<ScriptFiles::Content> fileContent_;
     QPointer<TExecSqlThread> worker_;
     bool running_ = false;
+    ForeignKeys::Disabled disabledKeys_; // by the switches of the run of all rows
     bool activating_ = false;
     bool shown_ = false;
     bool automationStarted_ = false;

@@ -1,5 +1,6 @@
 #include "ScriptExecution.h"
 
+#include "ForeignKeys.h"
 #include "ScriptFiles.h"
 #include "ScriptStatements.h"
 #include "ScriptStore.h"
@@ -13,38 +14,6 @@ namespace {
 using ScriptStatements::Kind;
 
 constexpr int kSnapshotRetries = 4;
-
-QString quoted(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-struct ForeignKey
-{
-    QString owner;
-    QString table;
-    QString name;
-};
-
-std::vector<ForeignKey> referencingKeys(TOracleSession& session, const QString& owner, const QString& table)
-{
-    TOracleQuery query;
-    query.SetSession(&session);
-    query.SetSQL(
-        {QStringLiteral("select c.owner, c.table_name, c.constraint_name"),
-         QStringLiteral("  from all_constraints c, all_constraints p"),
-         QStringLiteral(" where p.owner=:lastnik and p.table_name=:tabela and p.constraint_type='P'"),
-         QStringLiteral("   and c.r_owner=p.owner and c.r_constraint_name=p.constraint_name")});
-    query.DeclareVariable(QStringLiteral("lastnik"), otString);
-    query.DeclareVariable(QStringLiteral("tabela"), otString);
-    query.SetVariable(QStringLiteral("lastnik"), ora::Value(owner));
-    query.SetVariable(QStringLiteral("tabela"), ora::Value(table));
-    query.Execute();
-    std::vector<ForeignKey> keys;
-    for (; !query.Eof(); query.Next())
-        keys.push_back({query.FieldAsString(0), query.FieldAsString(1), query.FieldAsString(2)});
-    return keys;
-}
 
 } // namespace
 
@@ -83,29 +52,35 @@ std::optional<QString> queryText(const QString& storedText, const Settings& sett
 
 Outcome switchForeignKeys(const QString& storedText, const Settings& settings)
 {
-    const auto target = ScriptStatements::foreignKeySwitch(storedText, settings.logonUser);
-    std::vector<ForeignKey> keys;
+    // Rows stored before their switch's table was rewritten reach the installation too.
+    const QString text = settings.rewriteSchemas
+                             ? ScriptStatements::withInstallationSchemas(storedText, settings.rewriteSchemas)
+                             : storedText;
+    const auto target = ScriptStatements::foreignKeySwitch(text, settings.logonUser);
+    std::vector<ForeignKeys::Key> keys;
     try {
-        keys = referencingKeys(*settings.session, target.owner, target.table);
+        keys = ForeignKeys::referencing(*settings.session, target.owner, target.table);
     } catch (const std::exception& error) {
         return {QStringLiteral("E"), QString::fromUtf8(error.what()), false};
     }
+    const bool enable = target.action == u"ENABLE";
+    Outcome outcome{QStringLiteral("X"), QString(), true};
     QStringList failedEnables;
-    TOracleQuery alter;
-    alter.SetSession(settings.session);
-    for (const ForeignKey& key : keys) {
-        alter.SetSQLText(QStringLiteral("alter table ") + quoted(key.owner) + u'.' + quoted(key.table) +
-                         u' ' + target.action + QStringLiteral(" constraint ") + quoted(key.name) + u' ');
+    for (const ForeignKeys::Key& key : keys) {
         try {
-            alter.Execute();
+            ForeignKeys::alter(*settings.session, key, target.action);
+            (enable ? outcome.enabledKeys : outcome.disabledKeys).push_back(key);
         } catch (const std::exception& error) {
             // A key left disabled must not go unnoticed; one that stays enabled may.
-            if (target.action == u"ENABLE") failedEnables << QString::fromUtf8(error.what());
+            if (enable) failedEnables << QString::fromUtf8(error.what());
         }
     }
-    if (!failedEnables.isEmpty())
-        return {QStringLiteral("E"), failedEnables.join(QStringLiteral("\r\n")), false};
-    return {QStringLiteral("X"), QString(), true};
+    if (!failedEnables.isEmpty()) {
+        outcome.status = QStringLiteral("E");
+        outcome.error = failedEnables.join(QStringLiteral("\r\n"));
+        outcome.succeeded = false;
+    }
+    return outcome;
 }
 
 Outcome directOutcome(const QString& queryText, const std::optional<QString>& error)

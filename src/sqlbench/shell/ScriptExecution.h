@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ForeignKeys.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -20,17 +22,26 @@ namespace ScriptExecution {
 // (a tolerated failure does).
 struct Outcome
 {
+    Outcome() = default;
+    Outcome(QString status, QString error, bool succeeded)
+        : status(std::move(status)), error(std::move(error)), succeeded(succeeded)
+    {
+    }
+
     QString status;
     QString error;
     bool succeeded = true;
+    // The foreign keys a switch disabled, or enabled.
+    std::vector<ForeignKeys::Key> disabledKeys;
+    std::vector<ForeignKeys::Key> enabledKeys;
 };
 
 struct Settings
 {
     TOracleSession* session = nullptr;
     QString logonUser;
-    // Puts an installation's schema names into a file block's text (multi-installation
-    // runs); statements got theirs when they were loaded.
+    // Puts an installation's schema names into a file block's text and a foreign-key
+    // switch's table (multi-installation runs); statements got theirs when they were loaded.
     std::function<QString(const QString&)> rewriteSchemas;
     // Where relative file names of file blocks are found.
     QString scriptFolder;

@@ -126,7 +126,6 @@ private:
         QString text;
         for (const QString& line : lines)
             text += line + kCrLf;
-        if (settings_.rewriteSchemas) text = settings_.rewriteSchemas(text);
         text = trimBlanks(text);
 
         bool isDeclaration = false;
@@ -136,6 +135,9 @@ private:
         }
         if (text.contains(QStringLiteral(":VAR_")) && !variables_.empty())
             text = substitute(text, variables_);
+        // After the placeholders: a value that names a business schema is rewritten too.
+        if (settings_.rewriteSchemas)
+            text = ScriptStatements::withInstallationSchemas(text, settings_.rewriteSchemas);
         if (text.left(3).toUpper() == u"#IF") text = evaluateCondition(text);
         if (range_ <= 0) store_ = true;
         if (text.startsWith(QStringLiteral("#PL/SQL#")) && settings_.normaliseFileBlock) normaliseFile(text);

@@ -22,32 +22,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolButton>
-
-namespace {
-
-// Puts the list view back however a run of all rows ends.
-class RunScope
-{
-public:
-    RunScope(bool& running, std::function<void()> restore) : running_(running), restore_(std::move(restore))
-    {
-        running_ = true;
-    }
-    ~RunScope()
-    {
-        running_ = false;
-        restore_();
-    }
-
-private:
-    bool& running_;
-    std::function<void()> restore_;
-};
-
-} // namespace
-
 ScriptExecution::Settings TfmScript::executionSettings() const
 {
     ScriptExecution::Settings settings;
@@ -81,7 +58,12 @@ TfmScript::RowResult TfmScript::execRow(const ScriptStore::Row& row)
     std::optional<LockWaitWatch> watch;
     if (p_auto)
         watch.emplace(session(), QStringLiteral("SCRIPT %1 statement %2").arg(row.script).arg(row.counter));
-    const auto resultOf = [](const ScriptExecution::Outcome& outcome) {
+    const auto resultOf = [this](const ScriptExecution::Outcome& outcome) {
+        // A run of all rows keeps track of the keys its switches left disabled.
+        if (running_) {
+            disabledKeys_.add(outcome.disabledKeys);
+            disabledKeys_.remove(outcome.enabledKeys);
+        }
         return RowResult{outcome.succeeded ? RowRun::Succeeded : RowRun::Failed, outcome.error};
     };
     if (!cbThread->isChecked()) return resultOf(ScriptExecution::runRow(*quDyn, row, settings));
@@ -169,8 +151,12 @@ void TfmScript::spExecAllScriptClick()
     int errors = 0;
     bool failed = false;
     bool stopped = false;
+    disabledKeys_.clear();
     {
-        const RunScope run(running_, [this] {
+        running_ = true;
+        // The list view comes back however the run ends.
+        const auto done = qScopeGuard([this] {
+            running_ = false;
             showProgress(false);
             setExecutionEnabled(true);
         });
@@ -199,6 +185,8 @@ void TfmScript::spExecAllScriptClick()
             failed = true;
         }
     }
+    // A run that ends before the script's "#ENABLE#" leaves no key disabled.
+    if (konec && !disabledKeys_.empty() && !enableKeysAgain()) stopped = true;
     refreshList();
     if (stopped) {
         p_napaka = true;
@@ -216,6 +204,21 @@ void TfmScript::spExecAllScriptClick()
         Dialogs::showMessage(texts_.runNok);
     }
     edSkripta->clear();
+}
+
+bool TfmScript::enableKeysAgain()
+{
+    QStringList enabled = disabledKeys_.names();
+    const QStringList errors = disabledKeys_.enableAgain(session());
+    for (const QString& stays : disabledKeys_.names())
+        enabled.removeAll(stays);
+    QString report = texts_.keysEnabledAgain + u' ' + enabled.join(QStringLiteral(", "));
+    if (!errors.isEmpty()) report += u'\n' + texts_.keysStayDisabled + u'\n' + errors.join(u'\n');
+    if (p_auto)
+        p_log << report;
+    else
+        Dialogs::showMessage(report);
+    return errors.isEmpty();
 }
 
 void TfmScript::reportStop(const ScriptStore::Row& row, const RowResult& result)

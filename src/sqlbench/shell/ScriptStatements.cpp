@@ -55,6 +55,14 @@ ForeignKeySwitch foreignKeySwitch(const QString& text, const QString& logonUser)
     return result;
 }
 
+QString withInstallationSchemas(const QString& text, const std::function<QString(const QString&)>& rewrite)
+{
+    if (kindOf(text) != Kind::ForeignKeySwitch) return rewrite(text);
+    const qsizetype directive = text.startsWith(kEnable) ? kEnable.size() : kDisable.size();
+    // A blank in front lets the rewrite see the name as it sees one in a statement.
+    return text.left(directive) + rewrite(u' ' + text.mid(directive)).mid(1);
+}
+
 bool DopustnaNapaka(const QString& text)
 {
     const QString upper = text.toUpper();

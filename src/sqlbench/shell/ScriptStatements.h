@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The kinds of statements a deployed script holds, told from the stored text, and the
 // rules that go with them.
@@ -28,6 +29,10 @@ struct ForeignKeySwitch
 };
 
 ForeignKeySwitch foreignKeySwitch(const QString& text, const QString& logonUser);
+
+// The statement with an installation's schema names put in by the rewrite; the table of a
+// foreign-key switch, which follows its directive without a separator, too.
+QString withInstallationSchemas(const QString& text, const std::function<QString(const QString&)>& rewrite);
 
 // A failure the run goes on after: a dropped constraint or index, or a dropped table
 // whose statement names a TMP_ table (DopustnaNapaka).

@@ -33,6 +33,8 @@ ScriptTexts ScriptTexts::forLanguage(bool slovenian)
         t.loadError = QStringLiteral("NAPAKA PRI DODAJANJU SKRIPTE   Številka:");
         t.noStatement = QStringLiteral("SKRIPTA NIMA NOBENEGA UKAZA: ");
         t.lastVersion = QStringLiteral("Zadnja verzija:");
+        t.keysEnabledAgain = QStringLiteral("Skripta je končala pred #ENABLE#; ponovno vključeni tuji ključi:");
+        t.keysStayDisabled = QStringLiteral("NAPAKA: ti tuji ključi ostajajo izključeni:");
         t.types = {QStringLiteral("N - NEIZVRŠENI"), QStringLiteral("X - IZVRŠENI"),
                    QStringLiteral("D - BRISANI"), QStringLiteral("E - NAPAKE")};
         t.statisticsHeadings = {QStringLiteral("Skripta"),    QStringLiteral("Uporabnik"),
@@ -58,6 +60,8 @@ ScriptTexts ScriptTexts::forLanguage(bool slovenian)
         t.loadError = QStringLiteral("ERROR ON ADDING SCRIPT   Number:");
         t.noStatement = QStringLiteral("THE SCRIPT HOLDS NO STATEMENT: ");
         t.lastVersion = QStringLiteral("Last version:");
+        t.keysEnabledAgain = QStringLiteral("The script ended before its #ENABLE#; foreign keys enabled again:");
+        t.keysStayDisabled = QStringLiteral("ERROR: these foreign keys stay disabled:");
         t.types = {QStringLiteral("N - NOT EXECUTED"), QStringLiteral("X - EXECUTED"),
                    QStringLiteral("D - DELETED"), QStringLiteral("E - ERRORS")};
         t.statisticsHeadings = {QStringLiteral("Script"),       QStringLiteral("User"),

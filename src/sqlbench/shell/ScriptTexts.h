@@ -28,6 +28,10 @@ struct ScriptTexts
     QString toExecute;
     // The Delete key in the selector without a chosen script.
     QString notSelected;
+    // A run that ended before the script enabled the foreign keys it had disabled:
+    // followed by the keys, and by those that could not be enabled.
+    QString keysEnabledAgain;
+    QString keysStayDisabled;
     // The status filter entries "N - ...", "X - ...", "D - ...", "E - ...", "A - " + all.
     QStringList types;
     QStringList statisticsHeadings;
