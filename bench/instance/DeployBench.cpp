@@ -51,7 +51,7 @@ void runner(benchmark::State& state)
     int failed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ScriptStore::reset(w.session, kScript, {});
+        ScriptStore::reset(w.session, {kScript});
         w.exec("delete from deployed");
         w.driver->commit();
         w.session.Commit();

@@ -124,7 +124,7 @@ TEST_F(ScriptExecutionTest, PackageStateAndSnapshotErrorsAreRetried)
         EXPECT_EQ(scalar("select count(*) from zarn.retry"), after.status == "X" ? "1" : "0");
         sql("drop table zarn.retry");
         session.Commit();
-        ScriptStore::remove(session, QStringLiteral("RETRY"), {});
+        ScriptStore::remove(session, {QStringLiteral("RETRY")});
         session.Commit();
     }
 }

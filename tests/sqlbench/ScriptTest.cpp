@@ -349,6 +349,35 @@ TEST_F(ScriptTest, ResetAndToggleChangeStatuses)
     EXPECT_FALSE(main->osOracle->InTransaction());
 }
 
+TEST_F(ScriptTest, WithoutAChosenScriptNoActionChangesARow)
+{
+    storeRows("S1", "XE", {kOk, kFails});
+    storeRows("S2", "N", {kOk});
+    sql("update zorv_util.zorv_exs set script_err = 'ORA-00942: x' where script_name = 'S1' and script_counter = 2");
+    main->currentScript.clear();
+    open();
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"reset", [this] { runner->sbNeizvedeno->click(); }},
+        {"delete all", [this] { runner->spDeleteAll->click(); }},
+        {"delete the listed rows",
+         [this] {
+             runner->cbShowType->setEditText("E - ERRORS");
+             runner->spDeleteAll->click();
+         }},
+        {"execute all", [this] { executeAll(); }},
+    };
+    for (const auto& [what, action] : actions) {
+        dialogs.queue(mrYes);
+        action();
+        EXPECT_EQ(statuses("S1"), "XE") << what;
+        EXPECT_EQ(statuses("S2"), "N") << what;
+        EXPECT_EQ(scalar("select script_err from zorv_util.zorv_exs where script_name = 'S1' and script_counter = 2"),
+                  "ORA-00942: x")
+            << what;
+        EXPECT_EQ(dialogs.texts().last(), "ENTER ACTIVE SCRIPT") << what;
+    }
+}
+
 TEST_F(ScriptTest, ARunThatStopsEnablesTheKeysItsScriptDisabled)
 {
     sql("create table zarn.parent (id number primary key)");

@@ -405,6 +405,11 @@ QString TfmScript::ownerFilter() const
     return p_owner ? logonUser() : QString();
 }
 
+ScriptStore::ScriptRows TfmScript::scriptRows(const QString& script) const
+{
+    return {script, p_owner ? std::optional(logonUser()) : std::nullopt};
+}
+
 bool TfmScript::confirm(const QString& question) const
 {
     return MsgDlg(question, mtConfirmation, {mbYes, mbNo}, 0) == mrYes;

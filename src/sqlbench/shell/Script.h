@@ -262,6 +262,8 @@ private:
     TOracleSession& session() const;
     QString logonUser() const;
     QString ownerFilter() const;
+    // The rows of the script an action changes: with p_owner only the logon user's.
+    ScriptStore::ScriptRows scriptRows(const QString& script) const;
     ScriptExecution::Settings executionSettings() const;
     RowResult execRow(const ScriptStore::Row& row);
     // The run of all rows stops at the row: the operator is told, or the run's log.

@@ -198,8 +198,13 @@ void TfmScript::deleteFromSelector()
 
 void TfmScript::sbNeizvedenoClick()
 {
+    const QString script = cbAllScripts->currentText().trimmed().toUpper();
+    if (script.isEmpty()) {
+        Dialogs::showMessage(texts_.noActiveScript);
+        return;
+    }
     if (!confirm(texts_.reset)) return;
-    ScriptStore::reset(session(), cbAllScripts->currentText().toUpper(), ownerFilter());
+    ScriptStore::reset(session(), scriptRows(script));
     // Reported as done, so kept: a later rollback must not undo it.
     session().Commit();
     showPage(tabExecute);
@@ -221,10 +226,16 @@ void TfmScript::spDeleteClick()
 
 void TfmScript::spDeleteAllClick()
 {
+    const bool all = statusOf(cbShowType) == u"A";
+    // The rows of the active script, or those its list shows; nothing without a script.
+    if ((all ? fmMain->currentScript : shownFilter_.script).trimmed().isEmpty()) {
+        Dialogs::showMessage(texts_.noActiveScript);
+        return;
+    }
     if (!confirm(texts_.deletePermanent)) return;
     edFilter->clear();
-    if (statusOf(cbShowType) == u"A") {
-        ScriptStore::remove(session(), fmMain->currentScript, ownerFilter());
+    if (all) {
+        ScriptStore::remove(session(), scriptRows(fmMain->currentScript));
         session().Commit();
         refreshList();
         fillSelector();
@@ -257,7 +268,7 @@ void TfmScript::btDeleteClick()
                  QStringLiteral(" ?")))
         return;
     for (const QListWidgetItem* item : chosen) {
-        ScriptStore::remove(session(), item->text(), ownerFilter());
+        ScriptStore::remove(session(), scriptRows(item->text()));
         session().Commit();
     }
     fillScriptList();

@@ -139,6 +139,11 @@ void TfmScript::spExecAllScriptClick()
     p_napaka = false;
     konec = false;
     ScriptStore::Filter pending = shownFilter_.script.isEmpty() ? listFilter() : shownFilter_;
+    // Without a script the pending rows of every script would run.
+    if (pending.script.trimmed().isEmpty()) {
+        Dialogs::showMessage(texts_.noActiveScript);
+        return;
+    }
     pending.status = QStringLiteral("N");
     laToExecute->setText(texts_.toExecute + u' ' + QString::number(ScriptStore::count(session(), pending)));
     {

@@ -1,5 +1,6 @@
 #include "ScriptStore.h"
 
+#include "Errors.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 
@@ -76,11 +77,13 @@ public:
     }
 };
 
-Conditions scriptAndOwner(const QString& script, const QString& owner)
+Conditions conditionsOf(const ScriptRows& rows)
 {
+    if (rows.script.trimmed().isEmpty() || (rows.owner && rows.owner->trimmed().isEmpty()))
+        throw EZorvError(QStringLiteral("No script is chosen: no row of the store changes."));
     Filter filter;
-    filter.script = script;
-    filter.owner = owner;
+    filter.script = rows.script;
+    filter.owner = rows.owner.value_or(QString());
     return conditionsOf(filter);
 }
 
@@ -209,9 +212,9 @@ void writeStatus(TOracleSession& session, const QString& rowId, const QString& s
               {{QStringLiteral("status"), status}, {QStringLiteral("vrstica"), rowId}});
 }
 
-int reset(TOracleSession& session, const QString& script, const QString& owner)
+int reset(TOracleSession& session, const ScriptRows& rows)
 {
-    const Conditions c = scriptAndOwner(script, owner);
+    const Conditions c = conditionsOf(rows);
     Statement update(session,
                      QStringLiteral("update ") + kTable +
                          QStringLiteral(" set script_stat='N', script_err=null") + c.where(),
@@ -219,9 +222,9 @@ int reset(TOracleSession& session, const QString& script, const QString& owner)
     return int(update.RowsProcessed());
 }
 
-int remove(TOracleSession& session, const QString& script, const QString& owner)
+int remove(TOracleSession& session, const ScriptRows& rows)
 {
-    const Conditions c = scriptAndOwner(script, owner);
+    const Conditions c = conditionsOf(rows);
     Statement deletion(session, QStringLiteral("delete from ") + kTable + c.where(), c.binds);
     return int(deletion.RowsProcessed());
 }

@@ -79,11 +79,18 @@ void writeResult(TOracleSession& session, const QString& rowId, const QString& s
 void writeText(TOracleSession& session, const QString& rowId, const QString& text);
 void writeStatus(TOracleSession& session, const QString& rowId, const QString& status);
 
-// Every row of the script (of the owner, when given) back to "N" with an empty result
-// text; the number of rows.
-int reset(TOracleSession& session, const QString& script, const QString& owner);
-// Deletes every row of the script (of the owner, when given); the number of rows.
-int remove(TOracleSession& session, const QString& script, const QString& owner);
+// The rows of one script that an action changes: all its owners' rows, or one owner's.
+// An empty name (or owner) is refused with an error before anything changes, so that a
+// missing key never widens the action to the whole store.
+struct ScriptRows
+{
+    QString script;
+    std::optional<QString> owner;
+};
+// Every row back to "N" with an empty result text; the number of rows.
+int reset(TOracleSession& session, const ScriptRows& rows);
+// Deletes every row; the number of rows.
+int remove(TOracleSession& session, const ScriptRows& rows);
 void removeRow(TOracleSession& session, const QString& rowId);
 
 // Per script: how many of its rows have each status, and when it was loaded (the latest
