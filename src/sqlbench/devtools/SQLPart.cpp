@@ -131,7 +131,7 @@ void TfmSQLPart::SelectCurrentStatement()
     mePart->setTextCursor(cursor);
 }
 
-void TfmSQLPart::ExecuteCurrent()
+bool TfmSQLPart::ExecuteCurrent()
 {
     failed_ = false;
     const QString selected = mePart->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
@@ -144,7 +144,7 @@ void TfmSQLPart::ExecuteCurrent()
         SelectCurrentStatement();
         statement = ScriptParts::Text(text, range);
     }
-    if (statement.trimmed().isEmpty()) return;
+    if (statement.trimmed().isEmpty()) return false;
     if (pAuto)
         MeResult->appendPlainText(QString(80, u'#') + u'\n' + ora::maskedStatement(statement) + u'\n' +
                                   QString(80, u'_'));
@@ -155,6 +155,7 @@ void TfmSQLPart::ExecuteCurrent()
         anyFailed_ = true;
         showError(statement, QString::fromUtf8(error.what()));
     }
+    return true;
 }
 
 void TfmSQLPart::runStatement(const QString& statement)
@@ -192,13 +193,14 @@ void TfmSQLPart::showError(const QString& statement, const QString& message)
 
 void TfmSQLPart::spExeClick()
 {
-    ExecuteCurrent();
+    const bool ran = ExecuteCurrent();
     QCoreApplication::processEvents();
     spExe->setDown(true);
     SetTransactionButtons(PendingWork::pending(MainLink::session(), {}));
     SetEditMode(false);
-    if (pAuto && !failed_) spShraniVTextClick();
-    if (pAuto) MeResult->appendPlainText(QStringLiteral("\n"));
+    // Only a statement that ran reports: the empty one after a final "/" repeats nothing.
+    if (pAuto && ran && !failed_) spShraniVTextClick();
+    if (pAuto && ran) MeResult->appendPlainText(QStringLiteral("\n"));
     spExe->setDown(false);
 }
 
@@ -268,11 +270,11 @@ void TfmSQLPart::spAllClick()
 {
     lIzvediVse = true;
     lLastPoz = -1;
-    bool moved = true;
+    // The caret a move reached, not the statement it selects: the last statement, with or
+    // without a "/" after it, selects up to the end and runs once.
     do {
         spExeClick();
-        moved = MoveToStatement(true);
-    } while (moved && mePart->textCursor().selectionStart() < mePart->toPlainText().size());
+    } while (MoveToStatement(true) && lLastPoz < mePart->toPlainText().size());
     lIzvediVse = false;
     if (!pAuto) Dialogs::showMessage(nizEnd);
 }

@@ -89,7 +89,8 @@ private:
     void buildLayout();
     void connectHandlers();
     void SetLanguage();
-    void ExecuteCurrent();
+    // Runs the selection or the caret's statement; false when there was none to run.
+    bool ExecuteCurrent();
     void runStatement(const QString& statement);
     void showError(const QString& statement, const QString& message);
     bool MoveToStatement(bool forward);

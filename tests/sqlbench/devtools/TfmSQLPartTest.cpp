@@ -6,7 +6,10 @@
 #include "QtPrint.h"
 #include "SQLPart.h"
 #include "TOracleDataSet.h"
+#include "TOracleQuery.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -131,6 +134,62 @@ TEST_F(TfmSQLPartTest, RowsOfARowidQueryAreEditedAndCommitted)
     main->mdiArea->subWindowList().last()->close();
     EXPECT_TRUE(dialogs->texts().contains("Commit current transaction?"));
     EXPECT_EQ(column("ZARN", "select desc_007 from ka007par where sifra007 = 1"), QStringList{"asked"});
+}
+
+// Scripts whose last statement ends with or without a "/" line.
+struct RunOnceCase
+{
+    const char* what;
+    const char* script;
+};
+
+const RunOnceCase kRunOnceCases[] = {
+    {"no final separator", "insert into zarn.run_once values (1)\n/\ninsert into zarn.run_once values (2)"},
+    {"a final separator", "insert into zarn.run_once values (1)\n/\ninsert into zarn.run_once values (2)\n/\n"},
+    {"blank lines after it", "insert into zarn.run_once values (1)\n/\ninsert into zarn.run_once values (2)\n/\n\n\n"},
+    {"one block alone", "begin\n  insert into zarn.run_once values (1);\n  insert into zarn.run_once values (2);\nend;"},
+};
+
+TEST_F(TfmSQLPartTest, ExecuteAllRunsEachStatementOnce)
+{
+    ASSERT_EQ(sql("ZARN", "create table zarn.run_once (a number)"), "");
+    TfmSQLPart* window = open();
+    for (const RunOnceCase& c : kRunOnceCases) {
+        window->mePart->setPlainText(QString::fromUtf8(c.script));
+        window->mePart->moveCursor(QTextCursor::Start);
+        window->spAll->click();
+        TOracleQuery count;
+        count.SetSession(main->osOracle);
+        count.SetSQLText("select count(*) from zarn.run_once");
+        count.Execute();
+        EXPECT_EQ(count.FieldAsInteger(0), 2) << c.what;
+        window->btRollback->click();
+    }
+}
+
+TEST_F(TfmSQLPartTest, AnUnattendedRunReportsEachStatementOnce)
+{
+    const QDir home(qEnvironmentVariable("ZORV_HOME"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"no final separator", "select 'first' x from dual\n/\nselect 'second' y from dual"},
+        {"a final separator", "select 'first' x from dual\n/\nselect 'second' y from dual\n/\n"},
+    };
+    for (const auto& [what, script] : cases) {
+        QFile file(home.filePath("query.sql"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script);
+        file.close();
+        TfmSQLPart window;
+        window.pAuto = true;
+        window.pFile = home.filePath("query.sql");
+        window.pShraniFile = home.filePath("report.txt");
+        window.tiStartTimer();
+        QFile report(home.filePath("report.txt"));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << what;
+        const QString text = QString::fromLatin1(report.readAll());
+        EXPECT_EQ(text.count(QString(80, '#')), 2) << what << "\n" << text.toStdString();
+        EXPECT_EQ(text.count("second"), 2) << what << ": the statement and its one result row\n" << text.toStdString();
+    }
 }
 
 TEST_F(TfmSQLPartTest, SlovenianCaptions)
