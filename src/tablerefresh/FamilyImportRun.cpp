@@ -25,6 +25,31 @@ QString dbfFieldText(TXBase* dbf, const QString& field)
     return text;
 }
 
+QString dbfPlace(const TXBase* dbf)
+{
+    return QStringLiteral("%1, zapis %2").arg(QFileInfo(dbf->Filename()).fileName()).arg(dbf->Recno());
+}
+
+EZorvError badFieldValue(const QString& field, const std::exception& error)
+{
+    const auto* own = dynamic_cast<const EZorvError*>(&error);
+    return EZorvError(QStringLiteral("polje %1: %2").arg(field, own ? own->Message() : QString::fromUtf8(error.what())));
+}
+
+EZorvError badDbfValue(const TXBase* dbf, const QString& field, const std::exception& error)
+{
+    return EZorvError(dbfPlace(dbf) + QStringLiteral(", ") + badFieldValue(field, error).Message());
+}
+
+std::int64_t dbfInteger(TXBase* dbf, const QString& field)
+{
+    try {
+        return TfmRFS::TrimmedStrToInt(dbfFieldText(dbf, field));
+    } catch (const EZorvError& error) {
+        throw badDbfValue(dbf, field, error);
+    }
+}
+
 QString queryFieldText(TOracleQuery& query, const QString& field)
 {
     QString text = query.FieldAsString(field);
@@ -47,6 +72,19 @@ FamilyImportRun::FamilyImportRun(TfmRFS& window, FamilyImportSetup setup)
 FamilyImportRun::~FamilyImportRun()
 {
     if (setup_.refreshButton) setup_.refreshButton->setEnabled(true);
+    if (begun_ && !finished_ && std::uncaught_exceptions() > uncaught_) logStop();
+}
+
+void FamilyImportRun::logStop() const
+{
+    // Each row was committed on its own: the log says how far the run came.
+    try {
+        window_.meDyn->setPlainText(summary() + u'\n' +
+                                    QStringLiteral("USTAVLJENO ob napaki. Do ustavitve zapisanih vrstic: %1.").arg(written_));
+        window_.DajVLog();
+    } catch (const std::exception&) {
+        // The error that stopped the run is reported by its caller.
+    }
 }
 
 bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFiles, QLineEdit* filesPathField)
@@ -65,7 +103,9 @@ bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFil
         Dialogs::showMessage(QStringLiteral("Datoteka ") + filesPath + file + QStringLiteral(" ne obstaja"));
         present = false;
     }
+    begun_ = present;
     if (!present) {
+        window_.markRunFailed();
         result_.flush();
         resultFile_.close();
     }
@@ -114,12 +154,18 @@ void FamilyImportRun::countUp(QLineEdit* field)
     field->setText(QString::number(field->text().toInt() + 1));
 }
 
+void FamilyImportRun::commit(int rows)
+{
+    window_.osOracle->Commit();
+    written_ += rows;
+}
+
 void FamilyImportRun::executeUpdate(TOracleQuery& update)
 {
     update.Execute();
     if (update.RowsProcessed() == 0)
         throw EZorvError(QStringLiteral("Vrstica s tem ključem ni več v tabeli."));
-    update.Session()->Commit();
+    commit();
 }
 
 QString FamilyImportRun::summary() const
@@ -139,6 +185,7 @@ QString FamilyImportRun::summary() const
 
 void FamilyImportRun::finish()
 {
+    finished_ = true;
     bool anyErrors = false;
     for (const FamilyImportSetup::Table& table : setup_.tables)
         anyErrors = anyErrors || !table.errors->text().isEmpty();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DialogTypes.h"
+#include "Errors.h"
 
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <cstdint>
 #include <exception>
 
 class QCheckBox;
@@ -52,7 +54,8 @@ class FamilyImportRun
 public:
     // Starts the run timer, clears the counts and the stop flag.
     FamilyImportRun(TfmRFS& window, FamilyImportSetup setup);
-    // The refresh button comes back on every way out.
+    // The refresh button comes back on every way out. An error that ends a begun run before
+    // its end leaves the summary and the rows written so far in the log.
     ~FamilyImportRun();
     FamilyImportRun(const FamilyImportRun&) = delete;
     FamilyImportRun& operator=(const FamilyImportRun&) = delete;
@@ -86,19 +89,27 @@ public:
     // The error report, the history row, the log summary and the end question.
     void finish();
 
+    // Commits the `rows` rows written since the last commit.
+    void commit(int rows = 1);
+    // An update that must meet the row its lookup found; committed at once.
+    void executeUpdate(TOracleQuery& update);
+
     // A running count field: one more than it shows.
     static void countUp(QLineEdit* field);
-    // An update that must meet the row its lookup found; committed at once.
-    static void executeUpdate(TOracleQuery& update);
 
 private:
     QString summary() const;
+    void logStop() const;
 
     TfmRFS& window_;
     FamilyImportSetup setup_;
     bool checkOnly_ = false;
     bool reported_ = false;
     bool goOn_ = true;
+    bool begun_ = false;
+    bool finished_ = false;
+    int written_ = 0;
+    int uncaught_ = std::uncaught_exceptions();
     QString status_ = QStringLiteral("N");
     QFile resultFile_;
     QTextStream result_;
@@ -106,5 +117,13 @@ private:
 
 // A DBF field's text without its padding.
 QString dbfFieldText(TXBase* dbf, const QString& field);
+// Where the current record of a DBF file stands, for messages: "KA055HC0.DBF, zapis 3".
+QString dbfPlace(const TXBase* dbf);
+// A value of a field that `error` refused, named with its field ("polje CRIT_055: ...").
+EZorvError badFieldValue(const QString& field, const std::exception& error);
+// The same named with the place of the DBF file's current record too.
+EZorvError badDbfValue(const TXBase* dbf, const QString& field, const std::exception& error);
+// A DBF field's whole number (0 when blank); a value that is none is refused with its place.
+std::int64_t dbfInteger(TXBase* dbf, const QString& field);
 // A column's text as the database gives it, without trailing blanks.
 QString queryFieldText(TOracleQuery& query, const QString& field);

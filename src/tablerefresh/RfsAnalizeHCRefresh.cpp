@@ -30,7 +30,7 @@ ora::Value dbfDate(TXBase* dbf, const QString& field)
         const QDateTime date = QDateTime::fromString(text, format);
         if (date.isValid()) return date;
     }
-    throw EZorvError(QStringLiteral("%1: '%2' ni datum.").arg(field, text));
+    throw EZorvError(QStringLiteral("%1, polje %2: '%3' ni datum.").arg(dbfPlace(dbf), field, text));
 }
 
 // The first key a lookup gives, 0 when it finds no row.
@@ -168,7 +168,7 @@ void TfmRFS::RefreshAnalizeHC()
                 executeOnRow(definitionUpdate);
                 errors = edXMLNap;
                 writeDocument(documentUpdate, locator, QStringLiteral("sifrax03"), documentKey);
-                osOracle->Commit();
+                run.commit(2);
                 locator.Free();
                 run.report(QStringLiteral("POPR : ") + code);
             } catch (const std::exception& error) {
@@ -194,7 +194,7 @@ void TfmRFS::RefreshAnalizeHC()
             bindDefinition(definitionInsert);
             SetVariableFromDBF(definitionInsert, taDBF, QStringLiteral("CODE_908"));
             definitionInsert.Execute();
-            osOracle->Commit();
+            run.commit(2);
             locator.Free();
             run.report(QStringLiteral("NOVO : ") + hcCode);
         } catch (const std::exception& error) {

@@ -199,8 +199,7 @@ void TfmRFS::runCommand(const CommandWords& words, const QString& line)
 {
     const QString logged = loggedScriptLine(line, words);
     if (words.command == u"CONNECT") {
-        writeRunLog(logged);
-        skipToConnect_ = !commandConnect(words);
+        skipToConnect_ = !commandConnect(words, logged);
         return;
     }
     if (skipToConnect_) {
@@ -230,7 +229,7 @@ void TfmRFS::runCommand(const CommandWords& words, const QString& line)
     }
 }
 
-bool TfmRFS::commandConnect(const CommandWords& words)
+bool TfmRFS::commandConnect(const CommandWords& words, const QString& logged)
 {
     const QString database = resolveDatabasePlaceholder(words.arg3, p_sourceBase, p_destBase);
     pautoG = connectGeslo(database, words.arg1, words.arg2, currPassword);
@@ -246,6 +245,10 @@ bool TfmRFS::commandConnect(const CommandWords& words)
             currPassword = currPassAsVuzodi;
         }
     }
+    // The log names the user and the database the line really reaches: an installation's
+    // own, or the database of a placeholder.
+    const QString reached = currUser + u'@' + currServer;
+    writeRunLog(reached == words.arg1 + u'@' + words.arg3 ? logged : logged + QStringLiteral(" -> ") + reached);
     if (!fmConnectOn) fmConnectOn = new TfmConnectOn(ConnectOnVariant::Refresh, *this, this);
     fmConnectOn->edUser->setText(currUser);
     fmConnectOn->edPassword->setText(currPassword);

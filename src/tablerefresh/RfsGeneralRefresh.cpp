@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "Errors.h"
+#include "FamilyImportRun.h"
 #include "IDialogs.h"
 #include "StructureFile.h"
 #include "TOracleQuery.h"
@@ -31,12 +32,13 @@ const QString kDateMask = QStringLiteral("'DD.MM.YYYY HH24:MI:SS'");
 // The counters of the refresh page.
 enum Counter
 {
-    Read = 0,
-    NewFound = 1,
-    ChangedFound = 2,
-    Errors = 3,
-    Inserted = 5,
-    Updated = 6,
+    Read,
+    NewFound,
+    ChangedFound,
+    Inserted,
+    Updated,
+    Errors,
+    CounterCount,
 };
 
 QString placeholder(const tipKolone& column)
@@ -100,8 +102,13 @@ void TfmRFS::SetVariableFromField(TOracleQuery& statement, const tipKolone& colu
 ora::Value TfmRFS::dbfColumnValue(const tipKolone& column)
 {
     const QString value = taDBF->GetFieldStr(column.imePolja).trimmed();
-    if (value.isEmpty() || column.tipPolja == u"INTEGER" || column.tipPolja == u"NUMBER" || column.tipPolja == u"DATE")
-        return typedValue(column, value);
+    if (value.isEmpty() || column.tipPolja == u"INTEGER" || column.tipPolja == u"NUMBER" || column.tipPolja == u"DATE") {
+        try {
+            return typedValue(column, value);
+        } catch (const EZorvError& error) {
+            throw badDbfValue(taDBF, column.imePolja, error);
+        }
+    }
     QString text = value.left(column.dolzina > 0 ? column.dolzina : value.size());
     const bool memo = isLongTextType(column.tipPolja);
     if (memo || column.tipPolja == u"VARCHAR2") {
@@ -132,10 +139,8 @@ void TfmRFS::RefreshGeneralTable()
         if (masters.size() == std::size(masterTables)) throw EZorvError(QStringLiteral("PREVEČ MASTER/DETAIL polj (>4)"));
         MasterLink link{column, masterTables[masters.size()], std::make_unique<TOracleQuery>()};
         const qsizetype dot = column.mTabela.indexOf(u'.');
-        if (!OpenSaveDirDBF(link.dbf, dot < 0 ? column.mTabela : column.mTabela.left(dot + 1), column.imePolja)) {
-            markRunFailed();
+        if (!OpenSaveDirDBF(link.dbf, dot < 0 ? column.mTabela : column.mTabela.left(dot + 1), column.imePolja))
             return;
-        }
         link.lookup->SetSession(osOracle);
         link.lookup->SetSQLText(QStringLiteral("select ") + column.imePolja + QStringLiteral(" SIFRA from ") +
                                 tabela.left(ownerEnd) + column.mTabela + QStringLiteral("  where ") + column.mKolona +
@@ -244,7 +249,7 @@ void TfmRFS::RefreshGeneralTable()
     bool reported = false;
 
     for (QLineEdit* field : std::as_const(osvCounters)) field->clear();
-    int counts[7] = {};
+    int counts[CounterCount] = {};
     const auto show = [&](Counter counter) { osvCounters[counter]->setText(QString::number(counts[counter])); };
 
     taDBF->Close();
@@ -274,125 +279,144 @@ void TfmRFS::RefreshGeneralTable()
         if (MsgDlg(text, mtWarning, {mbYes, mbNo}, 0) != mrYes) stop = true;
     };
 
-    for (quint32 record = 1; record <= taDBF->RecordCount() && !stop && !pKonec; ++record) {
-        taDBF->GotoRecord(record);
-        if (++counts[Read] % kCounterStep == 0) {
-            show(Read);
-            QCoreApplication::processEvents();
-        }
-        // The master keys of the record; a code the masters lack skips the record.
-        bool masterMissing = false;
-        QHash<QString, QString> masterKeys;
-        for (MasterLink& link : masters)
-            masterKeys.insert(link.column.imePolja, LookupMasterKey(*taDBF, link, masterMissing));
-        if (masterMissing) continue;
-        const auto valueOf = [&](const tipKolone& column) {
-            const auto master = masterKeys.constFind(column.imePolja);
-            return master == masterKeys.cend() ? dbfColumnValue(column) : typedValue(column, *master);
-        };
-        const auto bind = [&](TOracleQuery& statement, const tipKolone& column) {
-            const auto master = masterKeys.constFind(column.imePolja);
-            if (master == masterKeys.cend())
-                SetVariableFromField(statement, column);
-            else
-                statement.SetVariable(column.imePolja.toUpper(), typedValue(column, *master));
-        };
-        const bool mayWrite = hasMark && taDBF->GetFieldStr(QStringLiteral("POPRAVI")).trimmed() == u"*";
-        QString keyText;
-        QString shortKey;
-        for (const tipKolone& key : std::as_const(keys)) {
-            const QString value = masterKeys.value(key.imePolja, taDBF->GetFieldStr(key.imePolja).trimmed());
-            keyText += u' ' + key.imePolja + QStringLiteral("  ") + value;
-            shortKey += key.imePolja + QStringLiteral(" (") + value + QStringLiteral(") ");
-            bind(*quDyn, key);
-        }
-        bool isNew = keys.isEmpty();
-        if (!isNew) {
-            quDyn->Execute();
-            isNew = quDyn->Eof();
-        }
-        if (isNew) {
-            ++counts[NewFound];
-            show(NewFound);
-            if (!keyText.isEmpty()) {
-                result << QStringLiteral("NOVO: ") << keyText << '\n';
-                reported = true;
+    const auto summary = [&] {
+        return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  REFRESH: ") + currUser +
+               QStringLiteral("  ") + tabela.toUpper() + QStringLiteral("  INS:") + QString::number(counts[Inserted]) +
+               QStringLiteral("  UPD:") + QString::number(counts[Updated]) + QStringLiteral("  ERR:") +
+               QString::number(counts[Errors]);
+    };
+    try {
+        for (quint32 record = 1; record <= taDBF->RecordCount() && !stop && !pKonec; ++record) {
+            taDBF->GotoRecord(record);
+            if (++counts[Read] % kCounterStep == 0) {
+                show(Read);
+                QCoreApplication::processEvents();
             }
-            if (!checkOnly && mayWrite) {
-                for (const tipKolone& column : std::as_const(aKolone))
-                    if (column.imePolja.compare(poljeAuto, Qt::CaseInsensitive) != 0)
-                        bind(insert, column);
-                try {
-                    if (!poljeAuto.isEmpty()) {
-                        if (current == -1) current = nextNumber();
-                        if (current < 1) {
-                            Dialogs::showMessage(QStringLiteral(" AUTOMATSKO ŠTEVILČENJE NE DELA !") + p_crlf + p_crlf + sekAuto);
-                            pKonec = true;
-                            break;
-                        }
-                        insert.SetVariable(poljeAuto.toUpper(), current);
-                    }
-                    insert.Execute();
-                    osOracle->Commit();
-                    if (!perRow) highest = current;
-                    current = -1;
-                    ++counts[Inserted];
-                    show(Inserted);
-                } catch (const std::exception& error) {
-                    failed(shortKey, error);
-                }
+            // The master keys of the record; a code the masters lack skips the record.
+            bool masterMissing = false;
+            QHash<QString, QString> masterKeys;
+            for (MasterLink& link : masters)
+                masterKeys.insert(link.column.imePolja, LookupMasterKey(*taDBF, link, masterMissing));
+            if (masterMissing) continue;
+            const auto valueOf = [&](const tipKolone& column) {
+                const auto master = masterKeys.constFind(column.imePolja);
+                return master == masterKeys.cend() ? dbfColumnValue(column) : typedValue(column, *master);
+            };
+            const auto bind = [&](TOracleQuery& statement, const tipKolone& column) {
+                const auto master = masterKeys.constFind(column.imePolja);
+                if (master == masterKeys.cend())
+                    SetVariableFromField(statement, column);
+                else
+                    statement.SetVariable(column.imePolja.toUpper(), typedValue(column, *master));
+            };
+            const bool mayWrite = hasMark && taDBF->GetFieldStr(QStringLiteral("POPRAVI")).trimmed() == u"*";
+            QString keyText;
+            QString shortKey;
+            for (const tipKolone& key : std::as_const(keys)) {
+                const QString value = masterKeys.value(key.imePolja, taDBF->GetFieldStr(key.imePolja).trimmed());
+                keyText += u' ' + key.imePolja + QStringLiteral("  ") + value;
+                shortKey += key.imePolja + QStringLiteral(" (") + value + QStringLiteral(") ");
+                bind(*quDyn, key);
             }
-        } else {
-            QStringList changes;
-            for (const tipKolone& column : std::as_const(aKolone)) {
-                if (!updatable(column)) continue;
-                const QString name = column.imePolja.toUpper();
-                QString inTable = column.tipPolja == u"DATE"
-                                      ? quDyn->FieldAsDate(name).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-                                      : quDyn->FieldAsString(name);
-                const ora::Value bound = valueOf(column);
-                QString inDbf = bound.isNull() ? QString() : taDBF->GetFieldStr(column.imePolja).trimmed();
-                if (column.tipPolja == u"DATE") {
-                    if (quDyn->FieldIsNull(name)) inTable.clear();
-                    inTable = inTable.left(inDbf.size());
-                } else if (!bound.isNull() && !isLongTextType(column.tipPolja) && column.tipPolja != u"VARCHAR2") {
-                    inDbf = masterKeys.value(column.imePolja, taDBF->GetFieldStr(column.imePolja).trimmed());
-                } else if (!bound.isNull()) {
-                    inDbf = bound.asText();
-                }
-                if (column.tipPolja == u"NUMBER" && !bound.isNull() && !quDyn->FieldIsNull(name)) {
-                    if (quDyn->FieldAsFloat(name) == bound.asDouble()) continue;
-                } else if (inTable == inDbf) {
-                    continue;
-                }
-                changes << QString(13, u' ') + column.imePolja + QStringLiteral("  staro:") + inTable +
-                               QStringLiteral("  novo:") + inDbf;
+            bool isNew = keys.isEmpty();
+            if (!isNew) {
+                quDyn->Execute();
+                isNew = quDyn->Eof();
             }
-            quDyn->Close();
-            mePopr->setPlainText(changes.join(u'\n'));
-            if (!changes.isEmpty()) {
-                ++counts[ChangedFound];
-                show(ChangedFound);
-                result << QStringLiteral("POPR: ") << keyText << '\n' << changes.join(u'\n') << "\n\n";
-                reported = true;
+            if (isNew) {
+                ++counts[NewFound];
+                show(NewFound);
+                if (!keyText.isEmpty()) {
+                    result << QStringLiteral("NOVO: ") << keyText << '\n';
+                    reported = true;
+                }
                 if (!checkOnly && mayWrite) {
+                    for (const tipKolone& column : std::as_const(aKolone))
+                        if (column.imePolja.compare(poljeAuto, Qt::CaseInsensitive) != 0)
+                            bind(insert, column);
                     try {
-                        for (const tipKolone& column : std::as_const(aKolone))
-                            if (updatable(column) || isKey(column.imePolja))
-                                bind(update, column);
-                        update.Execute();
-                        if (update.RowsProcessed() == 0)
-                            throw EZorvError(QStringLiteral("Vrstica s tem ključem ni več v tabeli."));
+                        if (!poljeAuto.isEmpty()) {
+                            if (current == -1) current = nextNumber();
+                            if (current < 1) {
+                                Dialogs::showMessage(QStringLiteral(" AUTOMATSKO ŠTEVILČENJE NE DELA !") + p_crlf + p_crlf + sekAuto);
+                                pKonec = true;
+                                break;
+                            }
+                            insert.SetVariable(poljeAuto.toUpper(), current);
+                        }
+                        insert.Execute();
                         osOracle->Commit();
-                        ++counts[Updated];
-                        show(Updated);
+                        if (!perRow) highest = current;
+                        current = -1;
+                        ++counts[Inserted];
+                        show(Inserted);
                     } catch (const std::exception& error) {
                         failed(shortKey, error);
                     }
                 }
+            } else {
+                QStringList changes;
+                for (const tipKolone& column : std::as_const(aKolone)) {
+                    if (!updatable(column)) continue;
+                    const QString name = column.imePolja.toUpper();
+                    QString inTable = column.tipPolja == u"DATE"
+                                          ? quDyn->FieldAsDate(name).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+                                          : quDyn->FieldAsString(name);
+                    const ora::Value bound = valueOf(column);
+                    QString inDbf = bound.isNull() ? QString() : taDBF->GetFieldStr(column.imePolja).trimmed();
+                    if (column.tipPolja == u"DATE") {
+                        if (quDyn->FieldIsNull(name)) inTable.clear();
+                        inTable = inTable.left(inDbf.size());
+                    } else if (!bound.isNull() && !isLongTextType(column.tipPolja) && column.tipPolja != u"VARCHAR2") {
+                        inDbf = masterKeys.value(column.imePolja, taDBF->GetFieldStr(column.imePolja).trimmed());
+                    } else if (!bound.isNull()) {
+                        inDbf = bound.asText();
+                    }
+                    if (column.tipPolja == u"NUMBER" && !bound.isNull() && !quDyn->FieldIsNull(name)) {
+                        if (quDyn->FieldAsFloat(name) == bound.asDouble()) continue;
+                    } else if (inTable == inDbf) {
+                        continue;
+                    }
+                    changes << QString(13, u' ') + column.imePolja + QStringLiteral("  staro:") + inTable +
+                                   QStringLiteral("  novo:") + inDbf;
+                }
+                quDyn->Close();
+                mePopr->setPlainText(changes.join(u'\n'));
+                if (!changes.isEmpty()) {
+                    ++counts[ChangedFound];
+                    show(ChangedFound);
+                    result << QStringLiteral("POPR: ") << keyText << '\n' << changes.join(u'\n') << "\n\n";
+                    reported = true;
+                    if (!checkOnly && mayWrite) {
+                        try {
+                            for (const tipKolone& column : std::as_const(aKolone))
+                                if (updatable(column) || isKey(column.imePolja))
+                                    bind(update, column);
+                            update.Execute();
+                            if (update.RowsProcessed() == 0)
+                                throw EZorvError(QStringLiteral("Vrstica s tem ključem ni več v tabeli."));
+                            osOracle->Commit();
+                            ++counts[Updated];
+                            show(Updated);
+                        } catch (const std::exception& error) {
+                            failed(shortKey, error);
+                        }
+                    }
+                }
             }
+            quDyn->Close();
         }
-        quDyn->Close();
+    } catch (const std::exception& error) {
+        // Each row was committed on its own: the log says how far the run came.
+        const QString written = QStringLiteral("Do ustavitve zapisanih vrstic: %1 (novih %2, popravljenih %3).")
+                                    .arg(counts[Inserted] + counts[Updated])
+                                    .arg(counts[Inserted])
+                                    .arg(counts[Updated]);
+        const auto* own = dynamic_cast<const EZorvError*>(&error);
+        const QString reason = own ? own->Message() : QString::fromUtf8(error.what());
+        meDyn->setPlainText(summary() + u'\n' + QStringLiteral("USTAVLJENO: ") + reason + u'\n' + written);
+        DajVLog();
+        throw EZorvError(reason + p_crlf + written);
     }
     osOracle->Commit();
     show(Read);
@@ -406,10 +430,7 @@ void TfmRFS::RefreshGeneralTable()
     } else if (!pAutomatika) {
         Dialogs::showMessage(QStringLiteral("Konec osveževanja ") + tabela);
     }
-    meDyn->setPlainText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  REFRESH: ") +
-                        currUser + QStringLiteral("  ") + tabela.toUpper() + QStringLiteral("  INS:") +
-                        QString::number(counts[Inserted]) + QStringLiteral("  UPD:") +
-                        QString::number(counts[Updated]) + QStringLiteral("  ERR:") + QString::number(counts[Errors]));
+    meDyn->setPlainText(summary());
     DajVLog();
     shranivZORVRFS(tabela, status);
 }
@@ -419,7 +440,7 @@ std::int64_t TfmRFS::TrimmedStrToInt(const QString& text)
     if (text.trimmed().isEmpty()) return 0;
     bool ok = false;
     const std::int64_t value = text.trimmed().toLongLong(&ok);
-    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid integer value").arg(text.trimmed()));
     return value;
 }
 
@@ -428,6 +449,6 @@ double TfmRFS::TrimmedStrToFloat(const QString& text)
     if (text.trimmed().isEmpty()) return 0.0;
     bool ok = false;
     const double value = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
-    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid floating point value").arg(text.trimmed()));
     return value;
 }

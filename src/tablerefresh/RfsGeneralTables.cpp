@@ -1,6 +1,7 @@
 // General tables described by a structure file: export into their DBF file.
 #include "fmRFS.h"
 
+#include "DbfFieldNames.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "StructureFile.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +70,16 @@ void TfmRFS::PrepareGeneralTable()
         quDyn->Close();
         taDBF->Close();
     });
+    // A file written for other fields (a family's, or another structure's) keeps its rows.
+    QStringList present;
+    for (int n = 1; n <= taDBF->FieldCount(); ++n) present << taDBF->GetFieldName(n).toUpper();
+    const QStringList expected =
+        dbfFieldNames(structureDbfFields(StructureFile{tabela, aKljuc, aKolone, poljeAuto, sekAuto, {}}, !master));
+    if (!sameDbfFields(present, expected))
+        throw EZorvError(QStringLiteral("Datoteka %1 ni pripravljena za strukturo %2 (polja datoteke: %3; polja "
+                                        "strukture: %4). Priprava je ne prepiše.")
+                             .arg(QDir::toNativeSeparators(taDBF->Filename()), edSplFile->text(),
+                                  present.join(QStringLiteral(", ")), expected.join(QStringLiteral(", "))));
     taDBF->DBFZap(0);
 
     QString owner;
@@ -98,8 +110,6 @@ void TfmRFS::PrepareGeneralTable()
         for (const tipKolone& column : std::as_const(aKolone)) {
             if (column.imePolja.isEmpty()) break;
             const int field = taDBF->GetFieldNumberFromName(column.imePolja);
-            if (field == 0)
-                throw EZorvError(QStringLiteral("Datoteka %1 nima polja %2.").arg(taDBF->Filename(), column.imePolja));
             QString value;
             if (column.tipPolja == u"DATE") {
                 value = quDyn->FieldIsNull(column.imePolja)

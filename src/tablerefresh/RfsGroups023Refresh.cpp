@@ -172,8 +172,13 @@ void TfmRFS::RefreshGroups023(QPlainTextEdit* Log)
                                  QStringList{link.linkKey} + link.integers);
         const auto bind = [&](TOracleQuery& statement, const QStringList& texts) {
             bindTexts(statement, link.dbf, texts);
-            for (const QString& field : link.integers)
-                SetIntegerVariable(statement, field, text(link.dbf, field));
+            for (const QString& field : link.integers) {
+                try {
+                    SetIntegerVariable(statement, field, text(link.dbf, field));
+                } catch (const EZorvError& error) {
+                    throw badDbfValue(link.dbf, field, error);
+                }
+            }
         };
         for (link.dbf->GotoBOF(); !link.dbf->Eof(); link.dbf->GotoNext()) {
             const QString groupCode = text(link.dbf, QStringLiteral("CODE_023"));

@@ -295,8 +295,10 @@ void GroupsRefresh::runPass(const GroupPass& pass)
     prepareStatements(pass, statements);
 
     const QString trigger = QStringLiteral("ALTER TRIGGER ZARN.") + pass.trigger;
-    const bool switchedOff =
-        rfs_.currTrigers && !pass.trigger.isEmpty() && rfs_.ExecuteTriggerStatement(trigger + QStringLiteral(" DISABLE"));
+    // A trigger that is off already stays off after the pass.
+    const bool switchedOff = rfs_.currTrigers && !pass.trigger.isEmpty() &&
+                             rfs_.triggerIsOn(rfs_.currUserAsZarn, pass.trigger) &&
+                             rfs_.ExecuteTriggerStatement(trigger + QStringLiteral(" DISABLE"));
     // The file is closed and the trigger switched on again however the pass ends.
     const auto restore = qScopeGuard([&] {
         file->Close();
@@ -395,12 +397,17 @@ void GroupsRefresh::bind(TOracleQuery& query, const QStringList& columns, const 
             continue;
         }
         const QString text = column == pass.longText.field ? longText_ : dbfFieldText(file, column);
-        if (pass.integers.contains(column))
-            TfmRFS::SetIntegerVariable(query, column, text);
-        else if (pass.floats.contains(column))
-            TfmRFS::SetFloatVariable(query, column, text);
-        else
-            query.SetVariable(column, text);
+        try {
+            if (pass.integers.contains(column))
+                TfmRFS::SetIntegerVariable(query, column, text);
+            else if (pass.floats.contains(column))
+                TfmRFS::SetFloatVariable(query, column, text);
+            else
+                query.SetVariable(column, text);
+        } catch (const EZorvError& error) {
+            // The pass names the file and the record.
+            throw badFieldValue(column, error);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "TOracleQuery.h"
 #include "XBase1.h"
+#include <QCheckBox>
 #include "fmRFS.h"
 
 #include <QCoreApplication>
@@ -78,18 +79,19 @@ void TfmRFS::PrepareOBR()
     parts.DeclareVariable(QStringLiteral("sifra900"), otInteger);
 
     btPripraviObr->setEnabled(false);
+    const QString mark = cbOBRUpdate->isChecked() ? QStringLiteral("*") : QString();
     int written[3] = {0, 0, 0};
     const auto writeRows = [&](TOracleQuery& query, const QStringList& fields, int index) {
         query.SetVariable(QStringLiteral("sifra900"), forms.Field(QStringLiteral("SIFRA900")));
         query.Execute();
         for (; !query.Eof(); query.Next()) {
-            PutFamilyRecord(files[index], fields, query);
+            PutFamilyRecord(files[index], fields, query, mark);
             counts[index]->setText(QString::number(++written[index]));
         }
         query.Close();
     };
     for (forms.Execute(); !forms.Eof(); forms.Next()) {
-        PutFamilyRecord(taDBF, kFormFields, forms);
+        PutFamilyRecord(taDBF, kFormFields, forms, mark);
         ed900PrObr->setText(QString::number(++written[0]));
         writeRows(rows, kRowFields, 1);
         writeRows(parts, kPartFields, 2);

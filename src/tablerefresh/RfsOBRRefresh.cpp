@@ -145,7 +145,7 @@ void TfmRFS::RefreshOBR()
         QCoreApplication::processEvents();
         FamilyImportRun::countUp(edSt900);
         const QString dbfKeyText = dbfFieldText(taDBF, link).trimmed();
-        const std::int64_t dbfKey = TrimmedStrToInt(dbfKeyText);
+        const std::int64_t dbfKey = dbfInteger(taDBF, link);
         const QString description = dbfFieldText(taDBF, QStringLiteral("DESC_900"));
         formLookup.SetVariable(QStringLiteral("desc_900"), description);
         formLookup.Execute();
@@ -162,7 +162,7 @@ void TfmRFS::RefreshOBR()
                     formInsert.SetVariable(QStringLiteral("sifra900"), formKey);
                     bind(formInsert, taDBF, QStringList{"DESC_900"} + kFormCompared);
                     formInsert.Execute();
-                    osOracle->Commit();
+                    run.commit();
                 } catch (const std::exception& error) {
                     run.failed(edErr900, QStringLiteral("NAPAKA(900): dodajanje ") + description.left(20),
                                errorPrefix, error, mtWarning);
@@ -180,7 +180,7 @@ void TfmRFS::RefreshOBR()
                     try {
                         formUpdate.SetVariable(QStringLiteral("sifra900"), formKey);
                         bind(formUpdate, taDBF, kFormCompared);
-                        FamilyImportRun::executeUpdate(formUpdate);
+                        run.executeUpdate(formUpdate);
                     } catch (const std::exception& error) {
                         run.failed(edErr900,
                                    QStringLiteral("NAPAKA(900): popravljanje ") + QString::number(formKey),
@@ -196,7 +196,7 @@ void TfmRFS::RefreshOBR()
         for (const quint32 rowRecord : rowsOfForm.value(dbfKeyText)) {
             taDBF2->GotoRecord(rowRecord);
             FamilyImportRun::countUp(edSt901);
-            const std::int64_t order = TrimmedStrToInt(dbfFieldText(taDBF2, QStringLiteral("ORDIN901")));
+            const std::int64_t order = dbfInteger(taDBF2, QStringLiteral("ORDIN901"));
             bool found = false;
             if (!newForm) {
                 rowLookup.SetVariable(QStringLiteral("sifra900"), formKey);
@@ -219,7 +219,7 @@ void TfmRFS::RefreshOBR()
                         rowInsert.SetVariable(QStringLiteral("ordin901"), order);
                         bind(rowInsert, taDBF2, kRowCompared);
                         rowInsert.Execute();
-                        osOracle->Commit();
+                        run.commit();
                     } catch (const std::exception& error) {
                         run.failed(edErr901, QStringLiteral("NAPAKA(901): dodajanje ") + item,
                                    errorPrefix + QStringLiteral("   900: ") + QString::number(formKey) +
@@ -238,7 +238,7 @@ void TfmRFS::RefreshOBR()
                         rowUpdate.SetVariable(QStringLiteral("sifra900"), formKey);
                         rowUpdate.SetVariable(QStringLiteral("sifra901"), rowKey);
                         bind(rowUpdate, taDBF2, kRowCompared);
-                        FamilyImportRun::executeUpdate(rowUpdate);
+                        run.executeUpdate(rowUpdate);
                     } catch (const std::exception& error) {
                         run.failed(edErr901, QStringLiteral("NAPAKA(901): popravljanje ") + item,
                                    errorPrefix + QStringLiteral("   900: ") + QString::number(formKey) +
@@ -273,7 +273,7 @@ void TfmRFS::RefreshOBR()
                         partInsert.SetVariable(QStringLiteral("sifra900"), formKey);
                         bind(partInsert, taDBF3, QStringList{"DESC_902"} + kPartCompared);
                         partInsert.Execute();
-                        osOracle->Commit();
+                        run.commit();
                     } catch (const std::exception& error) {
                         run.failed(edErr902, QStringLiteral("NAPAKA(902): dodajanje ") + item, errorPrefix,
                                    error, mtWarning);
@@ -290,7 +290,7 @@ void TfmRFS::RefreshOBR()
                         partUpdate.SetVariable(QStringLiteral("sifra902"),
                                                partLookup.FieldAsInteger(QStringLiteral("SIFRA902")));
                         bind(partUpdate, taDBF3, kPartCompared);
-                        FamilyImportRun::executeUpdate(partUpdate);
+                        run.executeUpdate(partUpdate);
                     } catch (const std::exception& error) {
                         run.failed(edErr902, QStringLiteral("NAPAKA(902): popravljanje ") + item, errorPrefix,
                                    error, mtWarning);

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -181,6 +182,7 @@ void TfmRFS::buildPages()
     tabPripravaObr = obrPrep.page;
     edFilterObr = obrPrep.edit("edFilterObr", QStringLiteral("Filter:"), all,
                                QStringLiteral("40,41,42,43,44    ali % za VSE"));
+    cbOBRUpdate = obrPrep.check("cbOBRUpdate", QStringLiteral("tudi update"), true);
     ed900PrObr = obrPrep.counter("ed900PrObr", QStringLiteral("KA900REP:"));
     ed901PrObr = obrPrep.counter("ed901PrObr", QStringLiteral("KA901RAT:"));
     ed902PrObr = obrPrep.counter("ed902PrObr", QStringLiteral("KA902RPR:"));
@@ -404,16 +406,18 @@ QWidget* TfmRFS::buildGeneralRefreshPage()
     edOsvKljuc->setMaximumWidth(QWIDGETSIZE_MAX);
     edOsvAuto = refresh.counter("edOsvAuto", QStringLiteral("Avto polje:"));
     edOsvAuto->setMaximumWidth(QWIDGETSIZE_MAX);
-    auto* counters = new QHBoxLayout;
-    for (const char* name : {"edOsvVseh", "edOsvNovih", "edOsvPopravljenih", "edOsvNapak", "edOsvStevec",
-                             "edOsvNovihDBF", "edOsvPopravkov", "edOsvNapakDBF"}) {
-        auto* field = FormWidgets::named<QLineEdit>(name, refresh.page);
-        field->setReadOnly(true);
-        field->setToolTip(QString::fromLatin1(name + 5));
-        counters->addWidget(field);
-        osvCounters << field;
+    const std::pair<QLineEdit**, std::pair<const char*, QString>> counters[] = {
+        {&edOsSplStevec, {"edOsSplStevec", QStringLiteral("Števec:")}},
+        {&edOsSplNovih, {"edOsSplNovih", QStringLiteral("Novih:")}},
+        {&edOsSplPopr, {"edOsSplPopr", QStringLiteral("Popravljenih:")}},
+        {&edOsSplInsert, {"edOsSplInsert", QStringLiteral("Dodanih:")}},
+        {&edOsSplUpdate, {"edOsSplUpdate", QStringLiteral("Posodobljenih:")}},
+        {&edOsSplError, {"edOsSplError", QStringLiteral("Napak:")}},
+    };
+    for (const auto& [field, named] : counters) {
+        *field = refresh.counter(named.first, named.second);
+        osvCounters << *field;
     }
-    refresh.form->addRow(QStringLiteral("vseh / novih / popravljenih / napak:"), counters);
     cbSamoPregled = refresh.check("cbSamoPregled", QStringLiteral("Samo preverjanje"));
     cbUpdateFields = FormWidgets::named<QListWidget>("cbUpdateFields", refresh.page);
     refresh.form->addRow(QStringLiteral("Polja, ki se posodabljajo pri popravkih"), cbUpdateFields);
@@ -467,20 +471,14 @@ void TfmRFS::btOsvSplosneClick()
     }
     pKonec = false;
     // The owner the table has in the installation in work.
-    const QString table = zamenjave(tabela, QStringLiteral("SQL"));
-    const qsizetype dot = table.indexOf(u'.');
-    QString owner = dot < 0 ? currUser : table.left(dot);
+    const QString qualified = zamenjave(tabela, QStringLiteral("SQL"));
+    const qsizetype dot = qualified.indexOf(u'.');
+    QString owner = dot < 0 ? currUser : qualified.left(dot);
     if (owner.startsWith(u'"')) owner = owner.mid(1, owner.size() - 2);
-    SetTableTriggers(owner, currTabela.toUpper(), QStringLiteral("DISABLE"));
-    withCleanup([this] { runFamily(FamilyRoutine::RefreshGeneralTable); },
-                [this, owner] {
-                    try {
-                        SetTableTriggers(owner, currTabela.toUpper(), QStringLiteral("ENABLE"));
-                    } catch (const std::exception& error) {
-                        markRunFailed();
-                        Dialogs::showError(QString::fromUtf8(error.what()));
-                    }
-                });
+    const QString table = currTabela.toUpper();
+    const QStringList switchedOff = SetTableTriggers(owner, table, QStringLiteral("DISABLE"));
+    const auto switchOn = qScopeGuard([&] { SetTableTriggers(owner, table, QStringLiteral("ENABLE"), switchedOff); });
+    runFamily(FamilyRoutine::RefreshGeneralTable);
 }
 
 void TfmRFS::btOsveziSKSClick()

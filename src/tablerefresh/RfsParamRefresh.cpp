@@ -119,13 +119,14 @@ void TfmRFS::RefreshParam()
             continue;
         }
         bool failed = false;
+        int rows = 1;
         for (const quint32 valueRecord : valuesOf.value(dbfFieldText(taDBF, QStringLiteral("SIFRA007")))) {
             taDBF2->GotoRecord(valueRecord);
             FamilyImportRun::countUp(edSt107);
             FamilyImportRun::countUp(edIns107);
             const QString valueText = attribute + QStringLiteral("  ") + dbfFieldText(taDBF2, QStringLiteral("VAL1_107"));
             run.report(QStringLiteral("NOVO(107): ") + valueText);
-            const std::int64_t exportedKey = TrimmedStrToInt(dbfFieldText(taDBF2, QStringLiteral("SIFRA107")));
+            const std::int64_t exportedKey = dbfInteger(taDBF2, QStringLiteral("SIFRA107"));
             std::int64_t valueKey = 0;
             try {
                 valueKey = nextSequenceKey(valueSequence);
@@ -134,6 +135,7 @@ void TfmRFS::RefreshParam()
                 for (const QString& field : kValueTexts) SetVariableFromDBF(valueInsert, taDBF2, field);
                 SetVariableFromDBF(valueInsert, taDBF2, QStringLiteral("SIFRAX31"));
                 valueInsert.Execute();
+                ++rows;
             } catch (const std::exception& error) {
                 run.failed(edErr107, QStringLiteral("NAPAKA(107): ") + valueText, errorPrefix, error, mtWarning);
                 failed = true;
@@ -150,6 +152,7 @@ void TfmRFS::RefreshParam()
                 extensionInsert.SetVariable(QStringLiteral("SIFRA107"), valueKey);
                 SetVariableFromDBF(extensionInsert, taDBF3, QStringLiteral("VAL1_207"));
                 extensionInsert.Execute();
+                ++rows;
             } catch (const std::exception& error) {
                 run.failed(edErr207, QStringLiteral("NAPAKA(207): ") + valueText, errorPrefix, error, mtWarning);
                 failed = true;
@@ -157,7 +160,7 @@ void TfmRFS::RefreshParam()
             }
         }
         if (failed) continue;
-        osOracle->Commit();
+        run.commit(rows);
         pending.dismiss();
     }
     run.finish();

@@ -17,13 +17,15 @@ QStringList TfmRFS::SetParamTriggers(const QString& state, const QStringList& tr
             if (ExecuteTriggerStatement(statement)) altered << trigger;
             continue;
         }
+        // One that is off already stays off after the import.
+        if (!triggerIsOn(currUserAsZarn, trigger)) continue;
         try {
             quUpdate2->DeleteVariables();
             quUpdate2->SetSQLText(zamenjave(statement, QStringLiteral("SQL")));
             quUpdate2->Execute();
             altered << trigger;
         } catch (const std::exception&) {
-            // A trigger the installation lacks is no reason to stop.
+            // A trigger that cannot be switched off is no reason to stop.
         }
     }
     return altered;

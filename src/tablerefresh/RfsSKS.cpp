@@ -43,10 +43,10 @@ void TfmRFS::PutFamilyRecord(TXBase* dbf, const QStringList& fields)
     PutFamilyRecord(dbf, fields, *quDyn);
 }
 
-void TfmRFS::PutFamilyRecord(TXBase* dbf, const QStringList& fields, TOracleQuery& row)
+void TfmRFS::PutFamilyRecord(TXBase* dbf, const QStringList& fields, TOracleQuery& row, const QString& mark)
 {
     dbf->Insert();
-    dbf->PutFieldByName(QStringLiteral("POPRAVI"), QStringLiteral("*"));
+    dbf->PutFieldByName(QStringLiteral("POPRAVI"), mark);
     for (const QString& field : fields) dbf->PutFieldByName(field, FamilyFieldText(row, field));
     dbf->Post();
 }

@@ -63,7 +63,7 @@ void TfmRFS::RefreshSKS()
             SetVariableFromDBF(statement, taDBF, name.toUpper());
         const QString length = dbfFieldText(taDBF, QStringLiteral("DOL__000")).trimmed();
         statement.SetVariable(QStringLiteral("dol__000"),
-                              length.isEmpty() ? ora::Value() : ora::Value(TrimmedStrToInt(length)));
+                              length.isEmpty() ? ora::Value() : ora::Value(dbfInteger(taDBF, QStringLiteral("DOL__000"))));
     };
     const QString errorPrefix = QStringLiteral("NAPAKA ") + p_crlf;
     for (quint32 record = 1; record <= taDBF->RecordCount() && run.goOn(); ++record) {
@@ -80,7 +80,7 @@ void TfmRFS::RefreshSKS()
                 try {
                     bindHead(insert);
                     insert.Execute();
-                    osOracle->Commit();
+                    run.commit();
                 } catch (const std::exception& error) {
                     run.failed(edErrGlSKS, QStringLiteral("NAPAKA: dodajanje glave") + code, errorPrefix,
                                error, mtInformation);
@@ -97,7 +97,7 @@ void TfmRFS::RefreshSKS()
                 if (!checkOnly) {
                     try {
                         bindHead(update);
-                        FamilyImportRun::executeUpdate(update);
+                        run.executeUpdate(update);
                     } catch (const std::exception& error) {
                         run.failed(edErrGlSKS, QStringLiteral("NAPAKA: popravljanje glave ") + code,
                                    errorPrefix, error, mtWarning);
@@ -151,7 +151,7 @@ void TfmRFS::RefreshSKS()
                     for (const char* field : {"SIFRA000", "KLJUC000", "OPIS_000", "OPIS1000"})
                         SetVariableFromDBF(valueInsert, taDBF2, QString::fromLatin1(field));
                     valueInsert.Execute();
-                    osOracle->Commit();
+                    run.commit();
                 } catch (const std::exception& error) {
                     run.failed(edErrVrSKS, QStringLiteral("NAPAKA: dodajanje ") + itemText, prefix, error,
                                mtWarning);
@@ -175,7 +175,7 @@ void TfmRFS::RefreshSKS()
                                                 valueLookup.Field(QStringLiteral("ID___000")));
                         SetVariableFromDBF(valueUpdate, taDBF2, QStringLiteral("OPIS_000"));
                         SetVariableFromDBF(valueUpdate, taDBF2, QStringLiteral("OPIS1000"));
-                        FamilyImportRun::executeUpdate(valueUpdate);
+                        run.executeUpdate(valueUpdate);
                     } catch (const std::exception& error) {
                         run.failed(edErrVrSKS, QStringLiteral("NAPAKA: popravljanje ") + itemText, prefix,
                                    error, mtWarning);

@@ -2,7 +2,9 @@
 // installation in work, table triggers in replication mode, DBF field types.
 #include "fmRFS.h"
 
+#include "DbfFieldNames.h"
 #include "Dialogs.h"
+#include "IDialogs.h"
 #include "Errors.h"
 #include "SqlNames.h"
 #include "StructureFile.h"
@@ -10,7 +12,9 @@
 #include "TextServices.h"
 #include "XBase1.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -63,7 +67,24 @@ void TfmRFS::generirajDBF(QObject* Sender, const QString& upor, const QString& t
                              .arg(upor, tabela)
                              .arg(fields.size())
                              .arg(kMaxDbfFields));
-    CreateDBFFromStructure(currSaveDir + tabela, fields);
+    const QString path = TXBase::StandardDBFName(currSaveDir + tabela);
+    confirmReplaceDbf(path, tabela, fields);
+    // The creator has told why; the preparation must not fill an older file.
+    if (!CreateDBFFromStructure(path, fields)) throw EAbort();
+}
+
+void TfmRFS::confirmReplaceDbf(const QString& path, const QString& table, const QList<tipDBFStruktura>& fields)
+{
+    const std::optional<QStringList> existing = existingDbfFieldNames(path);
+    const QStringList written = dbfFieldNames(fields);
+    if (!existing || sameDbfFields(*existing, written)) return;
+    const QString text = QStringLiteral("Datoteka %1 je pripravljena za drugo strukturo (polja: %2).%3"
+                                        "Priprava tabele %4 piše polja: %5.")
+                             .arg(QDir::toNativeSeparators(path), existing->join(QStringLiteral(", ")), p_crlf, table,
+                                  written.join(QStringLiteral(", ")));
+    if (pAutomatika) throw EZorvError(text + p_crlf + QStringLiteral("Datoteka ni prepisana."));
+    if (MsgDlg(text + p_crlf + p_crlf + QStringLiteral("Prepišem datoteko?"), mtWarning, {mbYes, mbNo}, 0) != mrYes)
+        throw EAbort();
 }
 
 QString TfmRFS::zamenjave(const QString& niz, const QString& tip) const
@@ -77,12 +98,20 @@ QString TfmRFS::zamenjave(const QString& niz, const QString& tip) const
                              vuzodi + u' ');
 }
 
-void TfmRFS::SetTableTriggers(const QString& owner, const QString& table, const QString& state)
+QStringList TfmRFS::SetTableTriggers(const QString& owner, const QString& table, const QString& state,
+                                     const QStringList& switchedOff)
 {
-    if (!p_replikacija && !currReplikacija) return;
+    if (!p_replikacija && !currReplikacija) return {};
+    if (state == u"ENABLE") {
+        QStringList enabled;
+        for (const QString& trigger : switchedOff)
+            if (switchTriggerOn(owner, trigger)) enabled << trigger;
+        return enabled;
+    }
+    // Only the triggers that are on: one that was off before the run stays off after it.
     quTmp->DeleteVariables();
-    quTmp->SetSQLText(QStringLiteral(
-        "select trigger_name from dba_triggers where table_owner=:upor and table_name=:tabela"));
+    quTmp->SetSQLText(QStringLiteral("select trigger_name from dba_triggers where table_owner=:upor and "
+                                     "table_name=:tabela and status='ENABLED'"));
     quTmp->DeclareVariable(QStringLiteral("upor"), otString);
     quTmp->DeclareVariable(QStringLiteral("tabela"), otString);
     quTmp->SetVariable(QStringLiteral("upor"), owner);
@@ -91,14 +120,56 @@ void TfmRFS::SetTableTriggers(const QString& owner, const QString& table, const 
         quTmp->Execute();
     } catch (const std::exception&) {
         Dialogs::showMessage(quTmp->SQLText());
-        return;
+        return {};
     }
-    QStringList triggers;
-    for (; !quTmp->Eof(); quTmp->Next()) triggers << quTmp->FieldAsString(0);
-    for (const QString& trigger : std::as_const(triggers)) {
-        quTemporary->DeleteVariables();
-        quTemporary->SetSQLText(QStringLiteral("ALTER TRIGGER %1 %2").arg(SqlNames::qualified(owner, trigger), state));
-        quTemporary->Execute();
+    QStringList enabled;
+    for (; !quTmp->Eof(); quTmp->Next()) enabled << quTmp->FieldAsString(0);
+    QStringList altered;
+    // A trigger that cannot be switched off ends the refresh; those already off come back on.
+    auto restore = qScopeGuard([&] {
+        for (const QString& trigger : std::as_const(altered)) switchTriggerOn(owner, trigger);
+    });
+    for (const QString& trigger : std::as_const(enabled)) {
+        alterTrigger(owner, trigger, state);
+        altered << trigger;
+    }
+    restore.dismiss();
+    return altered;
+}
+
+void TfmRFS::alterTrigger(const QString& owner, const QString& trigger, const QString& state)
+{
+    quTemporary->DeleteVariables();
+    quTemporary->SetSQLText(QStringLiteral("ALTER TRIGGER %1 %2").arg(SqlNames::qualified(owner, trigger), state));
+    quTemporary->Execute();
+}
+
+bool TfmRFS::triggerIsOn(const QString& owner, const QString& trigger)
+{
+    TOracleQuery status;
+    status.SetSession(osOracle);
+    status.SetSQLText(QStringLiteral("select status from all_triggers where owner=:upor and trigger_name=:ime"));
+    status.DeclareVariable(QStringLiteral("upor"), otString);
+    status.DeclareVariable(QStringLiteral("ime"), otString);
+    status.SetVariable(QStringLiteral("upor"), owner);
+    status.SetVariable(QStringLiteral("ime"), trigger);
+    try {
+        status.Execute();
+    } catch (const std::exception&) {
+        // Unknown state: the trigger is left as it is.
+        return false;
+    }
+    return !status.Eof() && status.FieldAsString(0) == u"ENABLED";
+}
+
+bool TfmRFS::switchTriggerOn(const QString& owner, const QString& trigger)
+{
+    try {
+        alterTrigger(owner, trigger, QStringLiteral("ENABLE"));
+        return true;
+    } catch (const std::exception& error) {
+        reportFailure(QStringLiteral("ALTER TRIGGER %1.%2 ENABLE: %3").arg(owner, trigger, QString::fromUtf8(error.what())));
+        return false;
     }
 }
 
@@ -116,11 +187,14 @@ bool TfmRFS::OpenSaveDirDBF(TXBase* table, const QString& name, const QString& s
         table->Open();
     } catch (const std::exception&) {
         opened = false;
+        // The transfer that needs the file ends here: its run has failed.
+        markRunFailed();
         Dialogs::showMessage(QStringLiteral("NE MOREM ODPRETI tabele: ") + name);
     }
     if (searchField.isEmpty()) return opened;
     table->SetSearchField(searchField);
     if (!opened || table->GetFieldNumberFromName(searchField) == 0) {
+        markRunFailed();
         Dialogs::showMessage(QStringLiteral("NE MOREM KREIRATI indeksa: ") + name + QStringLiteral(" (") + searchField +
                              u')');
         return false;

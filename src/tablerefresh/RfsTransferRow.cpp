@@ -67,13 +67,16 @@ bool TfmRFS::ExecuteTriggerStatement(const QString& statement)
         quSQL->Execute();
         return true;
     } catch (const std::exception& error) {
-        const QString text = statement + QStringLiteral(": ") + QString::fromUtf8(error.what());
-        if (pAutomatika) {
-            writeRunLog(text);
-            markRunFailed();
-        } else {
-            Dialogs::showMessage(text);
-        }
+        reportFailure(statement + QStringLiteral(": ") + QString::fromUtf8(error.what()));
         return false;
     }
+}
+
+void TfmRFS::reportFailure(const QString& text)
+{
+    markRunFailed();
+    if (pAutomatika)
+        writeRunLog(text);
+    else
+        Dialogs::showMessage(text);
 }

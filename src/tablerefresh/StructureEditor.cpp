@@ -270,6 +270,15 @@ std::optional<QList<StructureEditor::TransferRow>> StructureEditor::transferRows
     return rows;
 }
 
+std::optional<QString> StructureEditor::tableLine() const
+{
+    if (cbUpor->currentText().trimmed().isEmpty() || cbTabele->currentText().trimmed().isEmpty()) {
+        Dialogs::showMessage(QStringLiteral("Izberi uporabnika in tabelo!"));
+        return std::nullopt;
+    }
+    return QStringLiteral("TABELA=") + cbUpor->currentText() + u'.' + cbTabele->currentText();
+}
+
 int StructureEditor::proposedLength(const DictionaryColumn& column) const
 {
     if (column.precision) return *column.precision + (column.scale.value_or(0) >= 1 ? 1 : 0);
@@ -358,11 +367,14 @@ void StructureEditor::spOpenFileClick()
         for (int row = 0; row < rfs_.aKolone.size(); ++row) {
             const tipKolone& column = rfs_.aKolone[row];
             const bool number = column.tipPolja == u"NUMBER" || column.tipPolja == u"INTEGER";
+            const bool date = column.tipPolja == u"DATE";
             int length = column.dolzina;
-            if (column.tipPolja == u"DATE" && length == 0) length = dateLength();
+            if (date && length == 0) length = dateLength();
+            const QString decimals = number ? QString::number(column.decMest)
+                                     : date ? QString::number(dateLength())
+                                            : QString();
             setRow(row, {kPlus, column.update ? kPlus : QStringLiteral(" "), column.imePolja, column.tipPolja,
-                         QString::number(length), number ? QString::number(column.decMest) : QString(), QString(),
-                         column.mKolona, column.mTabela});
+                         QString::number(length), decimals, QString(), column.mKolona, column.mTabela});
         }
     }
     afterOpen(!file.isEmpty());

@@ -125,6 +125,9 @@ protected:
     // The rows to transfer, with the type and numbers of each line; nothing when a length
     // or decimals cell holds no number (it says so).
     std::optional<QList<TransferRow>> transferRows() const;
+    // "TABELA=" + owner + "." + table; without an owner or a table nothing can be prepared:
+    // the user is told so, and there is no line.
+    std::optional<QString> tableLine() const;
     // The length the grid proposes for a column.
     int proposedLength(const DictionaryColumn& column) const;
 

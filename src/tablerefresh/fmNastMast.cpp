@@ -37,8 +37,9 @@ void TfmNastMast::FillColumnGrid()
 
 bool TfmNastMast::prepareText()
 {
-    QStringList text{QStringLiteral("TABELA=") + cbUpor->currentText() + u'.' + cbTabele->currentText(),
-                     QStringLiteral("STRUKTURA")};
+    const std::optional<QString> table = tableLine();
+    if (!table) return false;
+    QStringList text{*table, QStringLiteral("STRUKTURA")};
     QList<tipDBFStruktura> fields;
     const auto rows = transferRows();
     if (!rows) return false;

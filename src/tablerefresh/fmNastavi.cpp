@@ -159,6 +159,8 @@ void TfmNastavi::checkMaster(const TransferRow& row)
 
 bool TfmNastavi::prepareText()
 {
+    const std::optional<QString> table = tableLine();
+    if (!table) return false;
     // Keys are transferred and never updated.
     const QStringList keys = nonEmptyLines(meKljuc);
     for (const QString& key : keys) {
@@ -169,7 +171,7 @@ bool TfmNastavi::prepareText()
             sgCol->item(row, colUPD)->setText(QStringLiteral(" "));
         }
     }
-    QStringList text{QStringLiteral("TABELA=") + cbUpor->currentText() + u'.' + cbTabele->currentText()};
+    QStringList text{*table};
     if (!keys.isEmpty()) text << QStringLiteral("KLJUC=") + keys.join(u',');
     if (!cbAuto->currentText().isEmpty())
         text << QStringLiteral("AUTO=") + cbAuto->currentText() + u' ' + meAuto->toPlainText().split(u'\n').join(QString());

@@ -224,7 +224,14 @@ public:
     QLineEdit* edOsvFile = nullptr;
     QLineEdit* edOsvKljuc = nullptr;
     QLineEdit* edOsvAuto = nullptr;
-    QList<QLineEdit*> osvCounters; // the eight counter and display fields
+    // The counters of the refresh: records read, new and changed found, inserted, updated, errors.
+    QLineEdit* edOsSplStevec = nullptr;
+    QLineEdit* edOsSplNovih = nullptr;
+    QLineEdit* edOsSplPopr = nullptr;
+    QLineEdit* edOsSplInsert = nullptr;
+    QLineEdit* edOsSplUpdate = nullptr;
+    QLineEdit* edOsSplError = nullptr;
+    QList<QLineEdit*> osvCounters; // the six above, in that order
     QCheckBox* cbSamoPregled = nullptr;
     QListWidget* cbUpdateFields = nullptr;
     QPushButton* btOsvSplosne = nullptr;
@@ -246,6 +253,8 @@ public:
     QLineEdit* edErrVrSKS = nullptr;
     QPushButton* btOsveziSKS = nullptr;
     QLineEdit* edFilterObr = nullptr;
+    // Ticked: the exported forms are marked so that the import may update existing ones.
+    QCheckBox* cbOBRUpdate = nullptr;
     QLineEdit* ed900PrObr = nullptr;
     QLineEdit* ed901PrObr = nullptr;
     QLineEdit* ed902PrObr = nullptr;
@@ -412,6 +421,10 @@ public:
     // --- table services (RfsTableServices.cpp)
     void generirajDBF(QObject* Sender, const QString& upor, const QString& tabela);
     bool CreateDBFFromStructure(const QString& path, const QList<tipDBFStruktura>& fields);
+    // A preparation is about to replace the DBF file `path` of `table` by one of `fields`: a
+    // file there written for other fields is replaced only when an operator agrees; an
+    // unattended run is refused (EZorvError), an operator's No is a silent abort.
+    void confirmReplaceDbf(const QString& path, const QString& table, const QList<tipDBFStruktura>& fields);
     // The DBF file of a structure file: its path without the extension; a master/detail
     // structure's file name is cut after its first ".".
     static QString structureDbfName(const QString& structurePath, bool masterDetail);
@@ -419,7 +432,15 @@ public:
     // The mapping of master/detail (".mst") structures: real DBF dates, long texts as memos.
     static tipDBFStruktura prirediTipMst(const QString& polje, const QString& oracleType, int length, int decimals);
     QString zamenjave(const QString& niz, const QString& tip) const;
-    void SetTableTriggers(const QString& owner, const QString& table, const QString& state);
+    // In replication mode: "DISABLE" switches off the table's triggers that are on and gives
+    // their names (a failure switches those back on and is raised); "ENABLE" switches on
+    // the ones named in `switchedOff`, so that a trigger that was off before stays off.
+    QStringList SetTableTriggers(const QString& owner, const QString& table, const QString& state,
+                                 const QStringList& switchedOff = {});
+    // The trigger of `owner` exists and is on.
+    bool triggerIsOn(const QString& owner, const QString& trigger);
+    // Switches a trigger back on; a failure is reported, never raised.
+    bool switchTriggerOn(const QString& owner, const QString& trigger);
     static int GetDBFFieldType(TXBase& dbf, const QString& fieldName);
     // Opens a DBF file of the save directory, with a search field when one is named.
     bool OpenSaveDirDBF(TXBase* table, const QString& name, const QString& searchField);
@@ -448,8 +469,9 @@ public:
     static QString sksFilterCondition(const QString& filter);
     // Appends a record marked POPRAVI "*" with the named fields of quDyn's current row.
     void PutFamilyRecord(TXBase* dbf, const QStringList& fields);
-    // The same with the current row of another query.
-    void PutFamilyRecord(TXBase* dbf, const QStringList& fields, TOracleQuery& row);
+    // The same with the current row of another query and the given mark.
+    void PutFamilyRecord(TXBase* dbf, const QStringList& fields, TOracleQuery& row,
+                         const QString& mark = QStringLiteral("*"));
     // A column's text as a family DBF holds it: dates as DD.MM.YYYY hh:mm:ss.
     static QString FamilyFieldText(TOracleQuery& row, const QString& field);
     // Runs a family query on quDyn and writes each row into the DBF; the rows written.
@@ -471,6 +493,9 @@ public:
                            QLineEdit* errorBox);
     // Runs a trigger switch statement; a failure is reported and gives false.
     bool ExecuteTriggerStatement(const QString& statement);
+    // A failure that does not stop the window: shown to an operator, logged in an
+    // unattended run, and the run fails.
+    void reportFailure(const QString& text);
 
     // The end of a group import (RfsGroupImportEnd.cpp): the summary of the passes joins
     // the run's messages in `log`, which go to `fileName` in the current directory; the
@@ -590,7 +615,7 @@ private:
     bool loadScript(const QString& parameter, QStringList& lines);
     void loadInstallations();
     void runCommand(const CommandWords& words, const QString& line);
-    bool commandConnect(const CommandWords& words);
+    bool commandConnect(const CommandWords& words, const QString& logged);
     void commandLargeRB(const CommandWords& words);
     // What a command presses for a family: its path field (set to the command's folder),
     // its check-only box (unchecked), its menu item and its button.
@@ -607,6 +632,7 @@ private:
     void commandPrepare(const CommandWords& words);
     void commandSql(const CommandWords& words);
     void commandReplikacija();
+    void alterTrigger(const QString& owner, const QString& trigger, const QString& state);
     void setTransferCaption();
     void saveMemo(QPlainTextEdit* memo, const QString& fileName);
     void loadMemo(QPlainTextEdit* memo, const QString& fileName);

@@ -369,3 +369,41 @@ TEST_F(TfmNastMastTest, BuildsSavesAndReopensTheStructureOfKA055HC0)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TfmNastaviTest, NeitherEditorPreparesAStructureWithoutAnOwner)
+{
+    TfmNastavi general(*rfs);
+    TfmNastMast masterDetail(*rfs);
+    for (StructureEditor* editor : {static_cast<StructureEditor*>(&general), static_cast<StructureEditor*>(&masterDetail)}) {
+        DialogRecorder recorder;
+        editor->cbUpor->setCurrentText(QString());
+        editor->cbTabele->setCurrentText("KA011NHC");
+        editor->btPripravi->click();
+        EXPECT_EQ(recorder.texts(), QStringList{"Izberi uporabnika in tabelo!"});
+        EXPECT_EQ(editor->meStr->toPlainText(), "");
+        EXPECT_NE(editor->pcNastavi->currentWidget(), editor->tabPregled);
+    }
+}
+
+TEST_F(TfmNastaviTest, DateRowsOfAnOpenedFileShowTheDateLengthAsDecimals)
+{
+    TfmNastavi general(*rfs);
+    TfmNastMast masterDetail(*rfs);
+    const struct
+    {
+        StructureEditor* editor;
+        const char* file;
+        const char* column;
+        const char* decimals;
+    } cases[] = {{&general, "PR908CXR.str", "DATE_908", "19"}, {&masterDetail, "KA011NHC.mst", "DATOD011", "10"}};
+    for (const auto& c : cases) {
+        DialogRecorder recorder;
+        recorder.queue(mrOk, rfs->currSaveDir + c.file);
+        c.editor->spOpenFile->click();
+        EXPECT_EQ(c.editor->cell(rowOf(*c.editor, c.column), StructureEditor::colDec), c.decimals) << c.file;
+    }
+}
+
+} // namespace

@@ -55,7 +55,6 @@ protected:
         for (dbf.GotoBOF(); dbf.GetFieldStr(field).trimmed() != value; dbf.GotoNext()) ASSERT_FALSE(dbf.LastRec());
     }
 
-    QString counter(int index) const { return rfs->osvCounters[index]->text(); }
 };
 
 TEST_F(TfmRFSDemoStructureTest, EachDemoStructureExportsAndChecksBackUnchanged)
@@ -80,8 +79,8 @@ TEST_F(TfmRFSDemoStructureTest, EachDemoStructureExportsAndChecksBackUnchanged)
         DialogRecorder recorder;
         const QString result = refresh(table.structure, true, recorder);
         EXPECT_EQ(result.toStdString(), ("TABELA :" + rfs->tabela + "\n").toStdString());
-        EXPECT_EQ(counter(0), QString::number(before.size()));
-        EXPECT_EQ(counter(3), "");
+        EXPECT_EQ(rfs->edOsSplStevec->text(), QString::number(before.size()));
+        EXPECT_EQ(rfs->edOsSplError->text(), "");
         EXPECT_EQ(query(table.dump), before);
     }
     // The CLOB went through the side file.
@@ -133,9 +132,9 @@ TEST_F(TfmRFSDemoStructureTest, ADateKeyTellsRowsOfOneCodeApartAndAMasterCodeGiv
     EXPECT_EQ(query("select count(*) from pr908cxr").value(0), rows);
 
     refresh("PR908CXR.str", false, recorder);
-    EXPECT_EQ(counter(5), "1");
-    EXPECT_EQ(counter(6), "1");
-    EXPECT_EQ(counter(3), "");
+    EXPECT_EQ(rfs->edOsSplInsert->text(), "1");
+    EXPECT_EQ(rfs->edOsSplUpdate->text(), "1");
+    EXPECT_EQ(rfs->edOsSplError->text(), "");
     EXPECT_EQ(query("select to_char(date_908,'DD.MM.YYYY')||'|'||desc_908||'|'||sifra055 from pr908cxr "
                    "where code_908='POR' order by date_908"),
               (QStringList{"01.02.2020|starejše poročilo|" + hcKey, date + "|popravljeno poročilo|" + porKey}));

@@ -147,9 +147,9 @@ TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileU
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(result.readAll()), "TABELA :ZARN.KA055HC0\n");
     result.close();
-    EXPECT_EQ(rfs->osvCounters[0]->text(), QString::number(before.size()));
-    EXPECT_EQ(rfs->osvCounters[1]->text(), "");
-    EXPECT_EQ(rfs->osvCounters[2]->text(), "");
+    EXPECT_EQ(rfs->edOsSplStevec->text(), QString::number(before.size()));
+    EXPECT_EQ(rfs->edOsSplNovih->text(), "");
+    EXPECT_EQ(rfs->edOsSplPopr->text(), "");
 
     {
         TXBase dbf;
@@ -182,9 +182,9 @@ TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileU
 
     rfs->cbSamoPregled->setChecked(false);
     EXPECT_EQ(historyAdded("ZARN.KA055HC0", [&] { rfs->btOsvSplosne->click(); }), "1/0");
-    EXPECT_EQ(rfs->osvCounters[5]->text(), "1");
-    EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
-    EXPECT_EQ(rfs->osvCounters[3]->text(), "");
+    EXPECT_EQ(rfs->edOsSplInsert->text(), "1");
+    EXPECT_EQ(rfs->edOsSplUpdate->text(), "1");
+    EXPECT_EQ(rfs->edOsSplError->text(), "");
     EXPECT_EQ(scalar("ZARN", "select desc_055 from ka055hc0 where code_055='HC002'"), "popravljen opis");
     EXPECT_EQ(scalar("ZARN", "select desc_055||'/'||crit_055 from ka055hc0 where code_055='HC999'"), "nova vrstica/7");
     EXPECT_EQ(scalar("ZARN", "select count(*) from ka055hc0 where sifra055 is null"), "0");
@@ -223,13 +223,13 @@ TEST_F(TfmRFSGeneralTableTest, FailedInsertsAreCountedAndAskOrGoOn)
     ASSERT_FALSE(recorder.texts().isEmpty());
     EXPECT_TRUE(recorder.texts()[0].startsWith("NAPAKA \r\n\r\n\r\nORA-")) << recorder.texts()[0].toStdString();
     EXPECT_TRUE(recorder.texts()[0].endsWith("NADALJEVANJE?"));
-    EXPECT_EQ(rfs->osvCounters[3]->text(), "1") << "No stops after the first record";
+    EXPECT_EQ(rfs->edOsSplError->text(), "1") << "No stops after the first record";
 
     // Unattended, the run goes on, logs each failure and ends with a failure code.
     rfs->pAutomatika = true;
     rfs->btOsvSplosne->click();
-    EXPECT_EQ(rfs->osvCounters[3]->text(), "2");
-    EXPECT_EQ(rfs->osvCounters[5]->text(), "");
+    EXPECT_EQ(rfs->edOsSplError->text(), "2");
+    EXPECT_EQ(rfs->edOsSplInsert->text(), "");
     EXPECT_EQ(rfs->exitCode(), 1);
     EXPECT_EQ(scalar("ZARN", "select count(*) from ka055hc0"), rows);
     QFile log(rfs->logFileName());
@@ -286,13 +286,61 @@ TEST_F(TfmRFSGeneralTableTest, MasterColumnsTakeTheKeyOfTheMasterCode)
         << "No shows no report";
     EXPECT_EQ(scalar("ZARN", "select sifra055||'/'||desc_908 from pr908cxr where sifra908=" + detail),
               target + "/z glavno");
-    EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
+    EXPECT_EQ(rfs->edOsSplUpdate->text(), "1");
     EXPECT_EQ(scalar("ZARN", "select count(*) from pr908cxr"), rows) << "a code the master lacks skips the record";
 
     // Without the master's DBF nothing is read.
     QFile::remove(rfs->currSaveDir + "KA055HC0.DBF");
     rfs->btOsvSplosne->click();
     EXPECT_TRUE(recorder.texts().contains("NE MOREM ODPRETI tabele: KA055HC0"));
+}
+
+} // namespace
+
+namespace {
+
+QStringList triggerStates()
+{
+    return DemoDatabases::column("DEMO", "SYSTEM",
+                                 {"select trigger_name||' '||status from dba_triggers where table_owner='ZARN' and "
+                                  "table_name='KA055HC0' order by 1"});
+}
+
+TEST_F(TfmRFSGeneralTableTest, ABadValueStopsTheImportNamingItsPlaceAndTheRowsWrittenBeforeIt)
+{
+    createStructureDbf();
+    DialogRecorder recorder;
+    rfs->btPrSplosne->click();
+    // The first record gets a new description, the second a criterion that is no number.
+    editRecord("KA055HC0", 1, {{"DESC_055", "popravljen opis"}});
+    editRecord("KA055HC0", 2, {{"CRIT_055", "abc"}});
+    QString firstCode;
+    {
+        TXBase dbf;
+        dbf.SetFilename(rfs->currSaveDir + "KA055HC0");
+        dbf.SetActive(true);
+        dbf.GotoRecord(1);
+        firstCode = dbf.GetFieldStr("CODE_055").trimmed();
+    }
+    rfs->edOsvFile->setText(structureFile());
+    rfs->preberiStrukturo();
+    rfs->fillUpdateFields();
+    // In replication mode the table's triggers are off while the refresh runs; the audit
+    // trigger was off before and stays off, the business trigger comes back on.
+    const QStringList triggers = triggerStates();
+    ASSERT_EQ(triggers, QStringList({"AUDIT_KA055HC0 DISABLED", "BTKA055HC0 ENABLED"}));
+    rfs->p_replikacija = true;
+
+    rfs->btOsvSplosne->click();
+    const QString place = "KA055HC0.DBF, zapis 2, polje CRIT_055: 'abc' is not a valid integer value";
+    EXPECT_EQ(recorder.texts().last(), place + "\r\nDo ustavitve zapisanih vrstic: 1 (novih 0, popravljenih 1).");
+    EXPECT_EQ(scalar("ZARN", "select desc_055 from ka055hc0 where code_055='" + firstCode + "'"), "popravljen opis");
+    EXPECT_EQ(triggerStates(), triggers);
+    EXPECT_EQ(rfs->exitCode(), 1);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("REFRESH: ZARN  ZARN.KA055HC0  INS:0  UPD:1  ERR:0\r\nUSTAVLJENO: " + place +
+                             "\r\nDo ustavitve zapisanih vrstic: 1"))
+        << log.toStdString();
 }
 
 } // namespace

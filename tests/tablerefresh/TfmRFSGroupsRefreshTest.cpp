@@ -224,6 +224,15 @@ TEST_F(TfmRFSGroupsRefreshTest, EmptyFilesGiveZeroCountsAndTheClosingMessage)
     EXPECT_TRUE(rfs->btOsveziGrupe->isEnabled());
 }
 
+TEST_F(TfmRFSGroupsRefreshTest, ATriggerThatWasOffBeforeTheRunStaysOff)
+{
+    query("alter trigger btka055hc0 disable");
+    press();
+    QStringList states = triggerStates();
+    states.sort();
+    EXPECT_EQ(states, (QStringList{"DISABLED 1", "ENABLED 8"}));
+}
+
 TEST_F(TfmRFSGroupsRefreshTest, AFailedRowInACommandListIsLoggedAndTheRunGoesOnWithTheTriggersOnAgain)
 {
     query("drop sequence sq_ka061grp");
@@ -270,7 +279,8 @@ TEST_F(TfmRFSGroupsRefreshTest, ANumberThatIsNoNumberEndsTheRunWithTheTriggerOnA
                                 {{"CODE_061", "G99"}, {"SIFRA038", "x1"}}});
     const QStringList shown = press();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("xgk61grp.dbf") && shown[0].contains("x1")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("xgk61grp.dbf), zapis 2: polje SIFRA038: 'x1' is not a valid integer value"))
+        << shown[0].toStdString();
     // The row before it stays; nothing after it is written, no history row.
     EXPECT_EQ(query("select code_061 from ka061grp where code_061 in ('G98','G99')"), QStringList{"G98"});
     EXPECT_EQ(historyRows(), "0/0");

@@ -189,6 +189,24 @@ TEST_F(TfmRFSObrTest, ExportWritesTheSelectedFormsEachFollowedByItsActiveRows)
               QStringList{"1"});
 }
 
+TEST_F(TfmRFSObrTest, WithoutTudiUpdateTheExportLeavesTheMarksEmptyAndTheImportUpdatesNothing)
+{
+    rfs->cbOBRUpdate->setChecked(false);
+    exportObr("40");
+    for (const QString table : {"KA900REP", "KA901RAT", "KA902RPR"}) {
+        const QStringList marks = readBackDbf(TXBase::StandardDBFName(rfs->currSaveDir + table), {"POPRAVI"});
+        ASSERT_FALSE(marks.isEmpty()) << table.toStdString();
+        EXPECT_EQ(marks, QStringList(marks.size(), QString())) << table.toStdString();
+    }
+    const QStringList before = familyDump();
+    putRecord("KA900REP", 1, {{"LEFT_900", "777"}});
+    DialogRecorder recorder;
+    recorder.queue(mrNo);
+    rfs->btOsveziOBR->click();
+    EXPECT_EQ(rfs->edUp900->text(), "1") << "the change is found";
+    EXPECT_EQ(familyDump(), before) << "and not written";
+}
+
 TEST_F(TfmRFSObrTest, CheckOnlyRoundTripThenEditedFormsAndRows)
 {
     exportObr("%");
@@ -337,6 +355,7 @@ TEST_F(TfmRFSObrTest, AMissingFileIsReportedAndNothingIsRecorded)
                                              "Datoteka " + missing + "KA902RPR.DBF ne obstaja"}));
     EXPECT_EQ(history(), "0/");
     EXPECT_FALSE(logText().contains("ZARN.KA900REP"));
+    EXPECT_EQ(rfs->exitCode(), 1);
 }
 
 TEST_F(TfmRFSObrTest, ARowOrderThatIsNoNumberEndsTheRun)
@@ -345,11 +364,13 @@ TEST_F(TfmRFSObrTest, ARowOrderThatIsNoNumberEndsTheRun)
     putRecord("KA901RAT", 1, {{"ORDIN901", "x1"}});
     DialogRecorder recorder;
     rfs->btOsveziOBR->click();
-    EXPECT_EQ(recorder.texts(), QStringList{"'x1' is not a valid integer value"});
+    EXPECT_EQ(recorder.texts(), QStringList{"KA901RAT.DBF, zapis 1, polje ORDIN901: 'x1' is not a valid integer value"});
     EXPECT_EQ(rfs->edSt901->text(), "1");
     EXPECT_EQ(rfs->exitCode(), 1);
     EXPECT_EQ(history(), "0/");
     EXPECT_EQ(resultFile(), "OBRAZCI (KA900REP,KA901RAT,KA902RPR)\n");
+    // The log says how far the run came.
+    EXPECT_TRUE(logText().contains("USTAVLJENO ob napaki. Do ustavitve zapisanih vrstic: 0.")) << logText().toStdString();
 }
 
 } // namespace

@@ -10,13 +10,16 @@
 #include "XBase1.h"
 #include "iBase64.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -161,6 +164,9 @@ TEST_F(TfmRFSParamTest, AnalysisExportMarksRowsByTheBoxAndKeepsTheWholeDocumentI
                                 "||'|1|'||" + date.arg("c.datumzpl") + "||'|'||c.user_zpl||'|'||c.code_908||'|'||"
                                 "h.code_055 from pr908cxr c, ka055hc0 h where h.sifra055=c.sifra055 and c.stat_908='1' "
                                 "and c.code_908 in (%2) order by c.sifra908";
+    // The demo's folder holds the file of the general structure PR908CXR.str: the operator
+    // lets the export replace it once.
+    ASSERT_EQ(press(rfs->btAHCPriprava, {mrYes}).size(), 1);
     for (const bool update : {true, false}) {
         rfs->cbAHCUpdate->setChecked(update);
         rfs->edAHCFilter->setText(update ? "%" : "'AND','BOD'");
@@ -191,6 +197,47 @@ TEST_F(TfmRFSParamTest, AnalysisExportMarksRowsByTheBoxAndKeepsTheWholeDocumentI
     EXPECT_EQ(QString::number(document.size()),
               scalar("ZARN", "select length(xml__003) from i_xml_x03 where sifrax03=" + keys[0]));
     EXPECT_EQ(document.left(200), scalar("ZARN", "select substr(xml__003,1,200) from i_xml_x03 where sifrax03=" + keys[0]));
+}
+
+TEST_F(TfmRFSParamTest, AnalysisExportAndGeneralTableDoNotOverwriteEachOthersFile)
+{
+    // The demo's save folder holds PR908CXR.DBF of the general structure PR908CXR.str.
+    const QString file = rfs->currSaveDir + "PR908CXR";
+    const auto layout = [&] {
+        TXBase dbf;
+        dbf.SetFilename(file);
+        dbf.SetActive(true);
+        return QString::number(dbf.FieldCount()) + " fields, " + QString::number(dbf.RecordCount()) + " records";
+    };
+    const QString general = layout();
+    ASSERT_EQ(general, "8 fields, 0 records");
+    const QString lead = "Datoteka " + QDir::toNativeSeparators(file + ".DBF") +
+                         " je pripravljena za drugo strukturo (polja: POPRAVI, CODE_908, DATE_908, SIFRA055, DESC_908, "
+                         "TYPE_908, FILTR908, STAT_908).\r\nPriprava tabele PR908CXR piše polja: POPRAVI, SIFRA908, "
+                         "SIFRD908, SIFRA055, SIFRAX03, DESC_908, TYPE_908, FILTR908, DATE_908, STAT_908, DATUMZPL, "
+                         "USER_ZPL, CODE_908, CODE_055.";
+
+    // Unattended the export is refused with its reason; an operator is asked, and No keeps it.
+    rfs->pAutomatika = true;
+    EXPECT_EQ(press(rfs->btAHCPriprava), QStringList{lead + "\r\nDatoteka ni prepisana."});
+    EXPECT_EQ(layout(), general);
+    EXPECT_EQ(rfs->exitCode(), 1);
+    rfs->pAutomatika = false;
+    EXPECT_EQ(press(rfs->btAHCPriprava, {mrNo}), QStringList{lead + "\r\n\r\nPrepišem datoteko?"});
+    EXPECT_EQ(layout(), general);
+    EXPECT_EQ(press(rfs->btAHCPriprava, {mrYes}).size(), 1);
+    const QString family = layout();
+    EXPECT_TRUE(family.startsWith("14 fields, ")) << family.toStdString();
+
+    // The general table's export refuses the family's file and leaves its rows.
+    DialogRecorder recorder;
+    rfs->mmPrSplosne->trigger();
+    recorder.queue(mrOk, rfs->currSaveDir + "PR908CXR.str");
+    rfs->spGetStr->click();
+    rfs->btPrSplosne->click();
+    ASSERT_FALSE(recorder.texts().isEmpty());
+    EXPECT_TRUE(recorder.texts().last().contains(" ni pripravljena za strukturo ")) << recorder.texts().last().toStdString();
+    EXPECT_EQ(layout(), family);
 }
 
 TEST_F(TfmRFSParamTest, ParamCheckOnlyRoundTripThenANewDefinitionEntersWithItsValues)
@@ -264,12 +311,19 @@ TEST_F(TfmRFSParamTest, ParamTriggersComeBackOnAfterFailuresAndNothingOfAFailedD
     DemoDatabases::column("DEMO", "ZARN", {"create sequence sq_ka007par start with 1000"});
     editRecord("PR107PAR", 1, {{"SIFRA107", "x1"}});
     rfs->pAutomatika = false;
-    const QStringList shown = press(rfs->btOsveziParam);
-    EXPECT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.value(0).contains("x1")) << shown.join('|').toStdString();
+    EXPECT_EQ(press(rfs->btOsveziParam),
+              QStringList{"PR107PAR.DBF, zapis 1, polje SIFRA107: 'x1' is not a valid integer value"});
     EXPECT_EQ(paramDump(), before);
     EXPECT_EQ(triggerStates(), kAllTriggersEnabled);
     EXPECT_TRUE(rfs->btOsveziParam->isEnabled());
+}
+
+TEST_F(TfmRFSParamTest, AParamTriggerThatWasOffBeforeTheImportStaysOff)
+{
+    press(rfs->btPripravaPar);
+    query("alter trigger btpr107par disable");
+    press(rfs->btOsveziParam, {mrNo});
+    EXPECT_EQ(triggerStates(), (QStringList{"BTKA007PAR ENABLED", "BTPR107PAR DISABLED", "BTPR207EXT ENABLED"}));
 }
 
 TEST_F(TfmRFSParamTest, AnalysisCheckOnlyRoundTripThenOneUpdateAndOneInsert)

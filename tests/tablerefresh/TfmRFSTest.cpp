@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -214,22 +215,47 @@ TEST_F(TfmRFSTest, TypeMappingsOfBothStructureKinds)
     }
 }
 
-TEST_F(TfmRFSTest, TriggersAreSwitchedOnlyInReplicationMode)
+TEST_F(TfmRFSTest, TriggersAreSwitchedOnlyInReplicationModeAndOnlyThoseThatWereOn)
 {
     createWindow();
     logOn("ZARN", "zarn");
-    const QString disabled =
-        "select count(*) from dba_triggers where table_owner='ZARN' and table_name='KA055HC0' and status='DISABLED'";
-    const QString all = "select count(*) from dba_triggers where table_owner='ZARN' and table_name='KA055HC0'";
-    ASSERT_GT(scalar("SYSTEM", all).toInt(), 1);
-    const QString before = scalar("SYSTEM", disabled);
-    rfs->SetTableTriggers("ZARN", "KA055HC0", "DISABLE");
-    EXPECT_EQ(scalar("SYSTEM", disabled), before);
+    const auto states = [] {
+        return DemoDatabases::column("DEMO", "SYSTEM",
+                                     {"select trigger_name||' '||status from dba_triggers where table_owner='ZARN' "
+                                      "and table_name='KA055HC0' order by 1"});
+    };
+    // The demo's audit trigger is off, the business trigger on.
+    const QStringList before = states();
+    ASSERT_EQ(before, QStringList({"AUDIT_KA055HC0 DISABLED", "BTKA055HC0 ENABLED"}));
+    EXPECT_TRUE(rfs->SetTableTriggers("ZARN", "KA055HC0", "DISABLE").isEmpty());
+    EXPECT_EQ(states(), before);
+
     rfs->p_replikacija = true;
-    rfs->SetTableTriggers("ZARN", "KA055HC0", "DISABLE");
-    EXPECT_EQ(scalar("SYSTEM", disabled), scalar("SYSTEM", all));
-    rfs->SetTableTriggers("ZARN", "KA055HC0", "ENABLE");
-    EXPECT_EQ(scalar("SYSTEM", disabled), "0");
+    const QStringList switchedOff = rfs->SetTableTriggers("ZARN", "KA055HC0", "DISABLE");
+    EXPECT_EQ(switchedOff, QStringList{"BTKA055HC0"});
+    EXPECT_EQ(states(), QStringList({"AUDIT_KA055HC0 DISABLED", "BTKA055HC0 DISABLED"}));
+    rfs->SetTableTriggers("ZARN", "KA055HC0", "ENABLE", switchedOff);
+    EXPECT_EQ(states(), before);
+}
+
+TEST_F(TfmRFSTest, EachCounterOfTheGeneralRefreshHasItsLabelAndTheFormsExportItsUpdateBox)
+{
+    createWindow();
+    const QList<QLabel*> labels = rfs->tabOsSplosno->findChildren<QLabel*>();
+    const std::pair<QLineEdit*, QString> counters[] = {
+        {rfs->edOsSplStevec, "Števec:"},  {rfs->edOsSplNovih, "Novih:"},
+        {rfs->edOsSplPopr, "Popravljenih:"}, {rfs->edOsSplInsert, "Dodanih:"},
+        {rfs->edOsSplUpdate, "Posodobljenih:"}, {rfs->edOsSplError, "Napak:"},
+    };
+    for (const auto& [field, text] : counters) {
+        const auto label = std::find_if(labels.cbegin(), labels.cend(), [&](QLabel* l) { return l->buddy() == field; });
+        ASSERT_NE(label, labels.cend()) << text.toStdString();
+        EXPECT_EQ((*label)->text(), text);
+        EXPECT_TRUE(field->isReadOnly());
+    }
+    EXPECT_TRUE(rfs->tabPripravaObr->isAncestorOf(rfs->cbOBRUpdate));
+    EXPECT_EQ(rfs->cbOBRUpdate->text(), "tudi update");
+    EXPECT_TRUE(rfs->cbOBRUpdate->isChecked());
 }
 
 TEST_F(TfmRFSTest, RunLogHistoryAndLastRefreshes)
