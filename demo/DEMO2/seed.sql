@@ -1,6 +1,7 @@
 REM The second demo database DEMO2: the refresh source (a copy of ZARN's
 REM code lists with differences, reached from DEMO as @PROD), the data
-REM warehouse MDW (reached as @MDW) and hosted installation 3.
+REM warehouse MDW (reached as @MDW), hosted installation 3 and the utility
+REM routine that switches its large rollback segment.
 REM Runs as SYS right after the instance is created:
 REM   zorv_instance create DEMO2 --seed demo/DEMO2
 
@@ -10,6 +11,9 @@ CREATE TABLESPACE ZARN_PR
   DATAFILE 'zarn_pr01.dbf' SIZE 20M AUTOEXTEND ON NEXT 10M MAXSIZE 1000M
   PERMANENT;
 @@users.sql
+
+PROMPT == Utility schema ZORV_UTIL
+@@zorv_util.sql
 
 PROMPT == Refresh source ZARN
 CONNECT zarn/zarn

@@ -1,5 +1,5 @@
-REM The analysis documents with their XML text (a CLOB), in DEMO's ZARN and in the
-REM refresh source on DEMO2.
+REM The analysis documents with their XML text (a CLOB), in DEMO's ZARN, in the
+REM refresh source on DEMO2 and in each hosted installation.
 
 CREATE TABLE I_XML_X03 (
   SIFRAX03  NUMBER(10)     NOT NULL,

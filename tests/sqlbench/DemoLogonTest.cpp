@@ -157,6 +157,34 @@ TEST_F(DemoTest, UsersWithoutTheRightAreRefused)
               QStringList({"NEDOVOLJEN DOSTOP " + kCrLf2 + "Uporabnik USER1 nima pravice za dostop."}));
 }
 
+TEST_F(DemoTest, AnApplicationUserReadsItsRightsRowButCannotRaiseItsRights)
+{
+    SKIP_WITHOUT(kRightsCheck);
+    // USER1 (role WMX) on ZARN's table, I1U1 (group role GKVB1) on its installation's.
+    const struct
+    {
+        const char* user;
+        const char* table;
+        const char* row;
+    } cases[] = {{"USER1", "ZARN.ZSEC_USERS", "USER1"}, {"I1U1", "VUDO1.ZSEC_USERS", "I1U1"}};
+    for (const auto& c : cases) {
+        const QString user = QString::fromLatin1(c.user);
+        const QString table = QString::fromLatin1(c.table);
+        const QString where = QStringLiteral(" where username='%1'").arg(QString::fromLatin1(c.row));
+        EXPECT_EQ(DemoDatabases::tryStatement("DEMO", user, user.toLower(), "select useradmi from " + table + where),
+                  "")
+            << c.user;
+        for (const QString& write : {"update " + table + " set useradmi=1" + where,
+                                     "insert into " + table + " (user__id, username, useradmi) values (999, 'X', 1)",
+                                     "delete from " + table + where}) {
+            EXPECT_TRUE(DemoDatabases::tryStatement("DEMO", user, user.toLower(), write).startsWith("ORA-01031"))
+                << c.user << ' ' << write.toStdString();
+        }
+    }
+    EXPECT_EQ(refusalOf({"USER1", "user1"}),
+              QStringList({"ACCESS DENIED " + kCrLf2 + "Uporabnik USER1 nima pravice za dostop."}));
+}
+
 TEST_F(DemoTest, TechnicalUsersNeedNoRightsTable)
 {
     inst::CreateOptions options;

@@ -76,8 +76,10 @@ TEST_F(RfsRun, MultiInstallationScriptsRunOncePerInstallation)
         << output.toStdString();
     EXPECT_EQ(seen(), "VUDO1:1 VUDO2:1");
     EXPECT_EQ(seen("DEMO2"), "VUDO3:1");
-    EXPECT_TRUE(logFile("RFS_VUDO1.LOG").contains("CONNECT ZARN ***** DEMO"));
-    EXPECT_TRUE(logFile("RFS_VUDO3.LOG").contains("CONNECT ZARN ***** DEMO"));
+    // The log names the database each installation's CONNECT reaches.
+    EXPECT_TRUE(logFile("RFS_VUDO1.LOG").contains("CONNECT ZARN ***** DEMO -> VUDO1@DEMO\r\n"));
+    EXPECT_TRUE(logFile("RFS_VUDO3.LOG").contains("CONNECT ZARN ***** DEMO -> VUDO3@DEMO2\r\n"))
+        << logFile("RFS_VUDO3.LOG").toStdString();
 }
 
 TEST_F(RfsRun, AnInstallationListThatCannotBeReadEndsTheRun)
@@ -90,6 +92,51 @@ TEST_F(RfsRun, AnInstallationListThatCannotBeReadEndsTheRun)
         << output.toStdString();
     EXPECT_EQ(seen(), "");
     EXPECT_TRUE(output.contains("ZORV_INSTALATIONS")) << output.toStdString();
+}
+
+TEST_F(RfsRun, AFamilyRefreshWhoseFileCannotBeOpenedFailsTheRun)
+{
+    // The demo's folder has no code-list files and no analysis documents yet.
+    const struct
+    {
+        const char* family;
+        const char* missing;
+    } cases[] = {{"SKS", "KA000HED"}, {"ANALIZEHC", "I_XML_X03"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(runScript("run.txt", "CONNECT ZARN zarn DEMO\nREFRESH " + QByteArray(c.family) + "\n"), 1)
+            << c.family << output.toStdString();
+        EXPECT_TRUE(output.contains("NE MOREM ODPRETI tabele: " + QString::fromLatin1(c.missing)))
+            << output.toStdString();
+    }
+}
+
+TEST_F(RfsRun, TheDemoScriptsRunAsShippedOnceForEachInstallation)
+{
+    DemoDatabases::copyDemoFiles(home.path());
+    ASSERT_TRUE(QFileInfo::exists(home.filePath("vecInstalacij")));
+    EXPECT_EQ(run({"@rfs/DEMO_RFS.txt"}), 0) << output.toStdString();
+    for (const auto& [schema, database] : {std::pair<QString, QString>{"VUDO1", "DEMO"}, {"VUDO2", "DEMO"},
+                                           {"VUDO3", "DEMO2"}}) {
+        const QString log = logFile("RFS_" + schema + ".LOG");
+        EXPECT_TRUE(log.contains("CONNECT ZARN ***** DEMO -> " + schema + "@" + database + "\r\n")) << log.toStdString();
+        EXPECT_TRUE(log.contains("REFRESH: " + schema + "  " + schema + ".KA055HC0  INS:0  UPD:0  ERR:0"))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains("REFRESH: " + schema + "  " + schema + ".PR908CXR  INS:0  UPD:0  ERR:0"))
+            << log.toStdString();
+    }
+    EXPECT_EQ(scalar("SYSTEM", kLargeRb, "DEMO2"), "OFFLINE");
+
+    // In replication mode each installation's triggers are off during its refresh and as
+    // they were afterwards: one that was off stays off.
+    DemoDatabases::column("DEMO", "VUDO1", {"alter trigger btka055hc0 disable"});
+    const QString states = "select table_owner||'.'||trigger_name||' '||status from dba_triggers where "
+                           "table_name='KA055HC0' order by 1";
+    const QStringList before = DemoDatabases::column("DEMO", "SYSTEM", {states});
+    ASSERT_TRUE(before.contains("VUDO1.BTKA055HC0 DISABLED")) << before.join('|').toStdString();
+    EXPECT_EQ(run({"@rfs/REPL_RFS.txt"}), 0) << output.toStdString();
+    EXPECT_EQ(DemoDatabases::column("DEMO", "SYSTEM", {states}), before);
+    EXPECT_TRUE(logFile("../repl/log/RFS_VUDO3.LOG").contains("REFRESH: VUDO3  VUDO3.KA055HC0  INS:0  UPD:0  ERR:0"))
+        << logFile("../repl/log/RFS_VUDO3.LOG").toStdString();
 }
 
 TEST_F(RfsRun, TheDemoScriptRunsThrough)

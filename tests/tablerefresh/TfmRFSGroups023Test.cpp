@@ -186,8 +186,12 @@ TEST_F(TfmRFSGroups023Test, ExportWritesTheListedGroupsWithTheirLinks)
 
 TEST_F(TfmRFSGroups023Test, AnInstallationsOwnSchemaIsReadAndWritten)
 {
-    for (const QString& table : {"ka023grp", "po011hc0", "po023grp", "ka055hc0", "ka011nhc"})
+    for (const QString& table : {"ka023grp", "po011hc0", "po023grp", "ka011nhc"})
         query("create table vudo1." + table + " as select * from " + table);
+    // The installation's HC codes are its own; here they are ZARN's.
+    for (const QString& statement : {"delete from vudo1.pr908cxr", "delete from vudo1.ka055hc0",
+                                     "insert into vudo1.ka055hc0 select * from ka055hc0"})
+        query(statement);
     query("update vudo1.ka023grp set desc_023='V1 '||desc_023");
     query("create sequence vudo1.sq_ka023grp start with 100");
     rfs->currUserAsZarn = "VUDO1";

@@ -215,12 +215,15 @@ TEST_F(TfmRFSGroupsExportTest, CommandListExportsTheSavedListWithoutAMessage)
 TEST_F(TfmRFSGroupsExportTest, EveryStatementReadsTheInstallationsSchema)
 {
     // The installation's copies of the tables; ZARN's own are out of reach.
-    QStringList statements;
+    // The installation has HC codes of its own; here they are ZARN's.
+    QStringList statements{"delete from vudo1.pr908cxr", "delete from vudo1.ka055hc0",
+                           "insert into vudo1.ka055hc0 select * from zarn.ka055hc0"};
     for (const QString table : {"KA061GRP", "KA060AK0", "KR031ORG", "PO061GRP", "PO061SPG", "PO065HC0",
-                                "KA055HC0", "PO055SHC", "KA062NHC", "KA011NHC", "KA055LAB", "KA062NHH"})
-        statements << "create table vudo1." + table + " as select * from zarn." + table
-                   << "grant select on vudo1." + table + " to zarn"
+                                "KA055HC0", "PO055SHC", "KA062NHC", "KA011NHC", "KA055LAB", "KA062NHH"}) {
+        if (table != "KA055HC0") statements << "create table vudo1." + table + " as select * from zarn." + table;
+        statements << "grant select on vudo1." + table + " to zarn"
                    << "alter table zarn." + table + " rename to " + table + "_x";
+    }
     DemoDatabases::column("DEMO", "SYSTEM", statements);
     rfs->currUserAsZarn = "VUDO1";
     rfs->cbNadrejeniHC->setChecked(true);

@@ -1,0 +1,19 @@
+REM The utility schema of DEMO2: the large rollback segment and the routine that
+REM switches it, which the refresh program's command LARGERB calls for hosted
+REM installation 3 as it does on DEMO. Runs as SYS; ends connected as ZORV_UTIL.
+
+CREATE TABLESPACE RBS
+  DATAFILE 'rbs01.dbf' SIZE 20M AUTOEXTEND ON NEXT 10M MAXSIZE 500M
+  DEFAULT STORAGE (INITIAL 1M NEXT 1M PCTINCREASE 0)
+  PERMANENT;
+
+REM Offline until a program switches it on, as on DEMO.
+CREATE ROLLBACK SEGMENT LARGERB TABLESPACE RBS
+  STORAGE (INITIAL 10M NEXT 10M MINEXTENTS 2 MAXEXTENTS UNLIMITED);
+
+CREATE USER ZORV_UTIL IDENTIFIED BY zorv_util DEFAULT TABLESPACE USERS TEMPORARY TABLESPACE TEMP;
+GRANT CONNECT, RESOURCE, ALTER ROLLBACK SEGMENT TO ZORV_UTIL;
+
+CONNECT zorv_util/zorv_util
+@@../DEMO/zorv_util/activatelargerb.sql
+GRANT EXECUTE ON ACTIVATELARGERB TO WMX;
