@@ -75,11 +75,17 @@ TEST_F(UnattendedRun, RefreshesTablesWithAScriptThatCommitsEachOne)
     QStringList production = column("DEMO", "ZARN", heads.arg("zarn.ka000hed@PROD"));
     const QStringList before = column("DEMO", "ZARN", heads.arg("zarn.ka000hed"));
     ASSERT_NE(production, before);
-    // The file name of the command is upper-cased; the file is found all the same.
-    ASSERT_EQ(run({"@refresh.txt"}), 0) << log.toStdString();
-    EXPECT_TRUE(log.contains("REFRESH ZARN.KA000HED: ENDED")) << log.toStdString();
-    EXPECT_TRUE(log.contains("REFRESH VUDO1.KA000HED: ENDED")) << log.toStdString();
-    // The head with a status the destination forbids stays out.
+    // The file name of the command is upper-cased; the file is found all the same. The head
+    // with a status the destination forbids is refused: the run says which and fails.
+    ASSERT_EQ(run({"@refresh.txt"}), 1) << log.toStdString();
+    const qsizetype zarn = log.indexOf("REFRESH ZARN.KA000HED: ENDED");
+    const qsizetype vudo1 = log.indexOf("REFRESH VUDO1.KA000HED: ENDED");
+    EXPECT_GE(zarn, 0) << log.toStdString();
+    EXPECT_GT(vudo1, zarn) << "in the order the tables ran\n" << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression("REFRESH ZARN.KA000HED: ENDED[^\n]*1 rows refused:\n.*"
+                                                "ERROR ON INSERTING: +Z99NAP\n +ORA-02290")))
+        << log.toStdString();
+    // The refused head stays out; the other rows are in.
     production.removeIf([](const QString& row) { return row.startsWith("Z99NAP|"); });
     EXPECT_EQ(column("DEMO", "ZARN", heads.arg("zarn.ka000hed")), production);
     EXPECT_EQ(column("DEMO", "ZARN", heads.arg("vudo1.ka000hed")), production);

@@ -168,9 +168,13 @@ bool TfmRefresh::runBlock(const QString& pipeName)
             updateTransactionButtons();
             lastOutcome_ += QStringLiteral(", committed");
         }
+        // Rows the destination refused are a failure of the table, with the server's words.
+        if (!progress_.errors.isEmpty())
+            lastOutcome_ += QStringLiteral("; %1 rows refused:\n").arg(progress_.errors.size()) +
+                            progress_.errors.join(u'\n');
     }
     pcRefresh->setCurrentWidget(meErrors->toPlainText().isEmpty() ? tsRefresh : tsErrors);
-    return !failed;
+    return !failed && progress_.errors.isEmpty();
 }
 
 void TfmRefresh::showProgress(const RefreshProgress::Progress& progress)
@@ -402,14 +406,21 @@ void TfmRefresh::runHandedScript(const QString& file)
 {
     const QString path = win::resolvePathCaseInsensitive(file);
     const auto text = win::readTextFile(path);
-    QStringList failures;
+    bool failed = false;
+    const auto fail = [&failed](const QString& reason) {
+        failed = true;
+        RunOutcome::fail(reason);
+    };
     if (!text) {
-        failures << QStringLiteral("REFRESH: the refresh script %1 cannot be read.").arg(file);
+        fail(QStringLiteral("REFRESH: the refresh script %1 cannot be read.").arg(file));
     } else {
         runScriptLines(linesOf(*text));
+        // In the order the tables ran.
         for (const Outcome& outcome : std::as_const(outcomes_)) {
-            if (outcome.ok) RunLog::write(QStringLiteral("REFRESH ") + outcome.text);
-            if (!outcome.ok) failures << QStringLiteral("REFRESH ") + outcome.text;
+            if (outcome.ok)
+                RunLog::write(QStringLiteral("REFRESH ") + outcome.text);
+            else
+                fail(QStringLiteral("REFRESH ") + outcome.text);
         }
     }
     QString waiting;
@@ -417,16 +428,14 @@ void TfmRefresh::runHandedScript(const QString& file)
         if (UnattendedDialogs::withoutOperator()) {
             osOracleThread->Rollback();
             updateTransactionButtons();
-            failures << QStringLiteral("REFRESH %1: no operator to commit the refreshed rows; they were rolled back.")
-                            .arg(file);
+            fail(QStringLiteral("REFRESH %1: no operator to commit the refreshed rows; they were rolled back.")
+                     .arg(file));
         } else {
             waiting = QStringLiteral("REFRESH %1: the refreshed rows wait for the operator's Commit or Rollback.")
                           .arg(file);
         }
     }
-    for (const QString& failure : std::as_const(failures))
-        RunOutcome::fail(failure);
-    if (failures.isEmpty() && waiting.isEmpty()) {
+    if (!failed && waiting.isEmpty()) {
         QTimer::singleShot(0, this, [this] { FormWidgets::closeToolWindow(*this); });
         return;
     }
