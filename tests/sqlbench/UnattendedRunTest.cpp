@@ -126,6 +126,44 @@ TEST_F(UnattendedRun, TheDemosMultiInstallationRunChangesEachInstallationAndLeav
               QStringList{"0"});
 }
 
+TEST_F(UnattendedRun, AVersionCheckThatCannotBeMadeStopsTheList)
+{
+    // DEMO2 keeps no statement store.
+    EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO2\r\nLASTVERSIONCHECK \"V7_01\"\r\nGRANT ZARN WMX\r\n"), 1);
+    EXPECT_TRUE(log.contains("LASTVERSIONCHECK: the versions V7_01 cannot be checked: ORA-00942"))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("GRANT ZARN WMX")) << log.toStdString();
+}
+
+TEST_F(UnattendedRun, AConnectOnTheSecondLineLogsOnAgain)
+{
+    writeFile("V2.sql", "create table unattended_v2 (a number)\n/\n");
+    const QString owners = "select owner from dba_tables where table_name = 'UNATTENDED_V2'";
+    struct Case
+    {
+        const char* what;
+        QByteArray lines;
+        int exitCode;
+        QStringList owners;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"refused", "CONNECT ZARN zarn DEMO\r\nCONNECT ZORV_UTIL wrong DEMO\r\nSCRIPT V2 .\r\n", 1, {},
+         "Line 3 skipped, no logon since the refused CONNECT: SCRIPT V2 ."},
+        {"another user", "CONNECT ZARN zarn DEMO\r\nCONNECT ADMIN admin DEMO\r\nSCRIPT V2 .\r\n", 0,
+         {"ADMIN"}, "CONNECT ADMIN DEMO"},
+        // The first CONNECT after a pre-command was the logon at start; it does not log on twice.
+        {"the first after a pre-command", "LANGUAGE ENG\r\nCONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\n", 0,
+         {"ADMIN"}, "SCRIPT V1 ."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runFile(c.lines), c.exitCode) << c.what << "\n" << log.toStdString();
+        EXPECT_EQ(column("DEMO", "SYSTEM", owners), c.owners) << c.what;
+        EXPECT_TRUE(log.contains(c.logged)) << c.what << "\n" << log.toStdString();
+    }
+    EXPECT_EQ(statuses("V1"), "XXX");
+}
+
 TEST_F(UnattendedRun, FailedLogonsAndMissingFilesEndTheRunWithAnError)
 {
     EXPECT_NE(runFile("CONNECT ZARN wrong DEMO\r\nSCRIPT V1 .\r\n"), 0);

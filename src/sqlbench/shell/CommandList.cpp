@@ -6,6 +6,7 @@
 #include "Main.h"
 #include "PasswordMask.h"
 #include "Paths.h"
+#include "TextFile.h"
 #include "ResultFiles.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
@@ -70,15 +71,22 @@ void CommandList::run(const QStringList& lines)
         const QString text =
             mode_ == Mode::Installation ? main_.zamenjave(line, QStringLiteral("UKAZ")) : line;
         const Command command = CommandLine::parseCommandLine(text);
+        // The first CONNECT was taken at start; every later one, on whatever line, logs on
+        // again, so that nothing runs as another user than the list names.
+        const bool isConnect = command.command == u"CONNECT";
+        const bool logsOnAgain = isConnect && std::exchange(connectTaken_, true);
         // After a refused CONNECT nothing runs until a CONNECT logs on again.
-        if (skipping_ && !(command.command == u"CONNECT" && lineNumber >= 3)) {
+        if (skipping_ && !logsOnAgain) {
             if (!command.command.isEmpty())
                 RunLog::write(QStringLiteral("Line %1 skipped, no logon since the refused CONNECT: %2")
                                   .arg(QString::number(lineNumber), loggedLine(command)));
             continue;
         }
         try {
-            dispatch(command, lineNumber);
+            if (logsOnAgain)
+                connect(command, lineNumber);
+            else if (!isConnect)
+                dispatch(command, lineNumber);
         } catch (const std::exception& error) {
             Dialogs::showException(error);
             fail(command.command + QStringLiteral(": ") + QString::fromUtf8(error.what()));
@@ -98,11 +106,6 @@ void CommandList::dispatch(const Command& command, int lineNumber)
     const QString& word = command.command;
     if (mode_ == Mode::Installation && kNotForInstallations.contains(word)) {
         RunLog::write(word + QStringLiteral(": not run for an installation."));
-        return;
-    }
-    if (word == u"CONNECT") {
-        // The first CONNECT was taken at start; the second line never reconnects.
-        if (lineNumber >= 3) connect(command, lineNumber);
         return;
     }
     if (word == u"OWNER") {
@@ -321,7 +324,15 @@ void CommandList::refresh(const Command& command)
 
 void CommandList::lastVersionCheck(const Command& command)
 {
-    if (main_.lastVersionApplied(command.p1 + u',')) return;
+    QString failure;
+    try {
+        if (main_.lastVersionApplied(command.p1 + u',')) return;
+        failure = QStringLiteral("LASTVERSIONCHECK: none of the versions %1 is applied.").arg(command.p1);
+    } catch (const std::exception& error) {
+        // A check that cannot be made stops the list as a failed one does.
+        failure = QStringLiteral("LASTVERSIONCHECK: the versions %1 cannot be checked: %2")
+                      .arg(command.p1, QString::fromUtf8(error.what()));
+    }
     if (mode_ == Mode::Database) {
         keepOpen = false;
         listRan = true;
@@ -329,14 +340,12 @@ void CommandList::lastVersionCheck(const Command& command)
     stop = true;
     const QString path = versionCheckFile();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write((command.p1 + u'\n').toUtf8()) < 0) {
-        Dialogs::showError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    if (const QString problem = win::writeAnsiLines(path, {command.p1}); !problem.isEmpty()) {
+        Dialogs::showError(problem);
         fail(QStringLiteral("LASTVERSIONCHECK: %1 cannot be written.").arg(path));
         return;
     }
-    fail(QStringLiteral("LASTVERSIONCHECK: none of the versions %1 is applied.").arg(command.p1));
+    fail(failure);
 }
 
 void CommandList::import(const Command& command)

@@ -67,6 +67,8 @@ private:
     Mode mode_;
     // A CONNECT was refused: the lines up to the next CONNECT do not run.
     bool skipping_ = false;
+    // The list's first CONNECT has been passed: it was the logon at start.
+    bool connectTaken_ = false;
 };
 
 // The file that a failed version check writes the versions to.
