@@ -13,9 +13,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -63,36 +63,45 @@ bool compileRefused()
 void TfmEditPL::spCompileClick()
 {
     if (compiling_ || compileRefused()) return;
-    compiling_ = true;
-    spCompile->setEnabled(false);
-    ListaNapak_.clear();
-    paPLSQLError->hide();
-    mePLSQL->markLine(0);
-    edStatus->setText(QStringLiteral("COMP"));
-    QCoreApplication::processEvents();
-    if (cbTranslate->isChecked() && fmMain) {
-        mePLSQL->setUpdatesEnabled(false);
-        mePLSQL->setPlainText(fmMain->zamenjave(mePLSQL->toPlainText(), QStringLiteral("SKRIPTA")));
-        mePLSQL->setUpdatesEnabled(true);
-    }
     bool failed = false;
     bool invalid = false;
-    for (const CompileBlocks::Block& block : CompileBlocks::cut(mePLSQL->lines())) {
-        const QString owner =
-            block.header.owner.isEmpty() ? (fmMain ? fmMain->connUser : QString()) : block.header.owner;
-        const QDateTime since = [this] {
-            TOracleQuery time;
-            time.SetSession(MainLink::session());
-            time.SetSQLText(QStringLiteral("select  sysdate cas from dual"));
-            time.Execute();
-            return time.FieldAsDate(0);
-        }();
-        if (!compileBlock(block)) {
-            failed = true;
-            continue;
+    {
+        compiling_ = true;
+        spCompile->setEnabled(false);
+        // However the compile ends, also by a server error, the editor compiles again and
+        // closes; the result below may close it.
+        const auto done = qScopeGuard([this] {
+            compiling_ = false;
+            spCompile->setEnabled(true);
+            if (edStatus->text() == u"COMP") edStatus->setText(QStringLiteral("NOK"));
+        });
+        ListaNapak_.clear();
+        paPLSQLError->hide();
+        mePLSQL->markLine(0);
+        edStatus->setText(QStringLiteral("COMP"));
+        QCoreApplication::processEvents();
+        if (cbTranslate->isChecked() && fmMain) {
+            mePLSQL->setUpdatesEnabled(false);
+            mePLSQL->setPlainText(fmMain->zamenjave(mePLSQL->toPlainText(), QStringLiteral("SKRIPTA")));
+            mePLSQL->setUpdatesEnabled(true);
         }
-        readErrors(block, owner, since);
-        invalid = unitInvalid(block.header, owner) || invalid;
+        for (const CompileBlocks::Block& block : CompileBlocks::cut(mePLSQL->lines())) {
+            const QString owner =
+                block.header.owner.isEmpty() ? (fmMain ? fmMain->connUser : QString()) : block.header.owner;
+            const QDateTime since = [this] {
+                TOracleQuery time;
+                time.SetSession(MainLink::session());
+                time.SetSQLText(QStringLiteral("select  sysdate cas from dual"));
+                time.Execute();
+                return time.FieldAsDate(0);
+            }();
+            if (!compileBlock(block)) {
+                failed = true;
+                continue;
+            }
+            readErrors(block, owner, since);
+            invalid = unitInvalid(block.header, owner) || invalid;
+        }
     }
     finishCompile(failed, invalid);
 }
@@ -106,7 +115,6 @@ bool TfmEditPL::compileBlock(const CompileBlocks::Block& block)
         quDyn->Execute();
     } catch (const std::exception& error) {
         edStatus->setText(QStringLiteral("NOK"));
-        spCompile->setEnabled(true);
         Dialogs::showMessage(QString::fromUtf8(error.what()));
         return false;
     }
@@ -159,8 +167,6 @@ bool unitInvalid(const CompileBlocks::Header& header, const QString& owner)
 
 void TfmEditPL::finishCompile(bool failed, bool invalid)
 {
-    compiling_ = false;
-    spCompile->setEnabled(true);
     if (!ListaNapak_.empty()) {
         laAllErr->setText(QString::number(ListaNapak_.size()));
         paPLSQLError->show();
@@ -183,8 +189,6 @@ void TfmEditPL::finishCompile(bool failed, bool invalid)
 
 void TfmEditPL::writeDebugFile()
 {
-    QFile file(QDir::current().filePath(kDebugFile));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(win::encodeAnsi(mePLSQL->lines().join(QStringLiteral("\r\n")))) < 0)
-        Dialogs::showMessage(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+    const QString problem = win::writeAnsiLines(QDir::current().filePath(kDebugFile), mePLSQL->lines());
+    if (!problem.isEmpty()) Dialogs::showMessage(problem);
 }

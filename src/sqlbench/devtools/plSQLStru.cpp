@@ -13,7 +13,6 @@
 #include "ToolWindows.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,20 +81,24 @@ QString editableFirstLine(const QString& firstLine, const QString& owner)
     static const QRegularExpression create(
         QStringLiteral(
             "^(\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:PACKAGE\\s+BODY|TYPE\\s+BODY|PACKAGE|PROCEDURE|"
-            "FUNCTION|TRIGGER|TYPE)\\s+)(\"[^\"]+\"|[\\w$#]+)(\\s*\\.)?"),
+            "FUNCTION|TRIGGER|TYPE)\\s+)"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unit(QStringLiteral("^\\s*(\\S+)\\s*(?:(BODY)\\s*)?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // A name the source already qualifies keeps its owner.
+    static const QRegularExpression ownerNamed(QStringLiteral("^(?:\"[^\"]+\"|[\\w$#]+)\\s*\\."));
     const QRegularExpressionMatch created = create.match(firstLine);
     if (created.hasMatch()) {
-        if (!created.captured(3).isEmpty()) return firstLine;
+        if (ownerNamed.match(firstLine.mid(created.capturedEnd(1))).hasMatch()) return firstLine;
         QString line = firstLine;
         return line.insert(created.capturedEnd(1), prefix);
     }
-    static const QRegularExpression unit(QStringLiteral("^\\s*(\\S+)\\s*(?:(BODY)\\s*)?"),
-                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = unit.match(firstLine);
     QString type = match.captured(1).toUpper();
     if (!match.captured(2).isEmpty()) type += QStringLiteral(" BODY");
-    return QStringLiteral("CREATE OR REPLACE  ") + type + u' ' + prefix + firstLine.mid(match.capturedEnd(0));
+    const QString rest = firstLine.mid(match.capturedEnd(0));
+    return QStringLiteral("CREATE OR REPLACE  ") + type + u' ' + (ownerNamed.match(rest).hasMatch() ? QString() : prefix) +
+           rest;
 }
 
 TfmplSQLStru::TfmplSQLStru(QWidget* parent) : QWidget(parent)
@@ -272,12 +275,8 @@ void TfmplSQLStru::spButtonClick()
                                  QStringLiteral("SQL Files (*.sql)"));
     if (path.isEmpty() || meSource->toPlainText().isEmpty()) return;
     const QString file = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".sql") : path;
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(win::encodeAnsi(meSource->lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) <
-            0)
-        throw std::runtime_error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(file, out.errorString()).toStdString());
+    if (const QString problem = win::writeAnsiLines(file, meSource->lines()); !problem.isEmpty())
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\"").arg(problem).toStdString());
 }
 
 TfmEditPL* TfmplSQLStru::SpeedButton1Click()

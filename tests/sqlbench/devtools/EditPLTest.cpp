@@ -11,6 +11,7 @@
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "TestHome.h"
+#include "driver/EmbeddedDriver.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -121,6 +122,27 @@ TEST_F(TfmEditPLTest, AutoCompileClosesTheWindowOnlyAfterACleanCompile)
     EXPECT_EQ(editor->edStatus->text(), "OK");
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(editor->AutoCompile);
+}
+
+TEST_F(TfmEditPLTest, AFailedCompileLeavesTheEditorReadyToCompileAgainAndToClose)
+{
+    editor->show();
+    editor->mePLSQL->setLines({"CREATE OR REPLACE PROCEDURE ZARN.PRC_AFTER_KILL IS", "BEGIN", "  NULL;", "END;"});
+    // The main session was killed: every call of the compile fails.
+    const auto failCalls = [this](int count) {
+        const auto lock = main->osOracle->Lock();
+        inst::injectFault(main->osOracle->Connection(), 28, count);
+    };
+    failCalls(100);
+    editor->spCompile->click();
+    failCalls(0);
+    EXPECT_TRUE(dialogs->texts().join('|').contains("ORA-00028")) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(editor->edStatus->text(), "NOK");
+    EXPECT_TRUE(editor->spCompile->isEnabled());
+
+    editor->spCompile->click();
+    EXPECT_EQ(editor->edStatus->text(), "OK") << dialogs->texts().join('|').toStdString();
+    EXPECT_TRUE(editor->close());
 }
 
 TEST_F(TfmEditPLTest, RefusesWhileAWorksheetOrTheMainSessionHoldsATransaction)

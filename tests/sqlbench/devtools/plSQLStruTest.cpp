@@ -79,6 +79,25 @@ TEST_F(TfmplSQLStruTest, HandsTheBodyToANewEditorThatCompilesIt)
     EXPECT_EQ(status("ZARN", "PCKDEMO", "PACKAGE BODY"), "VALID");
 }
 
+TEST_F(TfmplSQLStruTest, ABodyWhoseSourceNamesItsOwnerCompilesThatBody)
+{
+    ASSERT_EQ(sql("ZARN", "create or replace package zarn.owned_pck is function f return number; end;"), "");
+    ASSERT_EQ(sql("ZARN", "create or replace package body ZARN.OWNED_PCK is\n"
+                          "  function f return number is begin return 1; end;\nend;"),
+              "");
+    open();
+    select(window->tnPackB, "OWNED_PCK");
+    ASSERT_TRUE(window->meSource->lines().first().contains("ZARN.OWNED_PCK"))
+        << window->meSource->lines().first().toStdString();
+    TfmEditPL* editor = window->SpeedButton1Click();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->mePLSQL->lines().first(), "CREATE OR REPLACE  PACKAGE BODY ZARN.OWNED_PCK is");
+    editor->spCompile->click();
+    EXPECT_EQ(editor->edStatus->text(), "OK") << dialogs->texts().join(" | ").toStdString();
+    EXPECT_EQ(status("ZARN", "OWNED_PCK", "PACKAGE BODY"), "VALID");
+    EXPECT_EQ(column("SYSTEM", "select count(*) from dba_objects where object_name = 'ZARN'"), QStringList{"0"});
+}
+
 TEST(EditableFirstLine, WritesTheHeaderWordsAndTheOwner)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -89,6 +108,10 @@ TEST(EditableFirstLine, WritesTheHeaderWordsAndTheOwner)
         {"CREATE OR REPLACE TRIGGER BTPR107PAR", "CREATE OR REPLACE TRIGGER ZARN.BTPR107PAR"},
         {"CREATE OR REPLACE TRIGGER vudo1.bt before insert",
          "CREATE OR REPLACE TRIGGER vudo1.bt before insert"},
+        // A stored source that names its owner keeps it.
+        {"PACKAGE BODY ZARN.PCKDEMO IS", "CREATE OR REPLACE  PACKAGE BODY ZARN.PCKDEMO IS"},
+        {"package body \"Vudo1\" . \"Pck\" is", "CREATE OR REPLACE  PACKAGE BODY \"Vudo1\" . \"Pck\" is"},
+        {"procedure vudo1.p(x number) is", "CREATE OR REPLACE  PROCEDURE vudo1.p(x number) is"},
     };
     for (const auto& [line, expected] : cases)
         EXPECT_EQ(editableFirstLine(line, "ZARN"), expected) << line;
