@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -99,12 +98,14 @@ void TfmMasterDetail::OpenLevelDefinition(int level)
             if (!definition(earlier).table.isEmpty()) cbMaster->addItem(definition(earlier).table);
     const MasterDetailText::LevelDefinition& stored = definition(level);
     cbUser->setEditText(stored.owner.isEmpty() && fmMain ? fmMain->connUser.toUpper() : stored.owner);
-    cbMaster->setEditText(stored.master);
+    // A new detail level hangs on the first table of the earlier levels.
+    cbMaster->setEditText(stored.master.isEmpty() ? cbMaster->itemText(0) : stored.master);
     cbTabela->setEditText(stored.table);
     meMastQuery->setPlainText(stored.query);
     sgMastCol->setVisible(!stored.query.isEmpty());
     sgMastCol->setRowCount(0);
     if (!stored.table.isEmpty()) ShowTableColumns();
+    if (detail && !cbMaster->currentText().isEmpty()) LinkToMaster();
 }
 
 void TfmMasterDetail::tbD2Click()
@@ -324,10 +325,8 @@ void TfmMasterDetail::tbSaveClick()
         fmMain->CurrentMDQInitDir = win::folderPart(file);
         fmMain->CurrentMDQLast = win::fileNamePart(file);
     }
-    QFile out(file);
-    const QByteArray bytes = win::encodeAnsi(MasterDetailText::FileLines(aQuerry).join(QStringLiteral("\r\n")) + "\r\n");
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) < 0)
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\"").arg(file).toStdString());
+    if (const QString problem = win::writeAnsiLines(file, MasterDetailText::FileLines(aQuerry)); !problem.isEmpty())
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\"").arg(problem).toStdString());
 }
 
 void TfmMasterDetail::tbLoadClick()

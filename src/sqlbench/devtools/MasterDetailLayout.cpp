@@ -170,8 +170,8 @@ void TfmMasterDetail::connectHandlers()
     connect(tbHelp, &QToolButton::clicked, this, [this] { pages->setCurrentWidget(tabHelp); });
     connect(tbExit, &QToolButton::clicked, this, [this] { FormWidgets::closeToolWindow(*this); });
     connect(cbTabela, &QComboBox::editTextChanged, this, [this] { BtKolone->setEnabled(true); });
-    connect(cbMaster, &QComboBox::currentTextChanged, this,
-            [this] { FormWidgets::guarded([this] { cbMasterExit(); }); });
+    // Checked once the operator picks a table or leaves the box, not at every keystroke.
+    connect(cbMaster, &QComboBox::activated, this, [this] { FormWidgets::guarded([this] { cbMasterExit(); }); });
     connect(sgMastCol, &QTableWidget::cellClicked, this, [this](int row) { sgMastColClick(row); });
     cbTabela->installEventFilter(this);
     cbMaster->installEventFilter(this);

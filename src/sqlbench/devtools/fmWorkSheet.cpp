@@ -317,7 +317,8 @@ void TfmWorkSheet::mmConnectClick()
         mmDisconnectClick();
         return;
     }
-    ORACLEVersion = fmMain->getOracleVersion(*tmpDataBase, fmMain->ORACLEVersionDod);
+    // The private session's version is the worksheet's own; the main window keeps its.
+    ORACLEVersion = fmMain->serverVersion(*tmpDataBase).major;
     fmMain->changeDateFormat(*tmpDataBase, fmMain->currentDateFormat);
     SetErrorQuery(ORACLEVersion);
     setToolTip(QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OracleVersion.h"
 #include "RunOutcome.h"
 
 #include <QMainWindow>
@@ -75,6 +76,8 @@ public:
     // Reads the server version of the session into ORACLEVersionAll; returns the major
     // version and sets minor.
     QString getOracleVersion(TOracleSession& session, QString& minor);
+    // The server version of a session without touching the main session's.
+    OracleVersion serverVersion(TOracleSession& session);
     bool changeDateFormat(TOracleSession& session, const QString& format);
     QString pretvoriDescriptor() const;
     QString prepareInsertTemplate(bool newLine, const QString& templ) const;

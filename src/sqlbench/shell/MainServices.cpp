@@ -22,12 +22,17 @@ void TfmMain::FileDirName(const QString& path, QString& name, QString& folder) c
     TextTools::FileDirName(path, name, folder);
 }
 
-QString TfmMain::getOracleVersion(TOracleSession& session, QString& minor)
+OracleVersion TfmMain::serverVersion(TOracleSession& session)
 {
     QString parameter;
     QString description;
     BeriParameter(QStringLiteral("OracleVersion"), parameter, description);
-    const OracleVersion version = OracleVersion::read(session, parameter);
+    return OracleVersion::read(session, parameter);
+}
+
+QString TfmMain::getOracleVersion(TOracleSession& session, QString& minor)
+{
+    const OracleVersion version = serverVersion(session);
     ORACLEVersionAll = version.all;
     minor = version.minor;
     return version.major;

@@ -5,14 +5,17 @@
 #include "TOracleDataSet.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -91,6 +94,32 @@ TEST_F(TfmMasterDetailTest, ThreeLevelsWithAVariableAnEditAndTheirFile)
     EXPECT_TRUE(again->quD[1]->Active());
     EXPECT_TRUE(again->quD[2]->Active());
     EXPECT_TRUE(again->paBott->isVisible());
+}
+
+TEST_F(TfmMasterDetailTest, TheMasterBoxIsCheckedWhenLeftOrPickedNotWhileTyped)
+{
+    TfmMasterDetail* window = open();
+    window->tbD1->click();
+    define(*window, {}, "KA007PAR", "select sifra007, attr_007 from zarn.ka007par order by sifra007");
+    ASSERT_TRUE(window->quD[0]->Active());
+    const QStringList before = dialogs->texts();
+
+    window->tbD2->click();
+    EXPECT_EQ(window->cbMaster->currentText(), "KA007PAR") << "a new level hangs on the first earlier table";
+    EXPECT_EQ(window->quD[1]->Master(), window->quD[0]);
+    window->cbMaster->clearEditText();
+    QTest::keyClicks(window->cbMaster, "K");
+    EXPECT_EQ(dialogs->texts(), before) << "nothing is said while the operator types";
+
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(window->cbMaster, &leave);
+    EXPECT_EQ(dialogs->texts().mid(before.size()), QStringList{"\"K\" is no table of an earlier level."});
+    EXPECT_EQ(window->quD[1]->Master(), nullptr);
+
+    window->cbMaster->setCurrentIndex(0);
+    emit window->cbMaster->activated(0);
+    EXPECT_EQ(window->quD[1]->Master(), window->quD[0]);
+    EXPECT_EQ(dialogs->texts().size(), before.size() + 1);
 }
 
 TEST_F(TfmMasterDetailTest, WrongVariablesAndMastersAreRefused)

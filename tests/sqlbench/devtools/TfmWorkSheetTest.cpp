@@ -156,6 +156,9 @@ TEST_F(TfmWorkSheetTest, TheProgramsEndBreaksARun)
 TEST_F(TfmWorkSheetTest, APrivateLogonHoldsItsOwnTransaction)
 {
     TfmWorkSheet* sheet = openWorkSheet();
+    // What the main window knows of its own server, told apart from anything read later.
+    main->ORACLEVersionAll = "main version";
+    main->ORACLEVersionDod = "main minor";
     queueLogon(*dialogs, {"VUZODI", "vuzodi"});
     sheet->mmConnect->trigger();
     ASSERT_TRUE(sheet->Session()->Connected());
@@ -163,6 +166,8 @@ TEST_F(TfmWorkSheetTest, APrivateLogonHoldsItsOwnTransaction)
     EXPECT_EQ(sheet->Session()->Name(), QStringLiteral("ORA_TMP%1").arg(main->datasetStevec));
     EXPECT_EQ(sheet->windowTitle(), "WorkSheet  (VUZODI@DEMO)");
     EXPECT_EQ(main->connUser, "ADMIN") << "the main logon is untouched";
+    EXPECT_EQ(main->ORACLEVersionAll, "main version") << "and so is the main session's version";
+    EXPECT_EQ(main->ORACLEVersionDod, "main minor");
 
     run(*sheet, "update vu100dok set opis_100 = 'x' where sifra100 = 1");
     EXPECT_TRUE(sheet->jeVTransakciji("demo"));
