@@ -646,6 +646,7 @@ TEST_F(ScriptTest, AutomationDeploysTheScriptAndClosesItself)
     EXPECT_FALSE(runner->p_napaka);
     EXPECT_FALSE(main->pExecuteScriptNapaka);
     EXPECT_EQ(dialogs.requests().size(), 1); // the window only
+    EXPECT_EQ(runner->p_log, QStringList{"SCRIPT V1 (2 statements: 2 executed)."});
 }
 
 TEST_F(ScriptTest, AutomationLeavesADeployedScriptAlone)
@@ -678,7 +679,9 @@ TEST_F(ScriptTest, AutomationWithoutBreakOnErrorRunsOnAndReportsToTheLog)
     deploy("V1");
     EXPECT_EQ(dialogs.timeouts(), 0);
     EXPECT_EQ(statuses("V1"), "EX");
-    EXPECT_EQ(runner->p_log, QStringList{"SCRIPTS EXECUTED NOK"});
+    // The counts show the failure the run went on after.
+    EXPECT_EQ(runner->p_log,
+              (QStringList{"SCRIPTS EXECUTED NOK", "SCRIPT V1 (2 statements: 1 executed, 1 failed)."}));
     EXPECT_FALSE(runner->p_auto);
     EXPECT_TRUE(main->pExecuteScriptNapaka);
     EXPECT_EQ(dialogs.requests().size(), 1);

@@ -190,13 +190,15 @@ TEST_F(UnattendedRun, AFailedLoadOrAMissingStoreEndsTheRunByItself)
     const Case cases[] = {
         {"CONNECT ZARN zarn DEMO\r\nSCRIPT " + longName + " .\r\n",
          {"ERROR ON ADDING SCRIPT   Number:1", "was not loaded whole", "the deployment failed"}},
-        // DEMO2 keeps no statement store.
-        {"CONNECT ZARN zarn DEMO2\r\nSCRIPT V1 .\r\n", {"ORA-00942", "SCRIPT V1: the deployment failed"}},
+        // DEMO2 keeps no statement store: said once, naming it.
+        {"CONNECT ZARN zarn DEMO2\r\nSCRIPT V1 .\r\n",
+         {"ZORV_UTIL.ZORV_EXS: ORA-00942", "SCRIPT V1: the deployment failed"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runFile(c.lines), 1) << log.toStdString();
         for (const QString& line : c.logged)
             EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+        EXPECT_LE(log.count("ORA-00942"), 1) << log.toStdString();
     }
     EXPECT_EQ(statuses("V1"), "");
     EXPECT_EQ(lastVersion(), "");
@@ -241,6 +243,7 @@ TEST_F(UnattendedRun, TheLogSaysWhatHappened)
     const QString folder = home.filePath("scripts/sub");
 
     EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\n"), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains("SCRIPT V1 (3 statements: 3 executed).")) << log.toStdString();
     EXPECT_EQ(runFile("CONNECT ZARN zarn DEMO\r\nSCRIPT V1 .\r\nSCRIPT V3 .\r\nSCRIPT PATH_01 " +
                       folder.toUtf8() + "\r\n"),
               1);

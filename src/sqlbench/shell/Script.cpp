@@ -39,6 +39,12 @@ namespace {
 const QString kClassName = QStringLiteral("TfmScript");
 
 // Runs a handler; an error that reaches it goes to the default error box.
+// A failure of the statement store, naming it.
+QString storeFailure(const std::exception& error)
+{
+    return QStringLiteral("ZORV_UTIL.ZORV_EXS: ") + QString::fromUtf8(error.what());
+}
+
 template <typename Handler> void guarded(Handler&& handler)
 {
     try {
@@ -173,10 +179,14 @@ void TfmScript::FormCreate()
     if (!fmMain->osOracle->Connected()) return;
     laLargeRBStat->setText(ScriptStore::rollbackSegmentStatus(session(), fmMain->currLargeRBName));
     p_owner = fmMain->aliJeVecInstacijNaTrenutniInstanci(fmMain->connServer);
-    guarded([this] {
+    try {
         p_scriptDateOwner = ScriptStore::hasOwnerAndDate(session());
         fillSelector();
-    });
+    } catch (const std::exception& error) {
+        // Told once, naming the store; an unattended deployment then fails without a second word.
+        storeError_ = storeFailure(error);
+        Dialogs::showError(storeError_);
+    }
 }
 
 void TfmScript::setAutomation(const QString& script, const QString& folder)
@@ -221,7 +231,7 @@ void TfmScript::FormActivate()
             runAutomation();
         } catch (const std::exception& error) {
             // A store that cannot be read or written: nothing more can be deployed.
-            failAutomation(QString::fromUtf8(error.what()));
+            failAutomation(storeFailure(error));
         }
     }
     guarded([this] { showRowText(false); });
@@ -231,6 +241,10 @@ void TfmScript::runAutomation()
 {
     p_napaka = false;
     const QString script = fmMain->currentScript;
+    if (!storeError_.isEmpty()) {
+        failAutomation({});
+        return;
+    }
     if (script.isEmpty()) {
         failAutomation(texts_.noActiveScript);
         return;
@@ -259,6 +273,8 @@ void TfmScript::runAutomation()
     }
     showPage(tabExecute);
     spExecAllScriptClick();
+    // Its rows by status: a tolerated failure shows here too.
+    p_log << QStringLiteral("SCRIPT %1 (%2).").arg(script, ScriptStore::summary(session(), stored));
     if (!p_napaka) UnattendedDialogs::start(*tiClose);
 }
 
@@ -266,7 +282,7 @@ void TfmScript::failAutomation(const QString& reason)
 {
     p_napaka = true;
     fmMain->pExecuteScriptNapaka = true;
-    p_log << reason;
+    if (!reason.isEmpty()) p_log << reason;
     UnattendedDialogs::start(*tiClose);
 }
 

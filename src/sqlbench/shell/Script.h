@@ -256,6 +256,7 @@ private:
 
     // Automation on the first activation.
     void runAutomation();
+    // The deployment failed; the reason, when not told before, goes to the run's log.
     void failAutomation(const QString& reason);
 
     QString scriptForLoad() const;
@@ -290,6 +291,7 @@ private:
     bool confirm(const QString& question) const;
 
     ScriptTexts texts_;
+    QString storeError_; // why the store could not be read when the window opened
     bool p_owner = false;
     bool p_scriptDateOwner = false;
     QString currFile;
