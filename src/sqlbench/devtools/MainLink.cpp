@@ -2,6 +2,7 @@
 
 #include "FormWidgets.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 #include "UnattendedDialogs.h"
@@ -42,7 +43,8 @@ bool leaveFindings(QWidget& window, const QString& command, const QStringList& f
 {
     window.setProperty("p_napaka", true);
     for (const QString& finding : findings)
-        RunLog::write(command + QStringLiteral(": ") + finding);
+        RunOutcome::fail(command + QStringLiteral(": ") + finding);
+    if (findings.isEmpty()) RunOutcome::fail(command + QStringLiteral(": the window leaves work for the operator."));
     if (!UnattendedDialogs::withoutOperator()) return false;
     RunLog::write(QStringLiteral("%1: no operator to look at the window \"%2\": it is closed.")
                       .arg(command, window.windowTitle()));

@@ -29,9 +29,9 @@ TOracleQuery* query(QObject* owner, const char* name, const QStringList& sql);
 // Shows a new tool window among the main window's children (on its own without one).
 void showWindow(QWidget* window);
 
-// A window of an unattended command that leaves work for the operator: its findings go to
-// the run log, and where nobody can answer the window it closes itself; the command then
-// fails. True when it was closed.
+// A window of an unattended command that leaves work for the operator: its findings fail
+// the run (RunOutcome), and where nobody can answer the window it closes itself. True when
+// it was closed.
 bool leaveFindings(QWidget& window, const QString& command, const QStringList& findings);
 
 } // namespace MainLink

@@ -10,6 +10,7 @@
 #include "PasswordMask.h"
 #include "PendingWork.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "ScriptParts.h"
 #include "StatementText.h"
 #include "TDBMS_Output.h"
@@ -23,7 +24,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -427,20 +427,18 @@ void TfmSQLPart::saveReport()
             QStringLiteral("ROLLBACK: the changes the script left uncommitted were rolled back."));
         RunLog::write(QStringLiteral("IZVEDISQL %1: the changes left uncommitted were rolled back.").arg(pFile));
     }
-    QString text = MeResult->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
     // The command's parameters come upper-cased: the folder is found without regard to case.
-    QFile report(win::joinPath(win::resolvePathCaseInsensitive(win::folderPart(pShraniFile)),
-                               win::fileNamePart(pShraniFile)));
-    if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) || report.write(win::encodeAnsi(text + "\r\n")) < 0) {
+    const QString report = win::joinPath(win::resolvePathCaseInsensitive(win::folderPart(pShraniFile)),
+                                         win::fileNamePart(pShraniFile));
+    if (const QString problem = win::writeAnsiLines(report, MeResult->toPlainText().split(u'\n'));
+        !problem.isEmpty()) {
         setProperty("p_napaka", true);
-        RunLog::write(QStringLiteral("IZVEDISQL %1: the report %2 cannot be written: %3")
-                          .arg(pFile, report.fileName(), report.errorString()));
+        RunOutcome::fail(QStringLiteral("IZVEDISQL %1: the report cannot be written: %2").arg(pFile, problem));
         return;
     }
     if (anyFailed_) {
         setProperty("p_napaka", true);
-        RunLog::write(QStringLiteral("IZVEDISQL %1: a statement failed; see %2.").arg(pFile, report.fileName()));
+        RunOutcome::fail(QStringLiteral("IZVEDISQL %1: a statement failed; see %2.").arg(pFile, report));
     }
 }
 

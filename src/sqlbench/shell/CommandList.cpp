@@ -241,12 +241,16 @@ void CommandList::script(const Command& command)
 
 bool CommandList::runWindow(const QString& command, const QString& className, const QVariantMap& fields)
 {
+    const int failuresBefore = RunOutcome::failures();
     const CommandWindows::Outcome outcome = CommandWindows::runModal(className, fields);
+    // A window that failed the run itself has said why.
+    const bool windowFailed = RunOutcome::failures() > failuresBefore;
     if (!outcome.available)
         fail(CommandWindows::notAvailable(command, className));
-    else if (outcome.failed)
+    else if (outcome.failed && !windowFailed)
         fail(QStringLiteral("%1: the window %2 reported a failure.").arg(command, className));
-    return outcome.available && !outcome.failed;
+    failed = failed || windowFailed;
+    return outcome.available && !outcome.failed && !windowFailed;
 }
 
 void CommandList::startWindow(const QString& command, const QString& className, const QVariantMap& fields)

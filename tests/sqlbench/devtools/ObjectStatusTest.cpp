@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -96,6 +97,17 @@ TEST_F(TfmErrorsTest, StateViewFiltersByNameAndDropsAfterTheQuestion)
               QStringList({"Drop PROCEDURE ZARN.PRC_DROP_ME?", "Drop PROCEDURE ZARN.PRC_DROP_ME?",
                            "ZARN.PRC_DROP_ME PROCEDURE  DROPED"}));
     EXPECT_TRUE(listed().isEmpty()) << "the list is read again";
+}
+
+TEST_F(TfmErrorsTest, InvalidObjectsLeftByAnUnattendedRecompileFailTheRun)
+{
+    window = std::make_unique<TfmErrors>();
+    window->edOwner->setText("ZARN");
+    window->pAuto = true;
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->property("p_napaka").toBool(); }, 20000));
+    // The broken procedure stays invalid: the run's exit code says so, whoever started the window.
+    EXPECT_TRUE(main->runFailed());
 }
 
 TEST_F(TfmErrorsTest, ErrorsViewShowsEachErrorsText)
