@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -324,13 +323,13 @@ void TfmCheckVersion::btCrVerFileClick()
     if (MsgDlg(MessCre, mtInformation, {mbYes, mbNo}, 0) != mrYes) return;
     startStatus(nizCreating);
     LoadDatabaseVersions();
-    QString text;
+    QStringList lines;
     for (const VersionList::Entry& entry : aVerzije)
-        text += VersionList::formatLine(entry) + QStringLiteral("\r\n");
+        lines << VersionList::formatLine(entry);
     const QString path = win::resolvePathCaseInsensitive(edVerFile->text());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(win::encodeAnsi(text)) < 0)
-        throw EZorvError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    // Told done only once the whole file is on disk.
+    if (const QString problem = win::writeAnsiLines(path, lines); !problem.isEmpty())
+        throw EZorvError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, problem));
     laStat->clear();
     Dialogs::showMessage(nizPrep);
 }

@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -124,11 +123,9 @@ void TfmCreateScript::btCreateClick()
         return;
     }
     const QString path = win::joinPath(edFolder->text(), edName->text().toUpper() + QStringLiteral(".SQL"));
-    QString text = meCreate->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(win::encodeAnsi(text + "\r\n")) < 0) {
-        Dialogs::showError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    // Told done only once the whole file is on disk.
+    if (const QString problem = win::writeAnsiLines(path, meCreate->toPlainText().split(u'\n')); !problem.isEmpty()) {
+        Dialogs::showError(problem);
         return;
     }
     Dialogs::showMessage(nizPrep);
