@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -361,6 +362,11 @@ void TfmErrors::DBGrid1DblClick()
 void TfmErrors::tbCompileAllClick()
 {
     cbPrekini->setChecked(false);
+    // The Cancel box goes however the round ends, also by a server error.
+    const auto done = qScopeGuard([this] {
+        cbPrekini->hide();
+        cbPrekini->setChecked(false);
+    });
     quInvalid->First();
     while (!quInvalid->Eof()) {
         if (cbPrekini->isChecked()) break;
@@ -370,8 +376,6 @@ void TfmErrors::tbCompileAllClick()
         quInvalid->Next();
     }
     tbInvalidClick();
-    cbPrekini->hide();
-    cbPrekini->setChecked(false);
 }
 
 void TfmErrors::btDropObjectClick()

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 QPointer<TfmProject> fmProject;
 
@@ -322,15 +323,18 @@ void TfmProject::btSearchClick()
             MsgDlg(nizEdit + fieldText(*quZORV_PL, "NAME"), mtInformation, {mbYes, mbNo, mbCancel}, 0);
         if (answer == mrCancel) return;
         if (answer != mrYes) continue;
+        QPointer<TfmProject> self(this);
         nadaljuj = false;
+        // The search goes on however the wait ends, unless the window went with it.
+        const auto resume = qScopeGuard([self] {
+            if (self) self->nadaljuj = true;
+        });
         QGuiApplication::restoreOverrideCursor();
         const QPointer<TfmEditPL> editor = openInEditor(false);
         // Waits for the close of this editor; closing the project window ends the wait.
-        QPointer<TfmProject> self(this);
         while (editor && editor->isVisible() && self && !closing_)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!self) return;
-        nadaljuj = true;
     }
 }
 

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -80,13 +81,6 @@ TOracleDataSet* datasetOn(TOracleSession* session, const char* name, const QStri
 
 // How often the close timer looks whether the windows of an unattended run still work.
 constexpr int kWindowsLookInterval = 100;
-
-// Resets a flag when the scope ends, also by an exception.
-struct ClearOnExit
-{
-    bool& flag;
-    ~ClearOnExit() { flag = false; }
-};
 
 } // namespace
 
@@ -244,7 +238,7 @@ void TfmMain::FormActivate()
     // A program that is closing after its run starts nothing new, not even a logon.
     if (activating_ || closed_ || tiCloseForm->isActive()) return;
     activating_ = true;
-    const ClearOnExit done{activating_};
+    const auto done = qScopeGuard([this] { activating_ = false; });
 
     if (!osOracle->Connected()) tbConnectClick();
     if (closed_) return;
@@ -284,8 +278,10 @@ void TfmMain::FormActivate()
 
 bool TfmMain::runLogonDialog()
 {
-    const ClearOnExit saveOnce{bHaveToSaveLoginData};
-    const ClearOnExit autoOnce{pAutoG};
+    const auto once = qScopeGuard([this] {
+        bHaveToSaveLoginData = false;
+        pAutoG = false;
+    });
     TfmConnect dialog(this);
     dialog.doaOracle = osOracle;
     dialog.connForm = this;

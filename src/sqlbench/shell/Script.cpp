@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -53,13 +54,6 @@ template <typename Handler> void guarded(Handler&& handler)
         Dialogs::showException(error);
     }
 }
-
-// Resets a flag when the scope ends, also by an exception.
-struct ClearOnExit
-{
-    bool& flag;
-    ~ClearOnExit() { flag = false; }
-};
 
 } // namespace
 
@@ -222,7 +216,7 @@ void TfmScript::FormActivate()
 {
     if (activating_ || busy() || !fmMain) return;
     activating_ = true;
-    const ClearOnExit done{activating_};
+    const auto done = qScopeGuard([this] { activating_ = false; });
     tbLargeRB->setChecked(fmMain->mmActivateLargeRB->isChecked());
     // The deployment runs once; later activations (after its messages) must not repeat it.
     if (p_auto && !automationStarted_) {
