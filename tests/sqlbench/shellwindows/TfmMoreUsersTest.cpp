@@ -208,6 +208,19 @@ TEST_F(TfmMoreUsersTest, UsersAreCopiedFromTheRightsTableOnceAndGetTheGroupsRigh
     EXPECT_NE(one("select count(*) from dba_tab_privs where grantee = 'GKVB1' and table_name = 'KA000HED'"), "0");
 }
 
+TEST_F(TfmMoreUsersTest, RightsAreNotCalledSetWhenTheInstallationsLogonIsRefused)
+{
+    // The VUZODI substitute's password no longer matches the installation's row.
+    sql("SYS", "alter user FKVB1 identified by changed");
+    auto w = open();
+    w->pcMU->setCurrentWidget(w->tsUporabniki);
+    pick(*w->quInst, 1);
+    w->BtPravice->click();
+    const QString shown = messages().join(" | ");
+    EXPECT_TRUE(shown.contains("Neuspešna prijava na instanco:DEMO  uporabnik:FKVB1")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("PRAVICE nastavljene")) << shown.toStdString();
+}
+
 TEST_F(TfmMoreUsersTest, ListsExecutedAndMissingScriptsAndOpensOneInTheRunner)
 {
     auto w = open();

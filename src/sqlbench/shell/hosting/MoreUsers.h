@@ -56,8 +56,9 @@ public:
     // owner of the invalid-object tab follows the owner buttons.
     void izberiLastnika();
     // "GRUPE" (group role, its grantees and the owners' objects) or "USERJI" (the
-    // installation's application users get the group).
-    void nastaviPravice(const QString& kind, const Installation& installation);
+    // installation's application users get the group); false when a logon of the step was
+    // refused (and said so).
+    bool nastaviPravice(const QString& kind, const Installation& installation);
     // The first password of new application users; empty when it is not set, and then
     // no user is made.
     static QString firstUserPassword();

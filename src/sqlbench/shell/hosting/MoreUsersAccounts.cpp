@@ -155,12 +155,12 @@ void TfmMoreUsers::BtPraviceClick()
 {
     const Installation installation = installationOf(*quInst);
     if (installation.index == 0) return;
-    nastaviPravice(QStringLiteral("GRUPE"), installation);
-    nastaviPravice(QStringLiteral("USERJI"), installation);
-    Dialogs::showMessage(QStringLiteral("PRAVICE nastavljene"));
+    // Told done only when both steps could log on and ran.
+    if (nastaviPravice(QStringLiteral("GRUPE"), installation) && nastaviPravice(QStringLiteral("USERJI"), installation))
+        Dialogs::showMessage(QStringLiteral("PRAVICE nastavljene"));
 }
 
-void TfmMoreUsers::nastaviPravice(const QString& kind, const Installation& installation)
+bool TfmMoreUsers::nastaviPravice(const QString& kind, const Installation& installation)
 {
     const bool groups = kind == u"GRUPE";
     fmMain->currUserAsZarn = installation.userZarn;
@@ -169,7 +169,7 @@ void TfmMoreUsers::nastaviPravice(const QString& kind, const Installation& insta
         fmMain->currUserAsVuzodi = installation.userVuzodi;
         fmMain->currPassAsVuzodi = installation.passVuzodi;
     }
-    if (!logOnTmp(installation.instance, installation.userZarn, installation.passZarn)) return;
+    if (!logOnTmp(installation.instance, installation.userZarn, installation.passZarn)) return false;
     const QString vuzodi = HostingStatements::userName(installation.userVuzodi);
     const auto block = [this, &vuzodi](const QString& user, const QString& modes) {
         TOracleQuery rights;
@@ -180,11 +180,12 @@ void TfmMoreUsers::nastaviPravice(const QString& kind, const Installation& insta
                              {QStringLiteral("prvi"), SchemaNames::hostedInstallationName(u'I', vuzodi)},
                              {QStringLiteral("drugi"), SchemaNames::hostedInstallationName(u'F', vuzodi)}});
     };
+    bool done = true;
     try {
         if (groups) {
             block(installation.userZarn, QStringLiteral("GX"));
-            if (logOnTmp(installation.instance, installation.userVuzodi, installation.passVuzodi))
-                block(installation.userVuzodi, QStringLiteral("X"));
+            done = logOnTmp(installation.instance, installation.userVuzodi, installation.passVuzodi);
+            if (done) block(installation.userVuzodi, QStringLiteral("X"));
         } else {
             block(installation.userZarn, QStringLiteral("U"));
         }
@@ -193,6 +194,7 @@ void TfmMoreUsers::nastaviPravice(const QString& kind, const Installation& insta
         throw;
     }
     osOracleTMP->LogOff();
+    return done;
 }
 
 void TfmMoreUsers::btPrepisiClick()
