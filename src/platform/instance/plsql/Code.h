@@ -48,7 +48,7 @@ public:
 private:
     int code_;
     std::string message_;
-    const void* key_;
+    const void* key_ = nullptr; // set only for a user-declared exception
     std::vector<std::string> backtrace_;
 };
 

@@ -121,6 +121,11 @@ TEST_F(PlsqlTest, UnhandledErrorReachesClientWithBacktrace)
     EXPECT_EQ(message, "ORA-20500: Napaka\nORA-06512: at line 1");
     EXPECT_EQ(errorCode("declare e exception; begin raise e; end;", &message), 6510);
     EXPECT_EQ(message.rfind("ORA-06510: PL/SQL: unhandled user-defined exception", 0), 0u);
+    // A statement's ORA-00001 is no user-defined exception, though its code is 1.
+    run("create table t1k (a number primary key)");
+    run("insert into t1k values (1)");
+    EXPECT_EQ(errorCode("begin insert into t1k values (1); end;", &message), 1);
+    EXPECT_EQ(message.rfind("ORA-00001: unique constraint", 0), 0u) << message;
 }
 
 TEST_F(PlsqlTest, RefCursorOutBindIsFetchedByTheClient)
