@@ -128,6 +128,15 @@ public:
 
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
     virtual void commit() = 0;
+    // Runs `statement`, then `record` (DML that records its success, such as a
+    // deployed statement's status), and commits both with one durable commit. The
+    // statement's error is thrown, and nothing of the record stays; when the record
+    // fails, the transaction is rolled back and the record's error thrown. A server
+    // whose statements that commit by themselves (DDL) can share their commit with
+    // the record does so, so that a crash leaves both or neither; this default runs
+    // the three one after the other.
+    virtual void executeAndCommit(Statement& statement, BindSet& binds, Statement& record,
+                                  BindSet& recordBinds);
     virtual void rollback() = 0;
     virtual void savepoint(const QString& name) = 0;
     virtual void rollbackToSavepoint(const QString& name) = 0;

@@ -104,31 +104,47 @@ void TOracleComponent::SetComplexVariable(const QString& name, TOracleComponent*
     cursorTargets_[upper] = cursorTarget;
 }
 
-ora::Statement& TOracleComponent::Run()
+ora::Statement& TOracleComponent::Run(const Execution& execute)
 {
-    TOracleSession& session = RequireSession();
     const QString text = SQLText();
     errorLine_ = errorPosition_ = 0;
     try {
-        if (!statement_ || text != preparedText_) {
-            ReleaseStatement();
-            statement_ = session.Connection().prepare(text);
-            preparedText_ = text;
-        }
-        // A locator bound for input goes in as it is now.
-        for (const auto& [name, locator] : locators_)
-            if (locator && variables_.Has(name)) variables_.Set(name, ora::Value(locator->Locator()), {});
-        ora::BindSet binds = variables_.Binds(statement_->bindNames());
+        ora::BindSet binds;
+        ora::Statement& statement = Prepared(binds);
         if (debug_) ora::showDebug(text, binds);
-        statement_->execute(binds);
-        variables_.Assign(binds);
-        handOverComplex(binds);
-        session.StatementExecuted(statement_->kind());
+        if (execute)
+            execute(statement, binds);
+        else
+            statement.execute(binds);
+        Executed(binds);
     } catch (const EOracleError& error) {
         noteError(error, text);
         throw;
     }
     return *statement_;
+}
+
+ora::Statement& TOracleComponent::Prepared(ora::BindSet& binds)
+{
+    TOracleSession& session = RequireSession();
+    const QString text = SQLText();
+    if (!statement_ || text != preparedText_) {
+        ReleaseStatement();
+        statement_ = session.Connection().prepare(text);
+        preparedText_ = text;
+    }
+    // A locator bound for input goes in as it is now.
+    for (const auto& [name, locator] : locators_)
+        if (locator && variables_.Has(name)) variables_.Set(name, ora::Value(locator->Locator()), {});
+    binds = variables_.Binds(statement_->bindNames());
+    return *statement_;
+}
+
+void TOracleComponent::Executed(const ora::BindSet& binds)
+{
+    variables_.Assign(binds);
+    handOverComplex(binds);
+    RequireSession().StatementExecuted(statement_->kind());
 }
 
 void TOracleComponent::handOverComplex(const ora::BindSet& binds)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -59,9 +60,15 @@ public:
     virtual void AttachCursor(TOracleSession* session, std::shared_ptr<ora::Statement> cursor) = 0;
 
 protected:
-    // Prepares when the text changed, binds, shows the debug display and executes.
-    // Hold the session's lock around it and around the use of the result.
-    ora::Statement& Run();
+    // Prepares when the text changed, binds, shows the debug display and executes
+    // (with `execute` when given). Hold the session's lock around it and around the
+    // use of the result.
+    using Execution = std::function<void(ora::Statement&, ora::BindSet&)>;
+    ora::Statement& Run(const Execution& execute = {});
+    // The prepared statement and its binds, for an execution that another
+    // component's Run makes; Executed takes the values it assigned.
+    ora::Statement& Prepared(ora::BindSet& binds);
+    void Executed(const ora::BindSet& binds);
     // Drops the prepared statement, e.g. when the session logs off.
     virtual void ReleaseStatement();
     TOracleSession& RequireSession() const;

@@ -37,12 +37,31 @@ void TOracleQuery::ReleaseStatement()
 
 void TOracleQuery::Execute()
 {
+    executeWith({});
+}
+
+void TOracleQuery::ExecuteAndCommit(TOracleQuery& record)
+{
+    executeWith([this, &record](ora::Statement& statement, ora::BindSet& binds) {
+        TOracleSession& session = RequireSession();
+        if (record.Session() != &session)
+            throw EDatabaseError(
+                QStringLiteral("%1: the record belongs to another session").arg(objectName()));
+        ora::BindSet recordBinds;
+        ora::Statement& recordStatement = record.Prepared(recordBinds);
+        session.Connection().executeAndCommit(statement, binds, recordStatement, recordBinds);
+        record.Executed(recordBinds);
+    });
+}
+
+void TOracleQuery::executeWith(const Execution& execute)
+{
     TOracleSession& session = RequireSession();
     auto lock = session.Lock();
     if (cursor_) cursor_->close();
     cursor_.reset();
     resetResult();
-    ora::Statement& statement = Run();
+    ora::Statement& statement = Run(execute);
     kind_ = statement.kind();
     compiledWithErrors_ = statement.compiledWithErrors();
     if (kind_ == ora::StatementKind::Query) {

@@ -16,6 +16,11 @@ public:
     ~TOracleQuery() override;
 
     void Execute();
+    // Executes, then `record` (DML of the same session that records the success),
+    // and commits both with one durable commit of the server; also a statement
+    // that commits by itself (DDL) shares that commit where the server can. A
+    // failure leaves nothing of the record (Connection::executeAndCommit).
+    void ExecuteAndCommit(TOracleQuery& record);
     void Close();
 
     bool Eof() const { return current_ >= rows_.size(); }
@@ -55,6 +60,7 @@ protected:
     void ReleaseStatement() override;
 
 private:
+    void executeWith(const Execution& execute);
     int requireIndex(const QString& name) const;
     const ora::Value& current(int index) const;
     void fetchBatch();

@@ -4,6 +4,7 @@
 #include "engine/Compiled.h"
 #include "engine/Executor.h"
 #include "engine/FaultInjection.h"
+#include "engine/RecordedStatement.h"
 #include "engine/Session.h"
 #include "engine/TransactionModel.h"
 #include "engine/WriteHold.h"
@@ -100,6 +101,8 @@ public:
     ora::StatementKind kind() const override { return shape_.kind; }
     QStringList bindNames() const override { return shape_.binds; }
     void execute(ora::BindSet& binds) override;
+    // The statement with the DML that records its success, in one durable commit.
+    void executeAndCommit(ora::BindSet& binds, const EmbeddedStatement& record, ora::BindSet& recordBinds);
     const std::vector<ora::ColumnInfo>& columns() const override;
     int fetch(int maxRows, std::vector<ora::Row>& out) override;
     std::int64_t rowsProcessed() const override;
@@ -107,6 +110,8 @@ public:
     void close() override;
 
 private:
+    void keep(ExecResult r);
+
     std::shared_ptr<ConnectionState> state_;
     std::string text_;
     Shape shape_;
@@ -162,12 +167,27 @@ void EmbeddedStatement::execute(ora::BindSet& binds)
     rows_ = 0;
     compiledWithErrors_ = false;
     ClientUse use(*state_);
+    guarded(text_, [&] { keep(executeStatement(state_->live(), text_, binds)); });
+}
+
+void EmbeddedStatement::executeAndCommit(ora::BindSet& binds, const EmbeddedStatement& record,
+                                         ora::BindSet& recordBinds)
+{
+    cursor_.reset();
+    rows_ = 0;
+    compiledWithErrors_ = false;
+    ClientUse use(*state_);
     guarded(text_, [&] {
-        ExecResult r = executeStatement(state_->live(), text_, binds);
-        cursor_ = std::move(r.cursor);
-        rows_ = r.rowsProcessed;
-        compiledWithErrors_ = r.compiledWithErrors;
+        keep(inst::executeAndCommit(state_->live(), text_, binds, record.text_, recordBinds,
+                                    shape_.kind == ora::StatementKind::Ddl));
     });
+}
+
+void EmbeddedStatement::keep(ExecResult r)
+{
+    cursor_ = std::move(r.cursor);
+    rows_ = r.rowsProcessed;
+    compiledWithErrors_ = r.compiledWithErrors;
 }
 
 void EmbeddedStatement::close()
@@ -212,6 +232,15 @@ public:
     {
         ClientUse use(*state_);
         guarded("", [&] { state_->live().commitTransaction(); });
+    }
+    void executeAndCommit(ora::Statement& statement, ora::BindSet& binds, ora::Statement& record,
+                          ora::BindSet& recordBinds) override
+    {
+        auto* own = dynamic_cast<EmbeddedStatement*>(&statement);
+        auto* ownRecord = dynamic_cast<EmbeddedStatement*>(&record);
+        if (!own || !ownRecord || !state_->statements.count(own) || !state_->statements.count(ownRecord))
+            throw toClientError(oraError(600, {"executeAndCommit", "a statement of another session"}), "");
+        own->executeAndCommit(binds, *ownRecord, recordBinds);
     }
     void rollback() override
     {

@@ -60,7 +60,9 @@ CatalogPtr Instance::catalog(sqlite3* db, std::int64_t version)
     }
     if (autocommit) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     std::lock_guard lock(mutex_);
-    if (!catalog_ || catalog_->version <= loaded->version) catalog_ = loaded;
+    // Outside a transaction the connection reads the last commit: a newer picture
+    // kept here came from a DDL that was rolled back with an outer transaction.
+    if (!catalog_ || catalog_->version <= loaded->version || autocommit) catalog_ = loaded;
     return loaded;
 }
 

@@ -434,10 +434,16 @@ double Session::currval(ObjId sequence)
     return it->second;
 }
 
-void Session::commitTransaction()
+void Session::commitTransaction(CommitWrite write)
 {
-    transactionModel().commit(*this);
-    writeHold_->end(true);
+    const bool durable = write == CommitWrite::Wait;
+    {
+        const DeferredSync lazy(!durable);
+        transactionModel().commit(*this);
+    }
+    // A commit that does not wait for the disk leaves a held write to end as
+    // holds do; the next durable commit, or the hold's end, writes it.
+    if (durable) writeHold_->end(true);
     inTransaction_ = false;
     savepoints_.clear();
     rollbackSegment_.clear();

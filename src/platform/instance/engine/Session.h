@@ -103,7 +103,17 @@ public:
     // Transaction state as the server defines it.
     bool inTransaction() const { return inTransaction_; }
     void setInTransaction(bool on) { inTransaction_ = on; }
-    void commitTransaction();
+    // WAIT returns once the commit is on the disk. NOWAIT returns at once: the
+    // commit is written with the session's held write when that ends, or at
+    // once into the WAL when nothing is held, and reaches the disk with the next
+    // synced commit. A crash before then may lose it, as a server's failure may
+    // lose such a commit.
+    enum class CommitWrite
+    {
+        Wait,
+        NoWait,
+    };
+    void commitTransaction(CommitWrite write = CommitWrite::Wait);
     void rollbackTransaction();
     void savepoint(const std::string& name);
     void rollbackToSavepoint(const std::string& name); // ORA-01086 for an unknown name

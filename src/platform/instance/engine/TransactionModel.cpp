@@ -21,6 +21,8 @@ std::shared_ptr<TransactionModel>& modelSlot()
 
 std::atomic<int> savepointCounter{0};
 
+thread_local int deferredSyncs = 0;
+
 } // namespace
 
 void beginWriteTransaction(sqlite3* db)
@@ -50,7 +52,17 @@ DurableCommit::DurableCommit(sqlite3* db) : db_(db), outermost_(sqlite3_get_auto
 
 DurableCommit::~DurableCommit()
 {
-    if (outermost_ && sqlite3_get_autocommit(db_)) syncWal(db_);
+    if (outermost_ && deferredSyncs == 0 && sqlite3_get_autocommit(db_)) syncWal(db_);
+}
+
+DeferredSync::DeferredSync(bool on) : on_(on)
+{
+    if (on_) ++deferredSyncs;
+}
+
+DeferredSync::~DeferredSync()
+{
+    if (on_) --deferredSyncs;
 }
 
 StatementTransaction::StatementTransaction(sqlite3* db, bool write, WriteHold* hold) : db_(db)

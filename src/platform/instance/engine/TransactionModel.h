@@ -160,6 +160,20 @@ private:
     bool outermost_ = false;
 };
 
+// While it lives, the DurableCommits of this thread leave the sync to the next
+// durable commit (COMMIT WRITE NOWAIT).
+class DeferredSync
+{
+public:
+    explicit DeferredSync(bool on);
+    ~DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+
+private:
+    bool on_;
+};
+
 // One client statement as one SQLite transaction: BEGIN IMMEDIATE for writes
 // (a savepoint when a transaction is already open), rolled back unless committed.
 // Inside a write statement that is still running (a function it calls runs SQL)

@@ -53,6 +53,9 @@ public:
     };
     void callBegins(Call call);
     void callEnds();
+    // The calls of the present use belong together (a statement and the DML
+    // that records it): DML among them holds, as calls that follow closely do.
+    void callsBelongTogether() { follows_ = true; }
     // NEXTVAL was taken: the call ends the hold, so that no number is handed
     // out twice after a crash.
     void sequenceUsed() { endAfterCall_ = true; }

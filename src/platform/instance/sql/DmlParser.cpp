@@ -251,8 +251,13 @@ StatementPtr SqlParser::parseTransaction()
             ts_.next();
         }
         if (ts_.acceptWord("WRITE")) {
-            while (ts_.acceptWord("WAIT") || ts_.acceptWord("NOWAIT") || ts_.acceptWord("IMMEDIATE") ||
-                   ts_.acceptWord("BATCH")) {
+            for (;;) {
+                if (ts_.acceptWord("NOWAIT"))
+                    s->nowait = true;
+                else if (ts_.acceptWord("WAIT"))
+                    s->nowait = false;
+                else if (!ts_.acceptWord("IMMEDIATE") && !ts_.acceptWord("BATCH"))
+                    break;
             }
         }
         return s;

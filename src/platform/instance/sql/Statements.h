@@ -143,6 +143,7 @@ struct TransactionStmt : Statement
     std::string savepoint;       // SAVEPOINT name, ROLLBACK TO name
     std::string rollbackSegment; // SET TRANSACTION USE ROLLBACK SEGMENT
     bool readOnly = false;
+    bool nowait = false; // COMMIT WRITE NOWAIT: the commit need not reach the disk before it returns
 };
 
 struct ConstraintSpec

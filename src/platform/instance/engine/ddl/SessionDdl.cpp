@@ -29,7 +29,7 @@ void runTransactionStatement(Session& s, const sql::TransactionStmt& st)
 {
     switch (st.kind) {
     case sql::StmtKind::Commit:
-        s.commitTransaction();
+        s.commitTransaction(st.nowait ? Session::CommitWrite::NoWait : Session::CommitWrite::Wait);
         return;
     case sql::StmtKind::Rollback:
         if (st.savepoint.empty())
