@@ -24,7 +24,9 @@ void TExecSqlThread::run()
 {
     TfmScript* form = AFormT;
     form->threadSQLErr.clear();
-    const auto error = ScriptExecution::executeWithRetries(*quDynT, quDynT->SQLText());
+    const QString text = quDynT->SQLText();
+    const auto error = ScriptExecution::executeRecorded(*quDynT, text, form->workerRowId_,
+                                                        ScriptExecution::workerOutcome(text, QString()));
     form->threadsqlNapaka = error.has_value();
     if (error) form->threadSQLErr = error->isEmpty() ? QStringLiteral("ERROR") : *error;
     QMetaObject::invokeMethod(

@@ -41,12 +41,17 @@ std::vector<Key> referencing(TOracleSession& session, const QString& owner, cons
     return keys;
 }
 
+QString alterText(const Key& key, const QString& action)
+{
+    return QStringLiteral("alter table ") + quoted(key.owner) + u'.' + quoted(key.table) + u' ' + action +
+           QStringLiteral(" constraint ") + quoted(key.name) + u' ';
+}
+
 void alter(TOracleSession& session, const Key& key, const QString& action)
 {
     TOracleQuery alter;
     alter.SetSession(&session);
-    alter.SetSQLText(QStringLiteral("alter table ") + quoted(key.owner) + u'.' + quoted(key.table) + u' ' +
-                     action + QStringLiteral(" constraint ") + quoted(key.name) + u' ');
+    alter.SetSQLText(alterText(key, action));
     alter.Execute();
 }
 

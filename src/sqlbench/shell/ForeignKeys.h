@@ -21,7 +21,9 @@ struct Key
 // The foreign keys that reference the primary key of the table.
 std::vector<Key> referencing(TOracleSession& session, const QString& owner, const QString& table);
 
-// Enables or disables the key ("ENABLE", "DISABLE"); the server's error is thrown.
+// The statement that enables or disables the key ("ENABLE", "DISABLE").
+QString alterText(const Key& key, const QString& action);
+// Runs it; the server's error is thrown.
 void alter(TOracleSession& session, const Key& key, const QString& action);
 
 // The keys that switches of one run disabled and no later switch enabled again. A run

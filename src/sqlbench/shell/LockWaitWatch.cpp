@@ -18,32 +18,68 @@ const QString kBlockerQuery =
 
 } // namespace
 
-LockWaitWatch::LockWaitWatch(const TOracleSession& session, const QString& statement)
-{
-    const Logon logon{session.LogonUsername(), session.LogonPassword(), session.LogonDatabase(),
-                      int(session.ConnectAs()), session.SessionId()};
-    thread_ = std::thread([this, logon, statement] { watch(logon, statement); });
-}
+LockWaitWatch::LockWaitWatch() : thread_([this] { run(); }) {}
 
 LockWaitWatch::~LockWaitWatch()
 {
     {
         const std::lock_guard lock(mutex_);
-        ended_ = true;
+        stopping_ = true;
     }
     changed_.notify_all();
     thread_.join();
 }
 
-bool LockWaitWatch::ended(int milliseconds)
+LockWaitWatch::Running::Running(LockWaitWatch& watch, const TOracleSession& session, const QString& statement)
+    : watch_(watch)
 {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return ended_; });
+    {
+        const std::lock_guard lock(watch_.mutex_);
+        watch_.running_ = Statement{{session.LogonUsername(), session.LogonPassword(),
+                                     session.LogonDatabase(), int(session.ConnectAs()), session.SessionId()},
+                                    statement,
+                                    ++watch_.started_};
+    }
+    watch_.changed_.notify_all();
 }
 
-void LockWaitWatch::watch(const Logon& logon, const QString& statement)
+LockWaitWatch::Running::~Running()
 {
-    if (ended(kLookAfterMs)) return;
+    {
+        const std::lock_guard lock(watch_.mutex_);
+        watch_.running_.reset();
+    }
+    watch_.changed_.notify_all();
+}
+
+void LockWaitWatch::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || running_; });
+        if (stopping_) return;
+        const Statement statement = *running_;
+        lock.unlock();
+        watch(statement);
+        lock.lock();
+        // The statement is looked at once: the next one is waited for.
+        changed_.wait(lock, [this, &statement] {
+            return stopping_ || !running_ || running_->number != statement.number;
+        });
+    }
+}
+
+bool LockWaitWatch::ended(std::uint64_t number, int milliseconds)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                             [this, number] { return stopping_ || !running_ || running_->number != number; });
+}
+
+void LockWaitWatch::watch(const Statement& statement)
+{
+    if (ended(statement.number, kLookAfterMs)) return;
+    const Logon& logon = statement.logon;
     try {
         TOracleSession watcher;
         watcher.SetLogonUsername(logon.user);
@@ -61,12 +97,12 @@ void LockWaitWatch::watch(const Logon& logon, const QString& statement)
             if (!blocker.Eof()) {
                 RunLog::write(
                     QStringLiteral("%1 waits for a row lock held by session %2,%3 of %4 (%5 on %6).")
-                        .arg(statement, blocker.FieldAsString(0), blocker.FieldAsString(1),
+                        .arg(statement.name, blocker.FieldAsString(0), blocker.FieldAsString(1),
                              blocker.FieldAsString(2), blocker.FieldAsString(3), blocker.FieldAsString(4)));
                 break;
             }
             blocker.Close();
-        } while (!ended(kLookAfterMs));
+        } while (!ended(statement.number, kLookAfterMs));
         watcher.LogOff();
     } catch (const std::exception&) {
         // A server that cannot be asked leaves the statement to run as it does.

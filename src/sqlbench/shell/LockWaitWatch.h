@@ -2,22 +2,37 @@
 
 #include <QString>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class TOracleSession;
 
-// Watches one statement of an unattended deployment while it runs. When it has run for a
-// while, a session of the watch's own asks the server whether the statement waits for a
-// row lock, and for whom; the run's log says so once.
+// Watches the statements of an unattended deployment, one at a time, on one thread of its
+// own. When a statement has run for a while, a session of the watch's own asks the server
+// whether the statement waits for a row lock, and for whom; the run's log says so once.
 class LockWaitWatch
 {
 public:
-    // `statement` names the statement in the log ("SCRIPT V1 statement 3").
-    LockWaitWatch(const TOracleSession& session, const QString& statement);
+    LockWaitWatch();
     ~LockWaitWatch();
     LockWaitWatch(const LockWaitWatch&) = delete;
     LockWaitWatch& operator=(const LockWaitWatch&) = delete;
+
+    // One statement of the session, watched while this lives. `statement` names it in the
+    // log ("SCRIPT V1 statement 3").
+    class Running
+    {
+    public:
+        Running(LockWaitWatch& watch, const TOracleSession& session, const QString& statement);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        LockWaitWatch& watch_;
+    };
 
 private:
     struct Logon
@@ -28,13 +43,22 @@ private:
         int connectAs = 0;
         int sessionId = 0;
     };
+    struct Statement
+    {
+        Logon logon;
+        QString name;
+        std::uint64_t number = 0;
+    };
 
-    void watch(const Logon& logon, const QString& statement);
+    void run();
+    void watch(const Statement& statement);
     // Waits until the statement ends or the time is up; true when it ended.
-    bool ended(int milliseconds);
+    bool ended(std::uint64_t number, int milliseconds);
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool ended_ = false;
+    std::optional<Statement> running_;
+    std::uint64_t started_ = 0;
+    bool stopping_ = false;
     std::thread thread_;
 };

@@ -6,6 +6,7 @@
 #include "FormWidgets.h"
 #include "IDialogs.h"
 #include "LastVersion.h"
+#include "LockWaitWatch.h"
 #include "Main.h"
 #include "ScriptExecution.h"
 #include "TOracleDataSet.h"

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -25,6 +26,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class TExecSqlThread;
+class LockWaitWatch;
 class TOracleDataSet;
 class TOracleQuery;
 class TOracleSession;
@@ -272,7 +274,8 @@ private:
     // Enables the keys the ended run left disabled and says so; false when one stays
     // disabled.
     bool enableKeysAgain();
-    ScriptExecution::Outcome runOnWorker(const QString& text);
+    // The worker runs the text and records its success in the row.
+    ScriptExecution::Outcome runOnWorker(const QString& text, const QString& rowId);
     void setExecutionEnabled(bool on);
     void showProgress(bool on);
 
@@ -305,6 +308,8 @@ private:
     bool fileFromFields_ = false;     // currFile lacks its ".sql"
     std::optional<ScriptFiles::Content> fileContent_;
     QPointer<TExecSqlThread> worker_;
+    std::unique_ptr<LockWaitWatch> lockWatch_; // the unattended statements' watch, made at the first
+    QString workerRowId_; // the row whose status the worker's statement writes when it runs
     bool running_ = false;
     ForeignKeys::Disabled disabledKeys_; // by the switches of the run of all rows
     bool activating_ = false;

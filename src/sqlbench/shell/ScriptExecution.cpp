@@ -17,14 +17,18 @@ constexpr int kSnapshotRetries = 4;
 
 } // namespace
 
-std::optional<QString> executeWithRetries(TOracleQuery& query, const QString& text)
+std::optional<QString> executeRecorded(TOracleQuery& query, const QString& text, const QString& rowId,
+                                       const Outcome& success)
 {
+    TOracleQuery record;
+    record.SetSession(query.Session());
+    ScriptStore::prepareResult(record, rowId, success.status, success.error);
     query.SetSQLText(text);
     bool packageRetried = false;
     int snapshotRetries = 0;
     for (;;) {
         try {
-            query.Execute();
+            query.ExecuteAndCommit(record);
             query.Close();
             return std::nullopt;
         } catch (const std::exception& error) {
@@ -50,7 +54,7 @@ std::optional<QString> queryText(const QString& storedText, const Settings& sett
     return settings.rewriteSchemas ? settings.rewriteSchemas(block) : block;
 }
 
-Outcome switchForeignKeys(const QString& storedText, const Settings& settings)
+Outcome switchForeignKeys(const QString& storedText, const QString& rowId, const Settings& settings)
 {
     // Rows stored before their switch's table was rewritten reach the installation too.
     const QString text = settings.rewriteSchemas
@@ -61,26 +65,47 @@ Outcome switchForeignKeys(const QString& storedText, const Settings& settings)
     try {
         keys = ForeignKeys::referencing(*settings.session, target.owner, target.table);
     } catch (const std::exception& error) {
-        return {QStringLiteral("E"), QString::fromUtf8(error.what()), false};
+        const Outcome failed{QStringLiteral("E"), QString::fromUtf8(error.what()), false};
+        writeBack(*settings.session, rowId, failed);
+        return failed;
     }
     const bool enable = target.action == u"ENABLE";
     Outcome outcome{QStringLiteral("X"), QString(), true};
     QStringList failedEnables;
-    for (const ForeignKeys::Key& key : keys) {
-        try {
-            ForeignKeys::alter(*settings.session, key, target.action);
-            (enable ? outcome.enabledKeys : outcome.disabledKeys).push_back(key);
-        } catch (const std::exception& error) {
-            // A key left disabled must not go unnoticed; one that stays enabled may.
-            if (enable) failedEnables << QString::fromUtf8(error.what());
+    const auto finished = [&outcome, &failedEnables] {
+        if (failedEnables.isEmpty()) return outcome;
+        Outcome failed = outcome;
+        failed.status = QStringLiteral("E");
+        failed.error = failedEnables.join(QStringLiteral("\r\n"));
+        failed.succeeded = false;
+        return failed;
+    };
+    TOracleQuery alter;
+    alter.SetSession(settings.session);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const ForeignKeys::Key& key = keys[i];
+        std::optional<QString> error;
+        if (i + 1 < keys.size()) {
+            try {
+                ForeignKeys::alter(*settings.session, key, target.action);
+            } catch (const std::exception& failure) {
+                error = QString::fromUtf8(failure.what());
+            }
+        } else {
+            // The last key's statement carries the row's outcome.
+            Outcome ran = finished();
+            (enable ? ran.enabledKeys : ran.disabledKeys).push_back(key);
+            error = executeRecorded(alter, ForeignKeys::alterText(key, target.action), rowId, ran);
+            if (!error) return ran;
         }
+        if (!error)
+            (enable ? outcome.enabledKeys : outcome.disabledKeys).push_back(key);
+        else if (enable) // a key left disabled must not go unnoticed; one that stays enabled may
+            failedEnables << *error;
     }
-    if (!failedEnables.isEmpty()) {
-        outcome.status = QStringLiteral("E");
-        outcome.error = failedEnables.join(QStringLiteral("\r\n"));
-        outcome.succeeded = false;
-    }
-    return outcome;
+    const Outcome result = finished();
+    writeBack(*settings.session, rowId, result);
+    return result;
 }
 
 Outcome directOutcome(const QString& queryText, const std::optional<QString>& error)
@@ -110,14 +135,18 @@ void writeBack(TOracleSession& session, const QString& rowId, const Outcome& out
 
 Outcome runRow(TOracleQuery& query, const ScriptStore::Row& row, const Settings& settings)
 {
-    Outcome outcome;
-    if (ScriptStatements::kindOf(row.text) == Kind::ForeignKeySwitch) {
-        outcome = switchForeignKeys(row.text, settings);
-    } else if (const auto text = queryText(row.text, settings)) {
-        outcome = directOutcome(*text, executeWithRetries(query, *text));
-    } else {
-        outcome = missingFile(row.text, settings);
+    if (ScriptStatements::kindOf(row.text) == Kind::ForeignKeySwitch)
+        return switchForeignKeys(row.text, row.rowId, settings);
+    const auto text = queryText(row.text, settings);
+    if (!text) {
+        const Outcome outcome = missingFile(row.text, settings);
+        writeBack(*settings.session, row.rowId, outcome);
+        return outcome;
     }
+    const Outcome success = directOutcome(*text, std::nullopt);
+    const auto error = executeRecorded(query, *text, row.rowId, success);
+    if (!error) return success;
+    const Outcome outcome = directOutcome(*text, error);
     writeBack(*settings.session, row.rowId, outcome);
     return outcome;
 }

@@ -6,6 +6,7 @@
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 
+#include <memory>
 #include <vector>
 
 namespace ScriptLoader {
@@ -181,7 +182,14 @@ private:
         const int number = result_.stored + 1;
         try {
             ScriptStore::insert(*settings_.session, {settings_.script, number, text, settings_.owner});
-            settings_.session->Commit();
+            // Committed without waiting for the disk: the durable commit of the first
+            // statement that runs takes the stored rows along.
+            if (!commit_) {
+                commit_ = std::make_unique<TOracleQuery>();
+                commit_->SetSession(settings_.session);
+                commit_->SetSQLText(QStringLiteral("commit write nowait"));
+            }
+            commit_->Execute();
             result_.stored = number;
         } catch (const std::exception& error) {
             try {
@@ -197,6 +205,7 @@ private:
     }
 
     const Settings& settings_;
+    std::unique_ptr<TOracleQuery> commit_;
     Result result_;
     std::vector<Variable> variables_;
     int range_ = 0;

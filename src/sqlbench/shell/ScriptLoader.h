@@ -10,7 +10,8 @@ class TOracleSession;
 // Loads a script's text into the statement store: cuts it into statements at separator
 // lines, drops comment lines, evaluates the directives (#DECLARE and its placeholders,
 // #IF<n>/#IFNOT<n> ... #ENDIF conditions run on the session) and stores one pending row
-// per statement, numbered from 1, committing after each row.
+// per statement, numbered from 1, committing after each row (without waiting for the
+// disk: the next durable commit of the session makes the rows durable with it).
 namespace ScriptLoader {
 
 struct Settings

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,13 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QToolButton>
+
+namespace {
+
+constexpr qint64 kProgressMs = 100;
+
+} // namespace
+
 ScriptExecution::Settings TfmScript::executionSettings() const
 {
     ScriptExecution::Settings settings;
@@ -55,9 +63,12 @@ TfmScript::RowResult TfmScript::execRow(const ScriptStore::Row& row)
 {
     const ScriptExecution::Settings settings = executionSettings();
     // Unattended, a statement that waits for a row lock says so in the run's log.
-    std::optional<LockWaitWatch> watch;
-    if (p_auto)
-        watch.emplace(session(), QStringLiteral("SCRIPT %1 statement %2").arg(row.script).arg(row.counter));
+    std::optional<LockWaitWatch::Running> watched;
+    if (p_auto) {
+        if (!lockWatch_) lockWatch_ = std::make_unique<LockWaitWatch>();
+        watched.emplace(*lockWatch_, session(),
+                        QStringLiteral("SCRIPT %1 statement %2").arg(row.script).arg(row.counter));
+    }
     const auto resultOf = [this](const ScriptExecution::Outcome& outcome) {
         // A run of all rows keeps track of the keys its switches left disabled.
         if (running_) {
@@ -67,23 +78,24 @@ TfmScript::RowResult TfmScript::execRow(const ScriptStore::Row& row)
         return RowResult{outcome.succeeded ? RowRun::Succeeded : RowRun::Failed, outcome.error};
     };
     if (!cbThread->isChecked()) return resultOf(ScriptExecution::runRow(*quDyn, row, settings));
-    ScriptExecution::Outcome outcome;
-    if (ScriptStatements::kindOf(row.text) == ScriptStatements::Kind::ForeignKeySwitch) {
-        outcome = ScriptExecution::switchForeignKeys(row.text, settings);
-    } else if (const auto text = ScriptExecution::queryText(row.text, settings)) {
-        outcome = runOnWorker(*text);
-    } else {
+    if (ScriptStatements::kindOf(row.text) == ScriptStatements::Kind::ForeignKeySwitch)
+        return resultOf(ScriptExecution::switchForeignKeys(row.text, row.rowId, settings));
+    const auto text = ScriptExecution::queryText(row.text, settings);
+    if (!text) {
         const QString missing = ScriptStatements::fileBlockName(row.text) + u' ' + texts_.missingFile;
         Dialogs::showError(missing);
         return {RowRun::Aborted, missing};
     }
-    ScriptExecution::writeBack(session(), row.rowId, outcome);
+    const ScriptExecution::Outcome outcome = runOnWorker(*text, row.rowId);
+    // A statement that ran has written its outcome with its own commit.
+    if (!threadSQLErr.isEmpty()) ScriptExecution::writeBack(session(), row.rowId, outcome);
     return resultOf(outcome);
 }
 
-ScriptExecution::Outcome TfmScript::runOnWorker(const QString& text)
+ScriptExecution::Outcome TfmScript::runOnWorker(const QString& text, const QString& rowId)
 {
     quSql->SetSQLText(text);
+    workerRowId_ = rowId;
     threadNadaljuj = false;
     setExecutionEnabled(false);
     runExecSQL();
@@ -170,11 +182,17 @@ void TfmScript::spExecAllScriptClick()
         laErrorCount->setText(QStringLiteral("0"));
         showProgress(true);
         int current = 0;
+        QElapsedTimer shown;
         for (const ScriptStore::Row& row : rows) {
             if (konec) break;
-            laCurrentNo->setText(QString::number(++current));
-            laScriptNo->setText(QString::number(row.counter));
-            meLong->setPlainText(row.text);
+            ++current;
+            // The progress is painted at a pace the eye follows, not once per statement.
+            if (!shown.isValid() || shown.elapsed() >= kProgressMs) {
+                laCurrentNo->setText(QString::number(current));
+                laScriptNo->setText(QString::number(row.counter));
+                meLong->setPlainText(row.text);
+                shown.start();
+            }
             tekocaScr = row.text;
             QCoreApplication::processEvents();
             const RowResult result = execRow(row);

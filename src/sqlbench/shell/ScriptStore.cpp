@@ -181,14 +181,22 @@ void insert(TOracleSession& session, const NewRow& row)
     query.Execute();
 }
 
+void prepareResult(TOracleQuery& query, const QString& rowId, const QString& status, const QString& error)
+{
+    prepare(query,
+            QStringLiteral("update ") + kTable +
+                QStringLiteral(" set script_stat=:status, script_err=:napaka where rowid=:vrstica"),
+            {{QStringLiteral("status"), status},
+             {QStringLiteral("napaka"), error.left(kErrorLength)},
+             {QStringLiteral("vrstica"), rowId}});
+}
+
 void writeResult(TOracleSession& session, const QString& rowId, const QString& status, const QString& error)
 {
-    Statement(session,
-              QStringLiteral("update ") + kTable +
-                  QStringLiteral(" set script_stat=:status, script_err=:napaka where rowid=:vrstica"),
-              {{QStringLiteral("status"), status},
-               {QStringLiteral("napaka"), error.left(kErrorLength)},
-               {QStringLiteral("vrstica"), rowId}});
+    TOracleQuery query;
+    query.SetSession(&session);
+    prepareResult(query, rowId, status, error);
+    query.Execute();
 }
 
 void writeText(TOracleSession& session, const QString& rowId, const QString& text)

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TOracleComponent;
+class TOracleQuery;
 class TOracleSession;
 
 // The statement store ZORV_UTIL.ZORV_EXS: one row per statement of a deployed script,
@@ -76,6 +77,8 @@ constexpr int kErrorLength = 2000;
 
 // Writes a row's status and result text (cut to what the column holds).
 void writeResult(TOracleSession& session, const QString& rowId, const QString& status, const QString& error);
+// The same write put into a query on the session, for the caller to run.
+void prepareResult(TOracleQuery& query, const QString& rowId, const QString& status, const QString& error);
 void writeText(TOracleSession& session, const QString& rowId, const QString& text);
 void writeStatus(TOracleSession& session, const QString& rowId, const QString& status);
 
