@@ -1,7 +1,7 @@
 // Writing and reading a ten-field table of 1 000 000 records (ZORV_DBF_BENCH_RECORDS to
-// change the count) with TXBase, side by side with the independent writer (python3-dbf)
-// and reader (python3-dbfread) on the same table. Both readers read the file TXBase wrote.
-#include "PythonRunner.h"
+// change the count) with TXBase, side by side with a C library's writer and reader
+// (shapelib's DBF functions) on the same table. Both readers read the file TXBase wrote;
+// the summary prints TXBase's time against the library's.
 #include "XBase1.h"
 
 #include <QCoreApplication>
@@ -9,6 +9,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <shapefil.h>
+#include <string>
 
 namespace {
 
@@ -56,28 +61,45 @@ void writeWithTXBase(const QString& path, qint64 count)
     table.Close();
 }
 
+// The same table and records through the library.
+bool writeWithLibrary(const QString& path, qint64 count)
+{
+    DBFHandle table = DBFCreate(QFile::encodeName(path).constData());
+    if (!table) return false;
+    DBFAddField(table, "NAZIV", FTString, 30, 0);
+    DBFAddField(table, "KODA", FTString, 10, 0);
+    DBFAddField(table, "ZNESEK", FTDouble, 12, 2);
+    DBFAddField(table, "KOLICINA", FTInteger, 8, 0);
+    DBFAddNativeFieldType(table, "DATUM", 'D', 8, 0);
+    DBFAddField(table, "DA", FTLogical, 1, 0);
+    DBFAddField(table, "OPIS", FTString, 50, 0);
+    DBFAddField(table, "CENA", FTDouble, 10, 3);
+    DBFAddField(table, "STEVEC", FTInteger, 10, 0);
+    DBFAddField(table, "OZNAKA", FTString, 1, 0);
+    char naziv[32];
+    char koda[16];
+    for (qint64 i = 0; i < count; ++i) {
+        const int record = int(i);
+        std::snprintf(naziv, sizeof naziv, "Naziv %lld", static_cast<long long>(i));
+        std::snprintf(koda, sizeof koda, "K%lld", static_cast<long long>(i % 1000));
+        DBFWriteStringAttribute(table, record, 0, naziv);
+        DBFWriteStringAttribute(table, record, 1, koda);
+        DBFWriteDoubleAttribute(table, record, 2, double(i) * 0.25);
+        DBFWriteIntegerAttribute(table, record, 3, int(i % 10000));
+        DBFWriteStringAttribute(table, record, 4, "20240305");
+        DBFWriteLogicalAttribute(table, record, 5, i % 2 == 0 ? 'T' : 'F');
+        DBFWriteStringAttribute(table, record, 6, "Opis zapisa");
+        DBFWriteDoubleAttribute(table, record, 7, double(i) / 8);
+        DBFWriteIntegerAttribute(table, record, 8, int(i));
+        DBFWriteStringAttribute(table, record, 9, "A");
+    }
+    DBFClose(table);
+    return true;
+}
+
 void ensureOurTable()
 {
     if (!QFileInfo::exists(ourTable())) writeWithTXBase(ourTable(), recordCount());
-}
-
-// Runs the independent program and takes its own timing as the iteration time.
-void runIndependent(benchmark::State& state, const char* module, const QStringList& args)
-{
-    const QString python = dbftest::pythonWith(module);
-    if (python.isEmpty()) {
-        state.SkipWithError("python3 with the independent DBF module is not installed");
-        return;
-    }
-    for (auto _ : state) {
-        const dbftest::ScriptResult result = dbftest::runPython(python, QStringList{DBF_BENCH_SCRIPT} + args);
-        if (!result.ok) {
-            state.SkipWithError(result.err.constData());
-            return;
-        }
-        state.SetIterationTime(result.out.trimmed().toDouble());
-    }
-    state.SetItemsProcessed(state.iterations() * recordCount());
 }
 
 void BM_Write_TXBase(benchmark::State& state)
@@ -87,9 +109,15 @@ void BM_Write_TXBase(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * recordCount());
 }
 
-void BM_Write_Independent(benchmark::State& state)
+void BM_Write_Library(benchmark::State& state)
 {
-    runIndependent(state, "dbf", {"write", workFile("THEIRS.DBF"), QString::number(recordCount())});
+    for (auto _ : state) {
+        if (!writeWithLibrary(workFile("THEIRS.DBF"), recordCount())) {
+            state.SkipWithError("the library could not create its table");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * recordCount());
 }
 
 void BM_Read_TXBase(benchmark::State& state)
@@ -116,24 +144,88 @@ void BM_Read_TXBase(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * recordCount());
 }
 
-void BM_Read_Independent(benchmark::State& state)
+// The library reads the file TXBase wrote, every field as the TXBase reader reads it.
+void BM_Read_Library(benchmark::State& state)
 {
     ensureOurTable();
-    runIndependent(state, "dbfread", {"read", ourTable()});
+    for (auto _ : state) {
+        DBFHandle table = DBFOpen(QFile::encodeName(ourTable()).constData(), "rb");
+        if (!table) {
+            state.SkipWithError("the library could not open the table");
+            return;
+        }
+        const auto field = [table](const char* name) { return DBFGetFieldIndex(table, name); };
+        const int naziv = field("NAZIV"), koda = field("KODA"), znesek = field("ZNESEK"),
+                  kolicina = field("KOLICINA"), datum = field("DATUM"), da = field("DA"),
+                  opis = field("OPIS"), cena = field("CENA"), stevec = field("STEVEC"),
+                  oznaka = field("OZNAKA");
+        const auto text = [table](int record, int index) {
+            return qint64(std::strlen(DBFReadStringAttribute(table, record, index)));
+        };
+        double sum = 0;
+        qint64 length = 0;
+        const int records = DBFGetRecordCount(table);
+        for (int record = 0; record < records; ++record) {
+            length += text(record, naziv) + text(record, koda);
+            sum += DBFReadDoubleAttribute(table, record, znesek) +
+                   DBFReadDoubleAttribute(table, record, kolicina);
+            length += text(record, datum) + text(record, da);
+            length += text(record, opis);
+            sum +=
+                DBFReadDoubleAttribute(table, record, cena) + DBFReadDoubleAttribute(table, record, stevec);
+            length += text(record, oznaka);
+        }
+        DBFClose(table);
+        if (records != recordCount()) {
+            state.SkipWithError("the library read another number of records");
+            return;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * recordCount());
 }
+
+// Prints, after the usual report, TXBase's time against the library's for each work.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-8s %12s %12s %8s\n", "work", "TXBase", "shapelib", "ratio");
+        for (const char* work : {"Write", "Read"}) {
+            const auto ours = times_.find(std::string("BM_") + work + "_TXBase");
+            const auto theirs = times_.find(std::string("BM_") + work + "_Library");
+            if (ours == times_.end() || theirs == times_.end() || theirs->second <= 0) continue;
+            std::printf("%-8s %9.0f ms %9.0f ms %8.2f\n", work, ours->second, theirs->second,
+                        ours->second / theirs->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
 
 } // namespace
 
 BENCHMARK(BM_Write_TXBase)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Write_Independent)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write_Library)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read_TXBase)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Read_Independent)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read_Library)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv); // for the processes of the independent programs
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -213,18 +213,14 @@ public:
             const bool underChanges = which.rfind("ScanUnderChanges/", 0) == 0;
             auto base = times_.find(underChanges ? std::string("Instance/Scan") : "Sqlite/" + which);
             if (base == times_.end() || base->second <= 0) continue;
-            const auto goal = rates_.count(name) ? goals().end() : goals().find(which);
+            const auto goal = goals().find(which);
             std::printf("%-30s %11.1f %-2s %11.1f %-2s %8.2f  %s\n", which.c_str(), t, units_[name].c_str(),
                         base->second, units_[base->first].c_str(), t / base->second,
                         underChanges ? "(base: the scan without changes)"
                                      : goal == goals().end() ? "" : goal->second.c_str());
         }
-        for (const auto& [name, rate] : rates_) {
-            const std::string which = name.substr(name.find('/') + 1);
-            const auto goal = goals().find(which);
-            std::printf("%-30s %14.0f statements/s  %s\n", name.c_str(), rate,
-                        goal == goals().end() || name.rfind("Sqlite/", 0) == 0 ? "" : goal->second.c_str());
-        }
+        for (const auto& [name, rate] : rates_)
+            std::printf("%-30s %14.0f statements/s\n", name.c_str(), rate);
         for (const auto& [name, ms] : beyondStart_) {
             const auto goal = goals().find(name.substr(name.find('/') + 1));
             std::printf("%-30s %11.1f ms beyond the program's start (%.1f ms)  %s\n", name.c_str(), ms.first,

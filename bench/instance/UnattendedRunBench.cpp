@@ -3,6 +3,8 @@
 // arguments until its first window is painted, which the start-up benchmark's plugin
 // reports. Both offscreen, one after the other in each iteration; the summary prints the
 // medians and what the run takes beyond the start.
+// And a deployment of a script of many statements by an unattended zorv_sql run, timed as
+// the whole process, next to a program that does the same on raw SQLite (RawDeploy.cpp).
 #include "BenchWorld.h"
 #include "FirstWindow.h"
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <vector>
 
 namespace instance_bench {
@@ -41,29 +44,50 @@ void writeFile(const QString& path, const QByteArray& text)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text);
 }
 
+// Milliseconds from the program's start to its exit; negative when it failed or did not
+// end within five minutes.
+double timedRun(const QString& home, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(offscreen(home));
+    process.setWorkingDirectory(home);
+    process.setProgram(program);
+    process.setArguments(arguments);
+    QElapsedTimer clock;
+    clock.start();
+    process.start();
+    const bool ended = process.waitForFinished(5 * 60 * 1000);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    if (!ended) process.kill();
+    process.waitForFinished();
+    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? elapsed : -1;
+}
+
+// Milliseconds of an unattended run that deploys the script SCRIPT.sql in the home folder.
+double unattendedDeployment(const QString& home, const QByteArray& script)
+{
+    writeFile(QDir(home).filePath(QStringLiteral("run.txt")),
+              "CONNECT SYSTEM manager BENCH\nSCRIPT " + script + " .\n");
+    return timedRun(home, QStringLiteral(ZORV_SQL_PROGRAM), {QStringLiteral("@run.txt")});
+}
+
+// A new table and `rows` inserts into it, each statement followed by a separator line.
+QByteArray scriptMaking(const QByteArray& table, int rows)
+{
+    QByteArray text = "CREATE TABLE " + table + " (A NUMBER)\n/\n";
+    for (int i = 1; i <= rows; ++i)
+        text += "INSERT INTO " + table + " VALUES (" + QByteArray::number(i) + ")\n/\n";
+    return text;
+}
+
 // Milliseconds of an unattended run that deploys a new script of two statements;
 // negative when the run failed.
 double unattendedRun(const QString& home, int n)
 {
     const QByteArray script = "RUN" + QByteArray::number(n);
-    const QByteArray table = "SYSTEM.UNATTENDED_" + QByteArray::number(n);
     writeFile(QDir(home).filePath(QString::fromLatin1(script + ".sql")),
-              "CREATE TABLE " + table + " (A NUMBER)\n/\nINSERT INTO " + table + " VALUES (1)\n/\n");
-    writeFile(QDir(home).filePath(QStringLiteral("run.txt")),
-              "CONNECT SYSTEM manager BENCH\nSCRIPT " + script + " .\n");
-    QProcess process;
-    process.setProcessEnvironment(offscreen(home));
-    process.setWorkingDirectory(home);
-    process.setProgram(QStringLiteral(ZORV_SQL_PROGRAM));
-    process.setArguments({QStringLiteral("@run.txt")});
-    QElapsedTimer clock;
-    clock.start();
-    process.start();
-    const bool ended = process.waitForFinished(60 * 1000);
-    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-    if (!ended) process.kill();
-    process.waitForFinished();
-    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? elapsed : -1;
+              scriptMaking("SYSTEM.UNATTENDED_" + QByteArray::number(n), 1));
+    return unattendedDeployment(home, script);
 }
 
 double median(std::vector<double> values)
@@ -93,10 +117,72 @@ void unattended(benchmark::State& state)
     state.counters["beyond_start_ms"] = median(runs) - median(starts);
 }
 
+constexpr int kDeployedStatements = 2000;
+constexpr int kDeployRuns = 3;
+
+QByteArray deployedScript(int n)
+{
+    return "DEPLOY" + QByteArray::number(n);
+}
+
+// The same script file for both sides of iteration n, in the home folder.
+void writeDeployedScript(const QString& home, int n)
+{
+    const QByteArray script = deployedScript(n);
+    writeFile(QDir(home).filePath(QString::fromLatin1(script + ".sql")),
+              scriptMaking("DEPLOYED_" + QByteArray::number(n), kDeployedStatements - 1));
+}
+
+void timedDeployments(benchmark::State& state, const std::function<double(const QString&, int)>& deploy)
+{
+    world();
+    static QTemporaryDir home;
+    static int deployments = 0;
+    for (auto _ : state) {
+        const int n = ++deployments;
+        writeDeployedScript(home.path(), n);
+        const double ms = deploy(home.path(), n);
+        if (ms < 0) {
+            state.SkipWithError("the deployment failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["statements_per_s"] =
+        benchmark::Counter(double(state.iterations()) * kDeployedStatements, benchmark::Counter::kIsRate);
+}
+
+void deployedByZorvSql(benchmark::State& state)
+{
+    timedDeployments(
+        state, [](const QString& home, int n) { return unattendedDeployment(home, deployedScript(n)); });
+}
+
+void deployedOnRawSqlite(benchmark::State& state)
+{
+    timedDeployments(state, [](const QString& home, int n) {
+        const QByteArray script = deployedScript(n);
+        return timedRun(home, QStringLiteral(ZORV_RAW_DEPLOY_PROGRAM),
+                        {QDir(home).filePath(QStringLiteral("raw.db")), QString::fromLatin1(script),
+                         QDir(home).filePath(QString::fromLatin1(script + ".sql"))});
+    });
+}
+
 } // namespace
 
 void registerUnattendedRunBenchmarks()
 {
+    benchmark::RegisterBenchmark("Instance/UnattendedDeploy", deployedByZorvSql)
+        ->UseManualTime()
+        ->Iterations(kDeployRuns)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Sqlite/UnattendedDeploy", deployedOnRawSqlite)
+        ->UseManualTime()
+        ->Iterations(kDeployRuns)
+        ->Unit(benchmark::kMillisecond);
+    setGoal("UnattendedDeploy",
+            "at most 2 (raw: a program that stores the rows in one transaction, then runs each "
+            "statement and its status in one synced commit; both timed as whole processes)");
     benchmark::RegisterBenchmark("Instance/UnattendedRun", unattended)
         ->UseManualTime()
         ->Iterations(kRuns)
