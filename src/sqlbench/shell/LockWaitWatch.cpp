@@ -8,9 +8,13 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // A statement that ends sooner is not looked at; one that waits is looked at this often
 // until its blocker is found.
-constexpr int kLookAfterMs = 1000;
+constexpr auto kLookAfter = std::chrono::milliseconds(1000);
+// How often the watch looks at what runs: statements are not announced to it one by one.
+constexpr auto kGlance = std::chrono::milliseconds(200);
 
 const QString kBlockerQuery =
     QStringLiteral("select b.sid, b.serial#, b.username, b.program, b.machine from v$session w, v$session b "
@@ -33,52 +37,45 @@ LockWaitWatch::~LockWaitWatch()
 LockWaitWatch::Running::Running(LockWaitWatch& watch, const TOracleSession& session, const QString& statement)
     : watch_(watch)
 {
-    {
-        const std::lock_guard lock(watch_.mutex_);
-        watch_.running_ = Statement{{session.LogonUsername(), session.LogonPassword(),
-                                     session.LogonDatabase(), int(session.ConnectAs()), session.SessionId()},
-                                    statement,
-                                    ++watch_.started_};
-    }
-    watch_.changed_.notify_all();
+    const std::lock_guard lock(watch_.mutex_);
+    watch_.running_ = Statement{{session.LogonUsername(), session.LogonPassword(), session.LogonDatabase(),
+                                 int(session.ConnectAs()), session.SessionId()},
+                                statement,
+                                ++watch_.started_,
+                                Clock::now()};
 }
 
 LockWaitWatch::Running::~Running()
 {
-    {
-        const std::lock_guard lock(watch_.mutex_);
-        watch_.running_.reset();
-    }
-    watch_.changed_.notify_all();
+    const std::lock_guard lock(watch_.mutex_);
+    watch_.running_.reset();
 }
 
 void LockWaitWatch::run()
 {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || running_; });
-        if (stopping_) return;
+    std::uint64_t lookedAt = 0;
+    while (!changed_.wait_for(lock, kGlance, [this] { return stopping_; })) {
+        // Each statement is looked at once, when it has run a while.
+        if (!running_ || running_->number == lookedAt || Clock::now() - running_->since < kLookAfter)
+            continue;
         const Statement statement = *running_;
+        lookedAt = statement.number;
         lock.unlock();
         watch(statement);
         lock.lock();
-        // The statement is looked at once: the next one is waited for.
-        changed_.wait(lock, [this, &statement] {
-            return stopping_ || !running_ || running_->number != statement.number;
-        });
     }
 }
 
-bool LockWaitWatch::ended(std::uint64_t number, int milliseconds)
+bool LockWaitWatch::ended(std::uint64_t number)
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+    return changed_.wait_for(lock, kLookAfter,
                              [this, number] { return stopping_ || !running_ || running_->number != number; });
 }
 
 void LockWaitWatch::watch(const Statement& statement)
 {
-    if (ended(statement.number, kLookAfterMs)) return;
     const Logon& logon = statement.logon;
     try {
         TOracleSession watcher;
@@ -102,7 +99,7 @@ void LockWaitWatch::watch(const Statement& statement)
                 break;
             }
             blocker.Close();
-        } while (!ended(statement.number, kLookAfterMs));
+        } while (!ended(statement.number));
         watcher.LogOff();
     } catch (const std::exception&) {
         // A server that cannot be asked leaves the statement to run as it does.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -48,12 +49,13 @@ private:
         Logon logon;
         QString name;
         std::uint64_t number = 0;
+        std::chrono::steady_clock::time_point since;
     };
 
     void run();
     void watch(const Statement& statement);
-    // Waits until the statement ends or the time is up; true when it ended.
-    bool ended(std::uint64_t number, int milliseconds);
+    // Waits until the statement ends or a while has passed; true when it ended.
+    bool ended(std::uint64_t number);
 
     std::mutex mutex_;
     std::condition_variable changed_;
