@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace instance_bench {
@@ -106,6 +108,22 @@ sqlite3* openRaw(const std::string& name, const char* synchronous)
 void rawExec(sqlite3* db, const std::string& sql)
 {
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void setPairedCounters(benchmark::State& state, const std::vector<double>& instanceMs,
+                       const std::vector<double>& baseMs, int statements)
+{
+    const double instance = median(instanceMs);
+    state.counters["instance_ms"] = instance;
+    state.counters["base_ms"] = median(baseMs);
+    if (instance > 0) state.counters["statements_per_s"] = statements / (instance / 1000);
 }
 
 } // namespace instance_bench

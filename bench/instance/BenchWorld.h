@@ -6,6 +6,9 @@
 #include <vector>
 
 struct sqlite3;
+namespace benchmark {
+class State;
+}
 class TOracleSession;
 namespace ora {
 class Connection;
@@ -44,6 +47,13 @@ void rawExec(sqlite3* db, const std::string& sql);
 
 // The case's goal against its reference, printed beside the ratio.
 void setGoal(const std::string& name, const std::string& goal);
+
+double median(std::vector<double> values);
+// A case that runs the instance and its reference in each iteration: the medians of
+// their milliseconds (counters instance_ms and base_ms, whose ratio the summary
+// prints) and the instance's statements per second.
+void setPairedCounters(benchmark::State& state, const std::vector<double>& instanceMs,
+                       const std::vector<double>& baseMs, int statements);
 
 void registerSingleRowBenchmarks();
 void registerDeploymentBenchmarks();

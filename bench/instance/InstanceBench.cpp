@@ -197,6 +197,9 @@ public:
             units_[name] = benchmark::GetTimeUnitString(r.time_unit);
             const auto rate = r.counters.find("statements_per_s");
             if (rate != r.counters.end()) rates_[name] = rate->second;
+            const auto instance = r.counters.find("instance_ms");
+            if (instance != r.counters.end())
+                pairs_[name.substr(name.find('/') + 1)] = {instance->second, r.counters.find("base_ms")->second};
             const auto beyond = r.counters.find("beyond_start_ms");
             if (beyond != r.counters.end())
                 beyondStart_[name] = {beyond->second, r.counters.find("start_ms")->second};
@@ -219,6 +222,11 @@ public:
                         underChanges ? "(base: the scan without changes)"
                                      : goal == goals().end() ? "" : goal->second.c_str());
         }
+        for (const auto& [which, ms] : pairs_) {
+            const auto goal = goals().find(which);
+            std::printf("%-30s %11.1f ms %11.1f ms %8.2f  %s\n", which.c_str(), ms.first, ms.second,
+                        ms.first / ms.second, goal == goals().end() ? "" : goal->second.c_str());
+        }
         for (const auto& [name, rate] : rates_)
             std::printf("%-30s %14.0f statements/s\n", name.c_str(), rate);
         for (const auto& [name, ms] : beyondStart_) {
@@ -233,6 +241,7 @@ private:
     std::map<std::string, std::string> units_;
     std::map<std::string, double> rates_;
     std::map<std::string, std::pair<double, double>> beyondStart_; // and the start
+    std::map<std::string, std::pair<double, double>> pairs_;       // medians of instance and base
 };
 
 } // namespace

@@ -90,12 +90,6 @@ double unattendedRun(const QString& home, int n)
     return unattendedDeployment(home, script);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void unattended(benchmark::State& state)
 {
     world(); // the instance BENCH with the statement store
@@ -118,7 +112,7 @@ void unattended(benchmark::State& state)
 }
 
 constexpr int kDeployedStatements = 2000;
-constexpr int kDeployRuns = 3;
+constexpr int kDeployRuns = 5;
 
 QByteArray deployedScript(int n)
 {
@@ -133,50 +127,47 @@ void writeDeployedScript(const QString& home, int n)
               scriptMaking("DEPLOYED_" + QByteArray::number(n), kDeployedStatements - 1));
 }
 
-void timedDeployments(benchmark::State& state, const std::function<double(const QString&, int)>& deploy)
+// Milliseconds of the raw program's deployment of DEPLOYn.sql.
+double rawDeployment(const QString& home, int n)
+{
+    const QByteArray script = deployedScript(n);
+    return timedRun(home, QStringLiteral(ZORV_RAW_DEPLOY_PROGRAM),
+                    {QDir(home).filePath(QStringLiteral("raw.db")), QString::fromLatin1(script),
+                     QDir(home).filePath(QString::fromLatin1(script + ".sql"))});
+}
+
+// Each iteration deploys one script with both programs, in turns first.
+void unattendedDeploy(benchmark::State& state)
 {
     world();
-    static QTemporaryDir home;
-    static int deployments = 0;
+    QTemporaryDir home;
+    std::vector<double> instance, base;
+    int n = 0;
     for (auto _ : state) {
-        const int n = ++deployments;
-        writeDeployedScript(home.path(), n);
-        const double ms = deploy(home.path(), n);
-        if (ms < 0) {
+        writeDeployedScript(home.path(), ++n);
+        const bool rawFirst = n % 2 == 1;
+        const double before =
+            rawFirst ? rawDeployment(home.path(), n) : unattendedDeployment(home.path(), deployedScript(n));
+        const double after =
+            rawFirst ? unattendedDeployment(home.path(), deployedScript(n)) : rawDeployment(home.path(), n);
+        const double ours = rawFirst ? after : before;
+        const double theirs = rawFirst ? before : after;
+        if (ours < 0 || theirs < 0) {
             state.SkipWithError("the deployment failed");
             return;
         }
-        state.SetIterationTime(ms / 1000);
+        instance.push_back(ours);
+        base.push_back(theirs);
+        state.SetIterationTime(ours / 1000);
     }
-    state.counters["statements_per_s"] =
-        benchmark::Counter(double(state.iterations()) * kDeployedStatements, benchmark::Counter::kIsRate);
-}
-
-void deployedByZorvSql(benchmark::State& state)
-{
-    timedDeployments(
-        state, [](const QString& home, int n) { return unattendedDeployment(home, deployedScript(n)); });
-}
-
-void deployedOnRawSqlite(benchmark::State& state)
-{
-    timedDeployments(state, [](const QString& home, int n) {
-        const QByteArray script = deployedScript(n);
-        return timedRun(home, QStringLiteral(ZORV_RAW_DEPLOY_PROGRAM),
-                        {QDir(home).filePath(QStringLiteral("raw.db")), QString::fromLatin1(script),
-                         QDir(home).filePath(QString::fromLatin1(script + ".sql"))});
-    });
+    setPairedCounters(state, instance, base, kDeployedStatements);
 }
 
 } // namespace
 
 void registerUnattendedRunBenchmarks()
 {
-    benchmark::RegisterBenchmark("Instance/UnattendedDeploy", deployedByZorvSql)
-        ->UseManualTime()
-        ->Iterations(kDeployRuns)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Sqlite/UnattendedDeploy", deployedOnRawSqlite)
+    benchmark::RegisterBenchmark("Paired/UnattendedDeploy", unattendedDeploy)
         ->UseManualTime()
         ->Iterations(kDeployRuns)
         ->Unit(benchmark::kMillisecond);
