@@ -9,6 +9,7 @@
 #include "ShellTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -86,6 +87,25 @@ TEST_F(CommandListTest, AFailedVersionCheckOrErrorsLeaveTheProgramOpen)
     EXPECT_FALSE(errorsList.listRan);
     EXPECT_EQ(errors.lastFields.value("edOwner"), "ADMIN");
     EXPECT_EQ(errors.lastFields.value("closeAtEnd"), false);
+}
+
+TEST_F(CommandListTest, AnInstallationsConnectLogsOnAsItsSubstituteWithTheInstallationsPassword)
+{
+    main.currUserAsZarn = "VUDO7";
+    main.currPassAsZarn = "pass7";
+    main.currUserAsVuzodi = "FKVB7";
+    main.currPassAsVuzodi = "pass8";
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"CONNECT ZARN zarn DEMO", "VUDO7", "pass7"},
+        {"CONNECT VUZODI vuzodi DEMO", "FKVB7", "pass8"},
+        {"CONNECT ADMIN admin DEMO", "ADMIN", "ADMIN"},
+    };
+    for (const auto& [line, user, password] : cases) {
+        // The first CONNECT was the logon at start; the second logs on.
+        runList(CommandList::Mode::Installation, {line, line});
+        EXPECT_EQ(main.connUser, user) << line;
+        EXPECT_EQ(main.connPassword, password) << line;
+    }
 }
 
 TEST_F(CommandListTest, InstallationsRewriteSchemaNamesAndSkipSomeCommands)

@@ -196,10 +196,12 @@ void CommandList::connect(const Command& command, int lineNumber)
     }
     UnattendedLogon::prepare(main_, command.p1, command.p2);
     if (mode_ == Mode::Installation) {
-        if (main_.connUser == u"ZARN") {
+        // The line was rewritten for the installation before: its ZARN, and the password
+        // after it, already stand as the substitute's name.
+        if (main_.connUser == u"ZARN" || main_.connUser == main_.currUserAsZarn.toUpper()) {
             main_.connUser = main_.currUserAsZarn;
             main_.connPassword = main_.currPassAsZarn;
-        } else if (main_.connUser == u"VUZODI") {
+        } else if (main_.connUser == u"VUZODI" || main_.connUser == main_.currUserAsVuzodi.toUpper()) {
             main_.connUser = main_.currUserAsVuzodi;
             main_.connPassword = main_.currPassAsVuzodi;
         }
