@@ -39,6 +39,10 @@ void DatasetModel::SetDataSet(TOracleDataSet* dataSet)
             if (index >= 0 && index < rows_ && !columns_.empty())
                 emit dataChanged(this->index(index, 0), this->index(index, int(columns_.size()) - 1));
         }));
+        connections_.push_back(connect(dataSet_, &TOracleDataSet::FieldTitleChanged, this, [this](int field) {
+            const int column = ColumnOfField(field);
+            if (column >= 0) emit headerDataChanged(Qt::Horizontal, column, column);
+        }));
         connections_.push_back(connect(dataSet_, &TOracleDataSet::StateChanged, this, [this](TDataSetState) {
             const int current = dataSet_->CurrentIndex();
             if (current >= 0 && current < rows_) emit headerDataChanged(Qt::Vertical, current, current);

@@ -45,6 +45,13 @@ void TField::Rebind(int index, const ora::ColumnInfo& column)
     type_ = ora::fieldType(column.type, column.precision, column.scale);
 }
 
+void TField::SetDisplayLabel(const QString& label)
+{
+    if (label_ == label) return;
+    label_ = label;
+    emit dataSet_->FieldTitleChanged(index_);
+}
+
 void TField::SetVisible(bool visible)
 {
     if (visible_ == visible) return;

@@ -24,7 +24,11 @@ public:
     int Size() const { return column_.size; }
 
     QString DisplayLabel() const { return label_.isEmpty() ? column_.name : label_; }
-    void SetDisplayLabel(const QString& label) { label_ = label; }
+    // The grids over the dataset show a new label at once.
+    void SetDisplayLabel(const QString& label);
+    // The Oracle date mask a DATE value is shown in; empty: the session's date format.
+    QString DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& mask) { displayFormat_ = mask; }
     // In characters.
     int DisplayWidth() const { return displayWidth_; }
     void SetDisplayWidth(int width) { displayWidth_ = width; }
@@ -65,6 +69,7 @@ private:
     ora::ColumnInfo column_;
     TDBFieldType type_;
     QString label_;
+    QString displayFormat_;
     int displayWidth_ = 0;
     bool visible_ = true;
     Qt::Alignment alignment_;

@@ -408,8 +408,10 @@ QString TOracleDataSet::DisplayTextAt(int record, int field) const
         return value.isNull() ? QStringLiteral("(Memo)") : QStringLiteral("(MEMO)");
     case ftBlob:
         return value.isNull() ? QStringLiteral("(Blob)") : QStringLiteral("(BLOB)");
-    default:
-        return value.isLob() ? QString() : ora::valueText(value, dateMask_);
+    default: {
+        const QString fieldMask = Fields(field).DisplayFormat();
+        return value.isLob() ? QString() : ora::valueText(value, fieldMask.isEmpty() ? dateMask_ : fieldMask);
+    }
     }
 }
 

@@ -155,6 +155,8 @@ signals:
     void CurrentChanged(int index);
     void StateChanged(TDataSetState state);
     void ControlsStateChanged(bool disabled);
+    // A field's display label changed.
+    void FieldTitleChanged(int field);
 
 protected:
     void ReleaseStatement() override;

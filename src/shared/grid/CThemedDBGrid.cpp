@@ -129,6 +129,10 @@ TThemedDBGrid::TThemedDBGrid(QWidget* parent, TGridOrigin origin)
         syncCurrentFromDataSet();
         verticalScrollBar()->setValue(savedScroll_);
     });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this,
+            [this](Qt::Orientation orientation, int first, int last) {
+                if (orientation == Qt::Horizontal) retitleColumns(first, last);
+            });
     connect(model_, &DatasetModel::EditFailed, this,
             [this](const QString& message) { ReportError(this, message); });
 }
@@ -256,6 +260,13 @@ void TThemedDBGrid::rebuildColumns()
     for (int i = 0; i < int(columns_.size()); ++i)
         titles_->resizeSection(i, columns_[i].Width);
     layoutLock_ = false;
+}
+
+void TThemedDBGrid::retitleColumns(int first, int last)
+{
+    for (int i = std::max(first, 0); i <= last && i < ColumnCount(); ++i)
+        columns_[i].Title = model_->headerData(i, Qt::Horizontal).toString();
+    titles_->viewport()->update();
 }
 
 void TThemedDBGrid::SetColumnWidths(const std::vector<std::pair<int, int>>& widths)

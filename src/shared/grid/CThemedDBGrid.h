@@ -153,6 +153,8 @@ private:
     bool dataKey(TOracleDataSet& dataSet, const QKeyEvent& event);
     void closeOpenEditor();
     void rebuildColumns();
+    // Titles of the columns whose fields got new display labels.
+    void retitleColumns(int first, int last);
     void syncCurrentFromDataSet();
     void columnWidthsChanged();
     void repaintTitle(int column);

@@ -125,7 +125,10 @@ TfmLock::TfmLock(QWidget* parent, bool scheduler) : QWidget(parent)
 void TfmLock::buildQueries()
 {
     quList = MainLink::dataSet(this, "quList", {});
-    quList->AfterOpen = [](TOracleDataSet& set) { FieldTitles::showFields(set, kSemaphoreColumns); };
+    quList->AfterOpen = [](TOracleDataSet& set) {
+        FieldTitles::showFields(set, kSemaphoreColumns);
+        FieldTitles::showTimes(set, {QStringLiteral("DATUMSEM"), QStringLiteral("UDATUSEM")});
+    };
     quZorv_alm = MainLink::dataSet(this, "quZorv_alm",
                                    {QStringLiteral("select substr(pipename,6) conn, tip__alm, vred_alm from zarn.zorv_alm"),
                                     QStringLiteral(" where (:conn = 'ALARM0' or pipename = :conn)"),

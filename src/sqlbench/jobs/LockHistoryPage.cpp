@@ -87,7 +87,10 @@ void TLockHistoryPage::buildQueries()
         quLog->DeclareVariable(QString::fromLatin1(name), otString);
     for (const char* name : {"dol", "traja"})
         quLog->DeclareVariable(QString::fromLatin1(name), otInteger);
-    quLog->AfterOpen = [](TOracleDataSet& set) { FieldTitles::showFields(set, kLogColumns); };
+    quLog->AfterOpen = [](TOracleDataSet& set) {
+        FieldTitles::showFields(set, kLogColumns);
+        FieldTitles::showTimes(set, {QStringLiteral("LOCKDATE")});
+    };
     quLastLock = MainLink::query(this, "quLastLock", {});
     quDetStat = MainLink::query(
         this, "quDetStat",

@@ -19,4 +19,11 @@ void showFields(TOracleDataSet& dataSet, const std::vector<std::pair<QString, QS
     }
 }
 
+void showTimes(TOracleDataSet& dataSet, const QStringList& fields)
+{
+    for (const QString& name : fields)
+        if (TField* field = dataSet.FindField(name))
+            field->SetDisplayFormat(QStringLiteral("DD.MM.YYYY HH24:MI:SS"));
+}
+
 } // namespace FieldTitles

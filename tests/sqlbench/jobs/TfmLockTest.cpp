@@ -26,6 +26,15 @@
 
 namespace {
 
+// The titles the grid's header shows.
+QStringList titles(TThemedDBGrid& grid)
+{
+    QStringList shown;
+    for (int i = 0; i < grid.ColumnCount(); ++i)
+        shown << grid.Columns(i).Title;
+    return shown;
+}
+
 class TfmLockTest : public JobConsoleTest
 {
 protected:
@@ -85,6 +94,21 @@ TEST_F(TfmLockTest, CurrentSemaphoresAndAlarmsAreFilteredAndCountedPerConnection
     EXPECT_EQ(window->laVseh->text(), "10");
     window->rbSemaphor->click();
     EXPECT_FALSE(window->edUpor->isHidden());
+}
+
+TEST_F(TfmLockTest, GridsShowTheirTitlesAndLockTimes)
+{
+    open();
+    EXPECT_EQ(titles(*window->dbgList), QStringList({"Connection", "User", "Oracle SID", "Lock Date", "Lock Type",
+                                                     "Lock Data", "Unlock User", "Unlock Date"}));
+    EXPECT_EQ(window->dbgList->model()->headerData(0, Qt::Horizontal).toString(), "Connection");
+    window->quList->First();
+    EXPECT_EQ(window->quList->FieldByName("DATUMSEM").DisplayText(),
+              column("ADMIN", "select to_char(max(datumsem),'DD.MM.YYYY HH24:MI:SS') from zarn.zorvsemaphor").value(0))
+        << "the latest lock comes first, with its time";
+
+    window->pcList->setCurrentWidget(window->tabParam);
+    EXPECT_EQ(titles(*window->tabParam->dbgLocking), QStringList({"Aplikacija", "Uporabnik", "Tip zaklepanja"}));
 }
 
 TEST_F(TfmLockTest, ErasingAConnectionAsksAndRemovesItsLocks)
@@ -302,6 +326,19 @@ TEST_F(TfmLockHistoryTest, ShowingTheConsoleFillsTheDatesAndTheLatestRequestsTim
     window->FormActivate();
     EXPECT_FALSE(history().dbgLog->isHidden());
     EXPECT_FALSE(history().quLog->IsEmpty()) << "the latest request is listed";
+}
+
+TEST_F(TfmLockHistoryTest, TheHistoryShowsItsTitlesAndTheTimeOfEachRequest)
+{
+    EXPECT_EQ(titles(*history().dbgLog), QStringList({"Lock Date", "Response", "User", "Connection", "Oracle SID",
+                                                      "Lock Data", "Duration in sec", "Hash value", "Lock Seri"}));
+    listed();
+    QStringList times;
+    for (history().quLog->First(); !history().quLog->Eof(); history().quLog->Next())
+        times << history().quLog->FieldByName("LOCKDATE").DisplayText();
+    times.sort();
+    EXPECT_EQ(times, QStringList({"05.01.2020 10:00:00", "05.01.2020 10:00:30", "05.01.2020 10:01:00",
+                                  "05.01.2020 10:02:00"}));
 }
 
 TEST_F(TfmLockHistoryTest, HistoryFilters)
