@@ -6,6 +6,7 @@
 #include "FormWidgets.h"
 #include "GrantRules.h"
 #include "MonitorQueries.h"
+#include "ReturnKey.h"
 #include "TOracleQuery.h"
 #include "fmMonitor.h"
 
@@ -76,7 +77,7 @@ TfmAddGrante::TfmAddGrante(TfmMonitor& monitor, QWidget* parent) : QWidget(paren
     sgGrante->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgGrante->setSelectionMode(QAbstractItemView::ExtendedSelection);
     btRefresh = FormWidgets::pushButton(this, "btRefresh", QStringLiteral("Osveži"));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btDodaj = FormWidgets::pushButton(this, "btDodaj", QStringLiteral("&Dodaj"));
     btBrisi = FormWidgets::pushButton(this, "btBrisi", QStringLiteral("&Briši"));
     btZapri = FormWidgets::pushButton(this, "btZapri", QStringLiteral("&Zapri"));

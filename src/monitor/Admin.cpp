@@ -7,6 +7,7 @@
 #include "FormWidgets.h"
 #include "MonitorQueries.h"
 #include "PasswordMask.h"
+#include "ReturnKey.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -169,7 +170,7 @@ QWidget* TfmAdmin::buildUserSide()
     edSQLUpor = FormWidgets::upperEdit(side, "edSQLUpor");
     edSQLGrupa = FormWidgets::upperEdit(side, "edSQLGrupa");
     btRefresh = FormWidgets::pushButton(side, "btRefresh", QStringLiteral("Osveži"));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btZapri = FormWidgets::pushButton(side, "btZapri", QStringLiteral("Zapri"));
     auto* filters = new QFormLayout;
     filters->addRow(QStringLiteral("Uporabnik:"), edSQLUpor);
@@ -630,8 +631,7 @@ void TfmAdmin::btNoviShraniClick()
     const QString password = quotedPassword(edGeslo1->text());
     const QString clause = tablespaceClause(cbNoviDefTS, cbNoviTempTS);
     const QString create = QStringLiteral("CREATE USER ") + name + QStringLiteral(" IDENTIFIED BY ");
-    if (!execDDL(create + password + clause, QStringLiteral("USER EXISTS or CHECK RIGHTS")))
-        return;
+    if (!execDDL(create + password + clause, QStringLiteral("USER EXISTS or CHECK RIGHTS"))) return;
     const QStringList roles = checkedNames(clbNoveRole);
     if (!roles.isEmpty() &&
         !execDDL(QStringLiteral("GRANT ") + joinedDdlNames(roles) + QStringLiteral(" TO ") + name,

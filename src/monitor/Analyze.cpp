@@ -7,6 +7,7 @@
 #include "FormWidgets.h"
 #include "MonitorForms.h"
 #include "MonitorQueries.h"
+#include "ReturnKey.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -49,7 +50,7 @@ TfmAnalyze::TfmAnalyze(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     btRefresh =
         new QPushButton(QApplication::style()->standardIcon(QStyle::SP_BrowserReload), QString(), this);
     btRefresh->setObjectName(QStringLiteral("btRefresh"));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btEstimate = FormWidgets::pushButton(this, "btEstimate", QStringLiteral("Izvedi statistike"));
     btDelete = FormWidgets::pushButton(this, "btDelete", QStringLiteral("Briši Statistike"));
     btIzhod = FormWidgets::pushButton(this, "btIzhod", QStringLiteral("Izhod"));

@@ -5,6 +5,7 @@
 #include "FormWidgets.h"
 #include "MonitorForms.h"
 #include "MonitorQueries.h"
+#include "ReturnKey.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "fmMonitor.h"
@@ -75,7 +76,7 @@ TfmFreeSpace::TfmFreeSpace(TfmMonitor& monitor, QWidget* parent) : QWidget(paren
     cbSegmenti->setChecked(true);
     edLastnik = FormWidgets::upperEdit(this, "edLastnik");
     btOsvezi = FormWidgets::pushButton(this, "btOsvezi", QStringLiteral("Osveži"), QStringLiteral("Refresh"));
-    btOsvezi->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btOsvezi);
     btZapri = FormWidgets::pushButton(this, "btZapri", QStringLiteral("&Zapri"));
 
     auto* splitter = new QSplitter(this);

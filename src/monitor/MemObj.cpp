@@ -3,6 +3,7 @@
 #include "CThemedDBGrid.h"
 #include "FormWidgets.h"
 #include "MonitorForms.h"
+#include "ReturnKey.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "fmMonitor.h"
@@ -27,7 +28,7 @@ TfmMemObj::TfmMemObj(TfmMonitor& monitor, QWidget* parent) : QWidget(parent)
                       QStringLiteral("PACKAGE BODY"), QStringLiteral("PROCEDURE"), QStringLiteral("SEQUENCE"),
                       QStringLiteral("SYNONYM"), QStringLiteral("TABLE"), QStringLiteral("TYPE"), QStringLiteral("VIEW")});
     btOsvezi = FormWidgets::pushButton(this, "btOsvezi", QStringLiteral("&Osveži"));
-    btOsvezi->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btOsvezi);
     quMemObj = MonitorForms::dataset(
         this, monitor, "quMemObj",
         {QStringLiteral("select substr(owner,1,20),name,type,source_size,parsed_size,code_size,error_size"),

@@ -3,6 +3,7 @@
 #include "FormWidgets.h"
 #include "GrantRules.h"
 #include "MonitorQueries.h"
+#include "ReturnKey.h"
 #include "fmMonitor.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ TfmObjectGrantee::TfmObjectGrantee(TfmMonitor& monitor, QWidget* parent) : QWidg
     cbDovoljenje->addItems({QStringLiteral("ALL"), QStringLiteral("INSERT"), QStringLiteral("DELETE"),
                             QStringLiteral("UPDATE"), QStringLiteral("ALTER"), QStringLiteral("EXECUTE")});
     btRefresh = FormWidgets::pushButton(this, "btRefresh", QStringLiteral("."), QStringLiteral("Refresh"));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btZapri = FormWidgets::pushButton(this, "btZapri", QStringLiteral("&Zapri"));
     sgGrantee = named<QTableWidget>("sgGrantee", this);
     sgGrantee->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -6,6 +6,7 @@
 #include "FormWidgets.h"
 #include "MonitorForms.h"
 #include "MonitorNumbers.h"
+#include "ReturnKey.h"
 #include "SistemTab.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -97,7 +98,7 @@ QWidget* TfmPerfSistem::buildSessionPage()
     cbOrder = named<QComboBox>("cbOrder", page);
     cbOrder->setMinimumContentsLength(28);
     btSession = FormWidgets::pushButton(page, "btSession", QStringLiteral("Refresh"));
-    btSession->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btSession);
     spLoadStat = named<QToolButton>("spLoadStat", page);
     spLoadStat->setText(QStringLiteral("Load Statistics"));
     for (QLineEdit* box : {edUpor, edOSUpor, edProg, edProcent}) box->setMaximumWidth(130);

@@ -4,6 +4,7 @@
 #include "FormWidgets.h"
 #include "MonitorForms.h"
 #include "PerfSistem.h"
+#include "ReturnKey.h"
 #include "SistemTab.h"
 #include "SqlAreaText.h"
 #include "TOracleDataSet.h"
@@ -94,7 +95,7 @@ QWidget* TfmPerfSistem::buildSqlAreaPage()
                       QStringLiteral("LOADS")});
     cbAll = named<QCheckBox>("cbAll", QStringLiteral("All"), page);
     btSqlAreaRefresh = FormWidgets::pushButton(page, "btSqlAreaRefresh", QStringLiteral("&Refresh"));
-    btSqlAreaRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btSqlAreaRefresh);
     for (QLineEdit* box : {edSqlAreaText, edExecOD, edExecDo, edSqlAreaProc, edRPerExec})
         connect(box, &QLineEdit::returnPressed, btSqlAreaRefresh, &QPushButton::click);
     SpeedButton1 = FormWidgets::toolButton(page, "SpeedButton1", QStyle::SP_DialogSaveButton, QString());

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FormWidgets.h"
 #include "OpenCur.h"
+#include "ReturnKey.h"
 #include "Sistem.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -148,7 +149,7 @@ SessionsTab::SessionsTab(TfmSistem& sistem) : SistemTab(sistem, QStringLiteral("
     cbPrikazUserja->setToolTip(QStringLiteral("Podatek 'LOG_ZPLUSER' glede na tabelo ZSEC_LOG"));
     btRefresh = button(QStringLiteral("Osveži"), "btRefresh", [this] { refresh(); });
     btRefresh->setToolTip(QStringLiteral("Refresh"));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btPrekini = button(QStringLiteral("&Prekini sejo"), "btPrekini", [this] { btPrekiniClick(); });
     btZacni = button(QStringLiteral("&Začni"), "btZacni", [this] { setSessionTrace(true); });
     btZacni->setToolTip(QStringLiteral("Trace Session ON"));

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormWidgets.h"
+#include "ReturnKey.h"
 #include "fmMonitor.h"
 #include "iKript.h"
 
@@ -35,7 +36,7 @@ TfmGesla::TfmGesla(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), moni
     BitBtn1 = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("Shrani"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
+    ReturnKey::setDefaultButton(*this, BitBtn1);
     BitBtn2 = new QPushButton(QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton),
                               QStringLiteral("Konec"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));

@@ -88,7 +88,8 @@ std::string maskedStatement(std::string_view text)
         hide(at, end);
         // ALTER USER ... IDENTIFIED BY new REPLACE old
         const size_t replace = skipBlanks(text, end);
-        if (const size_t old = passwordAfter(text, replace, "REPLACE"); replace > end && old != std::string_view::npos) {
+        if (const size_t old = passwordAfter(text, replace, "REPLACE");
+            replace > end && old != std::string_view::npos) {
             end = passwordEnd(text, old);
             if (end > old) hide(old, end);
         }

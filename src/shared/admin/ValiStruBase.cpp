@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FormWidgets.h"
 #include "IGridUtils.h"
+#include "ReturnKey.h"
 #include "SqlNames.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -47,7 +48,7 @@ void ValiStruBase::buildLayout()
     edTabFilter = upperEdit(this, "edTabFilter");
     btRefresh = pushButton(this, "btRefresh", QStringLiteral("."), QStringLiteral("Refresh"));
     btRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btExit = pushButton(this, "btExit", QStringLiteral("&Exit"));
 
     paValid = named<QWidget>("paValid", this);

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FormWidgets.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 
@@ -101,7 +102,7 @@ void TfmShowLog::buildLayout()
         statusLayout->addWidget(button);
 
     btShow = pushButton(this, "btShow", QStringLiteral("&Prikaži"));
-    btShow->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btShow);
     btCheck = pushButton(this, "btCheck", QStringLiteral("&Preveri prijavljene"));
     btClose = pushButton(this, "btClose", QStringLiteral("Zapri"));
 

@@ -4,6 +4,7 @@
 #include "EditorTools.h"
 #include "FormWidgets.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "TOracleQuery.h"
 #include "TextViewBar.h"
 
@@ -82,7 +83,7 @@ void TfmBeriFile::buildLayout()
     laFileName = label(this, "laFileName", QStringLiteral("File Name:"));
     edFileName = named<QLineEdit>("edFileName", this);
     btRead = pushButton(this, "btRead", QStringLiteral("&Read"));
-    btRead->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRead);
     btExit = pushButton(this, "btExit", QStringLiteral("Exit"));
     meTekst = named<CodeEditor>("meTekst", this);
     tbTekst = new TextViewBar(*meTekst, this);

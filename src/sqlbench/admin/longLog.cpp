@@ -5,6 +5,7 @@
 #include "FormWidgets.h"
 #include "IGridUtils.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "TOracleDataSet.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ void TfmLongLogins::buildLayout()
     for (QLineEdit* edit : {edUra, edMin})
         edit->setMaximumWidth(40);
     btRefresh = FormWidgets::pushButton(this, "btRefresh", QStringLiteral("&Refresh"));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     dbLogini = new TThemedDBGrid(this, TGridOrigin::Converted);
     dbLogini->setObjectName(QStringLiteral("dbLogini"));
     dbLogini->SetDataSet(quLongLogins);

@@ -5,6 +5,7 @@
 #include "FormWidgets.h"
 #include "IGridUtils.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "SqlNames.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -37,7 +38,7 @@ void TfmDisTrigg::buildLayout()
     rbEnabled = named<QRadioButton>("rbEnabled", QStringLiteral("Enabled"), this);
     btRefresh = pushButton(this, "btRefresh", QStringLiteral("&Refresh"));
     btEnable = pushButton(this, "btEnable", QStringLiteral("&Enable"));
-    btEnable->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btEnable);
     btDisable = pushButton(this, "btDisable", QStringLiteral("&Disable"));
     btDisable->setShortcut(Qt::Key_Escape);
     cbAll = named<QCheckBox>("cbAll", QStringLiteral("All"), this);

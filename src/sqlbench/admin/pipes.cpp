@@ -6,6 +6,7 @@
 #include "IDialogs.h"
 #include "IGridUtils.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 
@@ -76,7 +77,7 @@ void TfmPipes::buildLayout()
         orderLayout->addWidget(button);
     cbOnlyHanging = named<QCheckBox>("cbOnlyHanging", QStringLiteral("Only hanging pipes"), this);
     btRefresh = pushButton(this, "btRefresh", QStringLiteral("&Refresh"));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btDelete = pushButton(this, "btDelete", QStringLiteral("&Close Pipe"));
     btKonec = pushButton(this, "btKonec", QStringLiteral("Close"));
     DBGrid1 = new TThemedDBGrid(this, TGridOrigin::Converted);

@@ -4,6 +4,7 @@
 #include "FormWidgets.h"
 #include "MainLink.h"
 #include "RepairProbe.h"
+#include "ReturnKey.h"
 #include "SqlNames.h"
 #include "TField.h"
 #include "TOracleDataSet.h"
@@ -76,7 +77,7 @@ void TfmRepairTable::buildLayout()
     edTabela = FormWidgets::upperEdit(this, "edTabela");
     btOsvezi = pushButton(this, "btOsvezi", QStringLiteral("Retry"));
     btOsvezi->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    btOsvezi->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btOsvezi);
     btKonec = pushButton(this, "btKonec", QStringLiteral("End"));
     laTrenutna = label(this, "laTrenutna", QString());
     laPK = label(this, "laPK", QString());

@@ -3,6 +3,7 @@
 #include "DBNavigator.h"
 #include "FormWidgets.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "SQLPart.h"
 
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ void TfmSQLPart::buildLayout()
     spClearMemo = toolButton(bar, "spClearMemo", QStyle::SP_DialogResetButton, QStringLiteral("Clear Text"));
     spAll = toolButton(bar, "spAll", QStyle::SP_MediaSeekForward, QStringLiteral("Execute all scripts"));
     btCommit = FormWidgets::pushButton(bar, "btCommit", QStringLiteral("&Commit"));
-    btCommit->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btCommit);
     btRollback = FormWidgets::pushButton(bar, "btRollback", QStringLiteral("&Rollback"));
     oNavigator = named<TDBNavigator>("oNavigator", bar);
     oNavigator->SetVisibleButtons({nbInsert, nbDelete, nbEdit, nbRefresh});

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Main.h"
 #include "CodeEditor.h"
+#include "ReturnKey.h"
 #include "StatementBuilders.h"
 #include "TField.h"
 #include "TOracleDataSet.h"
@@ -160,7 +161,7 @@ void TfmWorkSheet::ExecuteFunction1Click()
         btRefreshClick();
         firstTimeFunc = false;
     }
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     showPage(tabProcFunc);
 }
 

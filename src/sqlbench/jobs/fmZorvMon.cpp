@@ -10,6 +10,7 @@
 #include "JobHeader.h"
 #include "MainLink.h"
 #include "ParamPage.h"
+#include "ReturnKey.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 
@@ -203,7 +204,7 @@ QWidget* TfmZorvMonitor::buildLongStatements()
     rgSort->button(0)->setChecked(true);
     edPogoj = named<QLineEdit>("edPogoj", QStringLiteral("%"), page);
     btOsveziDQ = pushButton(page, "btOsveziDQ", QStringLiteral("&Osveži"));
-    btOsveziDQ->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btOsveziDQ);
     connect(edPogoj, &QLineEdit::returnPressed, btOsveziDQ, &QPushButton::click);
     sorts->addStretch();
     auto* condition = new QHBoxLayout;

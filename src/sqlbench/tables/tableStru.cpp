@@ -8,6 +8,7 @@
 #include "KeyDictionarySql.h"
 #include "Main.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
@@ -144,6 +145,7 @@ void TfmTableStru::connectControls()
     for (QObject* watched : std::initializer_list<QObject*>{edTabela, cbUser, edFilter, sgColumns, dbCelMemo,
                                                             dbCelMemo->viewport()})
         watched->installEventFilter(this);
+    ReturnKey::pressesDefaultButton(*this);
 
     connect(cbColOrder, &QComboBox::currentTextChanged, this,
             [this](const QString& order) { guarded([this, order] { fillColumns(order); }); });

@@ -4,6 +4,7 @@
 #include "FormWidgets.h"
 #include "Main.h"
 #include "MainLink.h"
+#include "ReturnKey.h"
 #include "SqlNames.h"
 #include "TOracleQuery.h"
 #include "ValueText.h"
@@ -89,7 +90,7 @@ void TfmtableUtil::buildLayout()
     edTable = upperEdit(this, "edTable");
     btRefresh = pushButton(this, "btRefresh", QString());
     btRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    btRefresh->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btRefresh);
     btExit = pushButton(this, "btExit", QStringLiteral("Exit"));
     pcTabUtil = named<QTabWidget>("pcTabUtil", this);
     tabReccounts = named<QWidget>("tabReccounts");

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -127,6 +128,24 @@ TEST_F(TfmTableStruTest, TheFilterIsUpperCasedBuiltByTitlesAndABadOneShowsWhere)
     EXPECT_TRUE(shown.contains("ORA-00904")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("\r\nLine : 2  Pos:7")) << shown.toStdString();
     EXPECT_FALSE(window->quData->Active());
+}
+
+TEST_F(TfmTableStruTest, ReturnInTheTableAndFilterBoxesRunsTheirSearch)
+{
+    auto window = std::make_unique<TfmTableStru>();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->edTabela->setFocus();
+    window->edTabela->setText("KA000HED");
+    QTest::keyClick(window->edTabela, Qt::Key_Return);
+    EXPECT_EQ(window->currTableName, "KA000HED");
+
+    window->pcTable->setCurrentWidget(window->tabData);
+    window->edFilter->setFocus();
+    window->edFilter->setText("where sifra000 = 'P104'");
+    QTest::keyClick(window->edFilter, Qt::Key_Return);
+    EXPECT_EQ(values(*window->quData, "SIFRA000"), QStringList{"P104"});
 }
 
 TEST_F(TfmTableStruTest, IndexesConstraintsTriggersAndViewsWithTheirActions)

@@ -4,6 +4,7 @@
 #include "DBNavigator.h"
 #include "FormWidgets.h"
 #include "MoreUsers.h"
+#include "ReturnKey.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -214,7 +215,7 @@ QWidget* TfmMoreUsers::buildDeleteTab()
     edBrisiDatum = named<QLineEdit>("edBrisiDatum", page);
     edBrisiDatum->setText(QStringLiteral("%"));
     btPrikazi = pushButton(page, "btPrikazi", QStringLiteral("&Prikaži skripte"));
-    btPrikazi->setDefault(true);
+    ReturnKey::setDefaultButton(*this, btPrikazi);
     btBrisanjeSkript = pushButton(page, "btBrisanjeSkript", QStringLiteral("Brisanje skript"));
     lbBrisi = named<QListWidget>("lbBrisi", page);
     lbBrisi->setToolTip(QStringLiteral("Dvoklik prenese skripto v polje \"Skripta enaka\""));
