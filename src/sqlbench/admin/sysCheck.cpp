@@ -5,6 +5,7 @@
 #include "Main.h"
 #include "Paths.h"
 #include "RunLog.h"
+#include "RunOutcome.h"
 #include "SystemReport.h"
 #include "TextFile.h"
 #include "UnattendedDialogs.h"
@@ -164,9 +165,10 @@ void TfmSysCheck::runCheck()
     fmMain->userVhodniParametri();
     const BackupHistory history = backupHistory(machine, fmMain->meVhod);
     const QString backupBase = edShraniSHR->text();
-    backupFile =
+    const QString backup =
         reportFileName(win::folderPart(backupBase) + win::fileNamePart(backupBase).toUpper(), history.failed);
-    writeFile(backupFile, history.lines);
+    writeFile(backup, history.lines);
+    backupFile = backup;
     verdict(laDatotekaShrOpoz, {history.verdict, history.failed});
     mark(laDatotekaShr, {}, normal);
 
@@ -196,8 +198,9 @@ void TfmSysCheck::runCheck()
     verdict(laZapisiOpoz, counted);
 
     mark(laKonec, QStringLiteral("KONČANO"), report.problem ? kRed : kGreen);
-    reportFile = reportFileName(edShrani->text(), report.problem);
-    writeFile(reportFile, report.lines);
+    const QString written = reportFileName(edShrani->text(), report.problem);
+    writeFile(written, report.lines);
+    reportFile = written;
 }
 
 bool TfmSysCheck::btSistemClick()
@@ -236,5 +239,5 @@ void TfmSysCheck::logFindings() const
           std::pair{laUkinjeniKonstrainti, laUkinjeniKonstraintiOpoz}, std::pair{laZapisi, laZapisiOpoz}})
         if (!verdict->text().isEmpty())
             RunLog::write(QStringLiteral("SISTEM: %1: %2").arg(line->text().trimmed(), verdict->text()));
-    if (reportFile.isEmpty()) RunLog::write(QStringLiteral("SISTEM: the report was not written."));
+    if (reportFile.isEmpty()) RunOutcome::fail(QStringLiteral("SISTEM: the report was not written."));
 }

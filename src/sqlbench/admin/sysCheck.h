@@ -49,7 +49,7 @@ public:
     QPushButton* btKonec = nullptr;
     QTimer* tiStart = nullptr;
 
-    // The files of the last check.
+    // The files the last check wrote.
     QString reportFile;
     QString backupFile;
 

@@ -2,6 +2,9 @@
 #include "AdminWindowFixture.h"
 #include "IniFile.h"
 #include "QtPrint.h"
+#include "RunLog.h"
+#include "RunOutcome.h"
+#include "TextFile.h"
 #include "sysCheck.h"
 
 #include <QDir>
@@ -149,4 +152,34 @@ TEST_F(TfmSysCheckTest, AReportThatCannotBeWrittenFailsTheCheck)
     EXPECT_TRUE(messages()[0].contains("SI0042")) << messages()[0].toStdString();
     // The backup history, written first, stays.
     EXPECT_TRUE(QFile::exists(homeFile("out/SH0042!.txt")));
+}
+
+TEST_F(TfmSysCheckTest, AnUnattendedCheckLogsOnlyTheFilesItWrote)
+{
+    const struct
+    {
+        const char* report;
+        const char* backup;
+        QString logged;
+        const char* notLogged;
+    } cases[] = {
+        {"no/such/folder/SI0042", "no/such/folder/SH0042", "SISTEM: the report was not written.", "backup history"},
+        {"no/such/folder/SI0042", "out/SH0042", "SISTEM: backup history " + homeFile("out/SH0042!.txt"),
+         "SISTEM: report "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        QFile::remove(RunLog::path());
+        RunOutcome run(&RunLog::write);
+        TfmSysCheck window;
+        window.pAuto = true;
+        window.edShrani->setText(homeFile(c.report));
+        window.edShraniSHR->setText(homeFile(c.backup));
+        window.tiStartTimer();
+        EXPECT_TRUE(run.failed());
+        EXPECT_TRUE(window.p_napaka);
+        const QString log = win::readTextFile(RunLog::path()).value_or(QString());
+        EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+        EXPECT_FALSE(log.contains(c.notLogged)) << log.toStdString();
+    }
 }
