@@ -81,10 +81,31 @@ TJobHeader::Buttons TJobHeader::jobButtons(QWidget* page)
     return buttons;
 }
 
+QString TJobHeader::readableJobs()
+{
+    TOracleQuery probe;
+    probe.SetSession(MainLink::session());
+    probe.SetSQLText(QStringLiteral("select count(*) from dba_jobs where 1 = 0"));
+    try {
+        probe.Execute();
+        return QStringLiteral("dba_jobs");
+    } catch (const std::exception&) {
+        return QStringLiteral("all_jobs");
+    }
+}
+
 void TJobHeader::refresh()
 {
     quJobs->Close();
     quJobs->Open();
+}
+
+bool TJobHeader::refuseSecondJob(const QString& refusal)
+{
+    refresh();
+    if (!hasJob()) return false;
+    Dialogs::showMessage(refusal.arg(jobText("JOB"), jobText("LOG_USER")));
+    return true;
 }
 
 bool TJobHeader::hasJob() const

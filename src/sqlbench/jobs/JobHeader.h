@@ -34,8 +34,15 @@ public:
     // first shown; the fields stand in the given order, the job text on a row of its own.
     TJobHeader(QWidget* parent, const QString& view, const QString& marker, std::initializer_list<Field> fields);
 
+    // The job dictionary to read: dba_jobs, which lists the jobs of every user, where the
+    // connected user may read it, else all_jobs.
+    static QString readableJobs();
+
     // Reopens the job row.
     void refresh();
+    // Reads the header again; when the console's job exists already, under any user the
+    // header can see, shows `refusal` with its number (%1) and user (%2) and gives true.
+    bool refuseSecondJob(const QString& refusal);
     bool hasJob() const;
     QString jobText(const char* field) const;
 

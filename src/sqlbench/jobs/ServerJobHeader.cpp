@@ -75,7 +75,8 @@ void TServerJobHeader::buildQueries()
             this, "quStart",
             {QStringLiteral("declare"), QStringLiteral("  n number;"), QStringLiteral("  st binary_integer;"),
              QStringLiteral("begin"),
-             QStringLiteral("  select count(*) into n from all_jobs where upper(what) like '%") + job_.marker + "%';",
+             QStringLiteral("  select count(*) into n from ") + TJobHeader::readableJobs() +
+                 QStringLiteral(" where upper(what) like '%") + job_.marker + "%';",
              QStringLiteral("  if n > 0 then"), QStringLiteral("    :rez := 'NOK';"), QStringLiteral("  else"),
              QStringLiteral("    dbms_job.submit(st, '") + job_.body + QStringLiteral("', sysdate);"),
              QStringLiteral("    commit;"), QStringLiteral("    :rez := 'OK';"), QStringLiteral("  end if;"),

@@ -100,7 +100,7 @@ QWidget* TFmDolTabel::buildSetup()
     fields->addRow(laRecords, dbeRecords);
     fields->addRow(label(page, "laViewTables", QStringLiteral("Predefined tables:")), dbmViewTables);
 
-    paJob = new TJobHeader(page, QStringLiteral("all_jobs"), QStringLiteral("ZORV_DT"),
+    paJob = new TJobHeader(page, TJobHeader::readableJobs(), QStringLiteral("ZORV_DT"),
                            {{"JOB", QStringLiteral("JOB : ")},
                             {"BROKEN", QStringLiteral("Broken :")},
                             {"LOG_USER", QStringLiteral("User : ")},
@@ -177,6 +177,7 @@ void TFmDolTabel::SetLanguage()
     nizKillMess = QStringLiteral("ALI ZARES USTAVLJAŠ PROCESS?");
     nizKillUser = QStringLiteral("PROCESS LAHKO USTAVI SAMO UPORABNIK, KI GA JE KREIRAL !");
     nizStartJobYN = QStringLiteral("POTRDI ZAGON OPRAVILA ZA DOLŽINE TABEL !");
+    nizJobExists = QStringLiteral("OPRAVILO %1 UPORABNIKA %2 ŽE OBSTAJA !");
     paJob->label("LAST_DATE")->setText(QStringLiteral("Zadnji datum:"));
     paJob->label("NEXT_DATE")->setText(QStringLiteral("Naslednji datum:"));
     laSetup->setText(QStringLiteral("NASTAVITVE"));
@@ -207,6 +208,10 @@ void TFmDolTabel::btJobRefreshClick()
 void TFmDolTabel::btStartClick()
 {
     if (!paJob->mayStart(nizStartGrant)) return;
+    if (paJob->refuseSecondJob(nizJobExists)) {
+        btJobRefreshClick();
+        return;
+    }
     if (!fmMain->sporocilo(nizStartJobYN)) return;
     try {
         quStart->SetVariable(QStringLiteral("startnaUra"),

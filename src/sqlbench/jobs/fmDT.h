@@ -76,4 +76,5 @@ private:
     QString nizKillMess = QStringLiteral("STOP THE JOB? ");
     QString nizKillUser = QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !");
     QString nizStartJobYN = QStringLiteral("Starting Job?");
+    QString nizJobExists = QStringLiteral("JOB %1 OF USER %2 ALREADY EXISTS !");
 };

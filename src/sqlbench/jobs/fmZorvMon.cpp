@@ -138,7 +138,7 @@ QWidget* TfmZorvMonitor::buildSetup()
     limits->addRow(label(page, "laVelikaMeja", QStringLiteral("Meja za velike TS:")),
                    withUnit(dbeVelikaMeja, "laVelikaMb", QStringLiteral("Mb")));
 
-    paJob = new TJobHeader(page, QStringLiteral("all_jobs"), QStringLiteral("ZORV_MONITOR"),
+    paJob = new TJobHeader(page, TJobHeader::readableJobs(), QStringLiteral("ZORV_MONITOR"),
                            {{"JOB", QStringLiteral("JOB : ")},
                             {"BROKEN", QStringLiteral("Broken :")},
                             {"LOG_USER", QStringLiteral("User : ")},
@@ -246,6 +246,7 @@ void TfmZorvMonitor::btStartClick()
                               int(quUra->FieldAsInteger(QStringLiteral("MIN")))),
                         Qt::UTC);
     if (!paJob->mayStart(QStringLiteral("Nimate pravice da zaženete opravilo: EXECUTE ANY PROCEDURE"))) return;
+    if (paJob->refuseSecondJob(QStringLiteral("Opravilo %1 uporabnika %2 že obstaja, drugo ni zagnano!"))) return;
     try {
         quStart->SetVariable(QStringLiteral("startnaUra"),
                              nextFiveMinuteMark(now).toString(QStringLiteral("dd.MM.yyyy HH:mm")));

@@ -107,4 +107,17 @@ TEST_F(TFmDolTabelTest, CountingJobIsStoppedByItsUserAndStartedAtTheHourOfItsPar
     EXPECT_TRUE(window->btStop->isEnabled());
 }
 
+TEST_F(TFmDolTabelTest, AnotherUsersCountingJobIsShownAndNoSecondOneStarts)
+{
+    logOn(QStringLiteral("ADMIN"));
+    auto window = std::make_unique<TFmDolTabel>();
+    EXPECT_EQ(window->paJob->edit("LOG_USER")->text(), "ZORV_UTIL");
+    EXPECT_FALSE(window->btStart->isEnabled());
+    const QString job = window->paJob->edit("JOB")->text();
+    ASSERT_FALSE(job.isEmpty());
+    window->btStartClick();
+    EXPECT_EQ(messages(), QStringList{"JOB " + job + " OF USER ZORV_UTIL ALREADY EXISTS !"}) << "nothing is asked";
+    EXPECT_EQ(jobs("ZORV_DT"), QStringList{"begin ZORV_DT_COUNT; end;|ZORV_UTIL|N"});
+}
+
 } // namespace

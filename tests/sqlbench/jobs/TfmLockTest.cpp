@@ -267,6 +267,21 @@ TEST_F(TfmLockTest, SemaphoreServerJobsAreStartedAndStoppedWithTheirLog)
     EXPECT_EQ(log().last(), "LOCK_JOB|STOP JOB|Kranjc Marko|menjava");
 }
 
+TEST_F(TfmLockTest, AnotherUsersSemaphoreServerJobIsNotStartedTwice)
+{
+    ASSERT_EQ(sql("ZARN", "declare j binary_integer; begin dbms_job.submit(j, "
+                          "'begin zarn.pckSemaphorServer.server; end;', sysdate + 1); commit; end;"),
+              "");
+    TfmLock window;
+    window.FormShow();
+    window.FormActivate();
+    confirm("Kranjc Marko", "");
+    window.paJob->btStart->click();
+    EXPECT_EQ(messages().value(messages().size() - 1), "Cannot start semaphor server !");
+    EXPECT_EQ(jobs("PCKSEMAPHORSERVER"), QStringList{"begin zarn.pckSemaphorServer.server; end;|ZARN|N"});
+    EXPECT_TRUE(log().isEmpty());
+}
+
 class TfmLockHistoryTest : public TfmLockTest
 {
 protected:

@@ -66,6 +66,19 @@ TEST_F(JobConsoleTest, MonitorJobStartsAtTheNextFiveMinuteMarkAndStopsForItsUser
     EXPECT_EQ(messages().mid(asked), QStringList{"Prijavite se kot uporabnik, ki je zagnal proces!"});
 }
 
+TEST_F(JobConsoleTest, AnotherUsersMonitorJobIsShownAndNoSecondOneStarts)
+{
+    logOn(QStringLiteral("ADMIN"));
+    auto window = std::make_unique<TfmZorvMonitor>();
+    EXPECT_EQ(window->paJob->edit("LOG_USER")->text(), "ZORV_UTIL");
+    const QString job = window->paJob->edit("JOB")->text();
+    ASSERT_FALSE(job.isEmpty());
+    window->btStart->click();
+    EXPECT_EQ(messages().value(messages().size() - 1),
+              "Opravilo " + job + " uporabnika ZORV_UTIL že obstaja, drugo ni zagnano!");
+    EXPECT_EQ(jobs(kMonitor), QStringList{"begin ZORV_UTIL.ZORV_MONITOR; end;|ZORV_UTIL|N"});
+}
+
 TEST_F(JobConsoleTest, MonitorWarningsAndStatementsFollowTheirFilters)
 {
     TfmZorvMonitor window;
