@@ -21,6 +21,11 @@ BEGIN
 END;
 /
 
+PROMPT == The warehouse link of every administrator
+REM The cube console reads the warehouse as @MDW under any administrator, not
+REM only as ZARN, whose own link the nightly fill uses.
+CREATE PUBLIC DATABASE LINK MDW CONNECT TO MDW IDENTIFIED BY mdw USING 'DEMO2';
+
 PROMPT == Tables
 CONNECT zorv_util/zorv_util
 @@zorv_util/tables.sql

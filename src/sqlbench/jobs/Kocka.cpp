@@ -297,6 +297,9 @@ void TfmKocka::btStopJobClick()
 
 void TfmKocka::btRZadnjiClick()
 {
+    // Until the process log says otherwise, nothing is known to run.
+    for (QWidget* running : std::initializer_list<QWidget*>{edAkcija, edStevec, btUstaviProces})
+        running->hide();
     quZadnji->SetSQL({QStringLiteral("select max(proces_id) from ") + warehouse("zgodovina_log")});
     quZadnji->Execute();
     nJobZadnji = quZadnji->FieldIsNull(0) ? 0 : quZadnji->FieldAsInteger(0);
@@ -307,8 +310,6 @@ void TfmKocka::btRZadnjiClick()
     const bool found = !quProces->Eof();
     const QString status = found ? quProces->FieldAsString(QStringLiteral("STATUS")) : QString();
     edID->setText(found ? quProces->FieldAsString(QStringLiteral("PROCES_ID")) : QString());
-    for (QWidget* running : std::initializer_list<QWidget*>{edAkcija, edStevec, btUstaviProces})
-        running->hide();
     QString text;
     if (status == u"I") {
         text = QStringLiteral("V IZVAJANJU");

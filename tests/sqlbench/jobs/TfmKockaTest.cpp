@@ -109,6 +109,29 @@ TEST_F(TfmKockaTest, RunningProcessShowsItsStepAndMessagesAndTakesAStopRequest)
     EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
+TEST_F(TfmKockaTest, TheDemoAdministratorUsesTheConsoleAndTheStopButtonFollowsTheProcess)
+{
+    logOn(QStringLiteral("ADMIN"));
+    ASSERT_EQ(sql("ZARN", "update zgodovina_log@MDW set status='I' where proces_id=4"), "");
+    TfmKocka window;
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(window.edID->text(), "4");
+    EXPECT_EQ(window.edStatus->text(), "DELNO IZVEDENO Z NAPAKAMI") << "no fill job runs: the process was closed out";
+    EXPECT_TRUE(window.btUstaviProces->isHidden());
+    EXPECT_GT(historyRows(window), 0);
+
+    // A process seen running, then a warehouse that cannot be reached: nothing is known to run.
+    ASSERT_EQ(sql("ZARN", "update zgodovina_log@MDW set status='I', ustaviProces=null where proces_id=4"), "");
+    window.btRZadnji->click();
+    ASSERT_FALSE(window.btUstaviProces->isHidden());
+    main->currCubeLink = QStringLiteral("NO_SUCH_LINK");
+    window.btRZadnji->click();
+    EXPECT_TRUE(messages().value(messages().size() - 1).contains("ORA-02019")) << messages().join('\n').toStdString();
+    EXPECT_TRUE(window.btUstaviProces->isHidden());
+    EXPECT_TRUE(window.edAkcija->isHidden());
+    window.cbAutoOsvezi->setChecked(false);
+}
+
 TEST_F(TfmKockaTest, FillJobIsStartedOnceAndStoppedOnlyByItsOwner)
 {
     TfmKocka window;
