@@ -7,9 +7,9 @@ if(ZORV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# ZORV_FUZZ builds the libFuzzer target of the SQL and PL/SQL parsers (tests/fuzz), with
-# AddressSanitizer and UndefinedBehaviorSanitizer on all it links; clang only.
-option(ZORV_FUZZ "Build the libFuzzer target of the SQL and PL/SQL parsers (clang)" OFF)
+# ZORV_FUZZ builds the libFuzzer targets of the SQL and PL/SQL parsers and compilers
+# (tests/fuzz), with AddressSanitizer and UndefinedBehaviorSanitizer on all they link; clang only.
+option(ZORV_FUZZ "Build the libFuzzer targets of the SQL and PL/SQL parsers and compilers (clang)" OFF)
 
 if(ZORV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
