@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <thread>
 
 namespace inst {
 
@@ -11,5 +13,14 @@ bool stackRunningLow();
 
 // Bytes of stack the calling thread has left; very large when its stack is unknown.
 std::size_t stackLeft();
+
+// Deep PL/SQL recursion needs more stack than a program's thread has: the call that finds
+// the stack running low goes on on a thread with a fresh, large stack while the calling
+// thread waits; an exception of `work` reaches the caller. A chain of calls gets a bounded
+// number of fresh stacks: false, and `work` not run, when it has had them all.
+bool runOnFreshStack(const std::function<void()>& work);
+
+// The thread a chain of fresh stacks began on: the calling thread itself when none.
+std::thread::id originThread();
 
 } // namespace inst

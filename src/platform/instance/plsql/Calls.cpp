@@ -30,6 +30,15 @@ Value parameterValue(const Value& v, const TypeRef& type, const fn::Nls& nls)
     return convertTo(v, *type, nls);
 }
 
+// The server's error stack keeps the innermost few thousand of the calls an error
+// passed through; the calls further out add no line.
+constexpr size_t kBacktraceLines = 3500;
+
+void noteFrame(PlException& e, const CodeBody& code, int line)
+{
+    if (e.backtrace().size() < kBacktraceLines) e.backtrace().push_back(backtraceLine(code, line));
+}
+
 } // namespace
 
 namespace {
@@ -57,11 +66,11 @@ Flow runBody(const CodeBody& code, Frame& frame)
     try {
         return code.autonomous ? runAutonomous(code, frame) : code.body->run(frame);
     } catch (PlException& e) {
-        e.backtrace().push_back(backtraceLine(code, frame.line));
+        noteFrame(e, code, frame.line);
         throw;
     } catch (const OraError& e) {
         PlException p(e);
-        p.backtrace().push_back(backtraceLine(code, frame.line));
+        noteFrame(p, code, frame.line);
         throw p;
     }
 }
@@ -69,8 +78,13 @@ Flow runBody(const CodeBody& code, Frame& frame)
 Value invokeRoutine(const Routine& called, std::vector<Value>& params, Frame& caller)
 {
     Runtime& rt = caller.rt;
-    // Deep recursion ends as on the server, before it can overflow the stack.
-    if (stackRunningLow()) throw oraError(6500);
+    // Deep recursion goes on on a fresh stack; beyond those it ends as on the server,
+    // before it can overflow the stack.
+    if (stackRunningLow()) {
+        Value result;
+        if (!runOnFreshStack([&] { result = invokeRoutine(called, params, caller); })) throw oraError(6500);
+        return result;
+    }
     if (called.native) return called.native(rt, params, caller);
     const Routine& r = rt.units().current(called);
     std::shared_ptr<CodeBody> code = r.code;

@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Session.h"
+#include "StackDepth.h"
 
 #include <algorithm>
 #include <thread>
@@ -56,7 +57,8 @@ bool SessionState::othersCommittedSince(std::optional<unsigned>& seen)
 
 std::size_t currentThread()
 {
-    return std::hash<std::thread::id>()(std::this_thread::get_id());
+    // A call that went on on a fresh stack works for the thread that waits for it.
+    return std::hash<std::thread::id>()(originThread());
 }
 
 SessionState* stateOf(Session& session)
