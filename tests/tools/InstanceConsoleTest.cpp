@@ -3,10 +3,12 @@
 #include "InstanceFixture.h"
 #include "ScriptRunner.h"
 #include "TestHome.h"
+#include "storage/InstanceRoot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 using namespace testing_support;
 
@@ -37,9 +39,11 @@ protected:
     }
 
     // Runs the console program itself.
-    Output console(const QStringList& args, const QByteArray& input = QByteArray())
+    Output console(const QStringList& args, const QByteArray& input = QByteArray(),
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(environment);
         p.setProgram(QDir(binaryDir()).filePath("zorv_instance"));
         p.setArguments(args);
         p.start();
@@ -225,4 +229,60 @@ TEST_F(Console, SeedRunsAsSysAndReportsEveryFailure)
     EXPECT_EQ(r.err.count("ORA-00942"), 2) << r.err.toStdString();
     const Output q = console({"sql", "seeded", "sys", "pw", "--csv", "--sysdba"}, "select count(*) n from s1;\n");
     EXPECT_EQ(q.out.toStdString(), "N\n1\n\n");
+}
+
+// The password need not be an argument, which every process list shows: "-" takes it from
+// the environment, else from the first line of standard input.
+TEST_F(Console, PasswordFromStandardInputOrTheEnvironment)
+{
+    const QString file = QDir(testHome()).filePath("one.sql");
+    writeFile(file, "select 1 n from dual;\n");
+    struct Case
+    {
+        const char* what;
+        QByteArray input;
+        QString environment; // ZORV_PASSWORD, none when empty
+        bool withFile;
+        int exitCode;
+        QString out;
+    };
+    const Case cases[] = {
+        {"standard input, the script after it", "sys\nselect 1 n from dual;\n", "", false, 0, "N\n1\n\n"},
+        {"standard input with CR LF, a script file", "sys\r\n", "", true, 0, "N\n1\n\n"},
+        {"the environment", "select 1 n from dual;\n", "sys", false, 0, "N\n1\n\n"},
+        {"a wrong one", "nosuch\nselect 1 n from dual;\n", "", false, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("ZORV_PASSWORD");
+        if (!c.environment.isEmpty()) environment.insert("ZORV_PASSWORD", c.environment);
+        QStringList args{"sql", alias(), "sys", "-"};
+        if (c.withFile) args << file;
+        args << "--csv" << "--sysdba";
+        const Output r = console(args, c.input, environment);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), c.out.toStdString());
+        if (c.exitCode) EXPECT_TRUE(r.err.startsWith("ORA-01017")) << r.err.toStdString();
+    }
+    // The argument form stays.
+    EXPECT_EQ(console({"sql", alias(), "sys", "sys", file, "--csv", "--sysdba"}).out.toStdString(), "N\n1\n\n");
+}
+
+// A parameter file with lines the instance cannot use: the console says which and why.
+TEST_F(Console, IgnoredParameterLinesAreReported)
+{
+    QFile init(inst::parameterFile(alias()));
+    ASSERT_TRUE(init.open(QIODevice::ReadWrite | QIODevice::Append));
+    init.seek(0);
+    const qsizetype line = init.readAll().count('\n') + 1;
+    init.write("open_cursors = many\n");
+    init.close();
+    const Output r = console({"sql", alias(), "sys", "sys", "--csv", "--sysdba"}, "select 1 n from dual;\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.toStdString(), "N\n1\n\n");
+    EXPECT_TRUE(r.err.contains(QString("Warning: init.ora line %1 ignored: LRM-00121: 'many' is not an allowable "
+                                       "value for 'open_cursors' (allowed: 0 to 2147483647)\n")
+                                   .arg(line)))
+        << r.err.toStdString();
 }

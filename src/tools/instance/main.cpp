@@ -6,6 +6,7 @@
 #include "driver/EmbeddedDriver.h"
 #include "engine/InstanceAdmin.h"
 #include "storage/InstanceRoot.h"
+#include "storage/Parameters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -21,7 +23,9 @@ int usage(QTextStream& err)
     err << "usage: zorv_instance create ALIAS [--sys-password P] [--system-password P] [--version N] [--seed DIR]\n"
            "       zorv_instance drop ALIAS\n"
            "       zorv_instance list\n"
-           "       zorv_instance sql ALIAS USER PASSWORD [FILE] [--csv] [--stop-on-error] [--sysdba]\n";
+           "       zorv_instance sql ALIAS USER PASSWORD|- [FILE] [--csv] [--stop-on-error] [--sysdba]\n"
+           "  PASSWORD - takes the password from the environment variable ZORV_PASSWORD, else from the\n"
+           "  first line of standard input (the script follows it there when no FILE is given).\n";
     return 2;
 }
 
@@ -69,16 +73,40 @@ int sql(const QStringList& args, QTextStream& out, QTextStream& err)
         else positional << a;
     }
     if (positional.size() < 3 || positional.size() > 4) return usage(err);
+    // A password in the arguments shows in every process list: "-" takes it from elsewhere.
+    QString password = positional[2];
+    std::optional<QByteArray> input;
+    auto standardInput = [&]() -> QByteArray& {
+        if (!input) {
+            QFile in;
+            input = in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        }
+        return *input;
+    };
+    if (password == "-") {
+        const QByteArray fromEnvironment = qgetenv("ZORV_PASSWORD");
+        if (!fromEnvironment.isEmpty()) {
+            password = QString::fromUtf8(fromEnvironment);
+        } else {
+            QByteArray& text = standardInput();
+            const qsizetype end = text.indexOf('\n');
+            QByteArray line = end < 0 ? text : text.left(end);
+            text = end < 0 ? QByteArray() : text.mid(end + 1);
+            if (line.endsWith('\r')) line.chop(1);
+            password = QString::fromUtf8(line);
+        }
+    }
     auto driver = inst::makeEmbeddedDriver();
     tools::ScriptRunner runner(*driver, out, err, options);
-    if (!runner.connect(positional[1], positional[2], inst::normalizeAlias(positional[0]), sysdba)) return 1;
-    if (positional.size() == 4) {
+    const QString alias = inst::normalizeAlias(positional[0]);
+    if (!runner.connect(positional[1], password, alias, sysdba)) return 1;
+    // The instance runs with its defaults where its parameter file has no usable line.
+    for (const std::string& problem : inst::Parameters(inst::parameterFile(alias)).problems())
+        err << "Warning: " << QString::fromStdString(problem) << '\n';
+    if (positional.size() == 4)
         runner.runFile(positional[3]);
-    } else {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) return 1;
-        runner.runText(QString::fromUtf8(in.readAll()), QDir::currentPath(), "stdin");
-    }
+    else
+        runner.runText(QString::fromUtf8(standardInput()), QDir::currentPath(), "stdin");
     runner.finish();
     return runner.failures() ? 1 : 0;
 }

@@ -1,6 +1,13 @@
 // Statements that once ended the process that ran them (found by fuzzing the SQL and
 // PL/SQL front ends): each now fails with the server's error, and the session goes on.
 #include "InstanceFixture.h"
+#include "storage/InstanceRoot.h"
+#include "storage/Parameters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <functional>
 
@@ -120,6 +127,7 @@ TEST_F(Robustness, RealisticNestingRuns)
         {"CONNECT BY LEVEL", "SELECT COUNT(*) FROM (SELECT LEVEL FROM dual CONNECT BY LEVEL <= 10)", "10"},
         {"PL/SQL recursion 500 deep",
          "SELECT f500(500) FROM dual", "500"},
+        {"PL/SQL recursion 10 000 deep", "SELECT f500(10000) FROM dual", "10000"},
     };
     run("CREATE FUNCTION f500(n NUMBER) RETURN NUMBER IS BEGIN IF n = 0 THEN RETURN 0; END IF; "
         "RETURN 1 + f500(n - 1); END;");
@@ -141,4 +149,176 @@ TEST_F(Robustness, CollectionsGrowOnlyUpToTheSessionsMemoryLimit)
               4030);
     // What the failed blocks held is free again.
     EXPECT_EQ(errorOf(*s, fill.arg(1000)), 0);
+}
+
+// Recursion beyond any stack ends with ORA-06500; its error lists the innermost calls,
+// as many as the server's error stack holds, not one line for every call.
+TEST_F(Robustness, EndlessRecursionReportsTheServersShareOfItsCalls)
+{
+    run("CREATE FUNCTION endless(n NUMBER) RETURN NUMBER IS BEGIN RETURN endless(n + 1); END;");
+    QString message;
+    try {
+        run("BEGIN IF endless(1) > 0 THEN NULL; END IF; END;");
+    } catch (const EOracleError& e) {
+        message = e.Message();
+    }
+    ASSERT_TRUE(message.startsWith("ORA-06500: PL/SQL: storage error\n")) << message.left(200).toStdString();
+    const QStringList lines = message.split('\n');
+    EXPECT_EQ(lines.size(), 1 + 3500);
+    EXPECT_EQ(lines[1], "ORA-06512: at \"SYS.ENDLESS\", line 1");
+    EXPECT_EQ(lines.back(), "ORA-06512: at \"SYS.ENDLESS\", line 1");
+    EXPECT_EQ(scalar("SELECT 'alive' FROM dual"), "alive");
+}
+
+// Operand lists longer than SQLite takes in one call, as a line of 65 columns
+// joined with separators makes them.
+TEST_F(Robustness, LongOperandListsRun)
+{
+    QString columns, joined, values;
+    for (int i = 1; i <= 65; ++i) {
+        columns += QString(i > 1 ? ", " : "") + "c" + QString::number(i) + " VARCHAR2(3)";
+        joined += QString(i > 1 ? " || ';' || " : "") + "c" + QString::number(i);
+        values += QString(i > 1 ? ", " : "") + "'" + QString::number(i) + "'";
+    }
+    run("CREATE TABLE wide (" + columns + ")");
+    run("INSERT INTO wide VALUES (" + values + ")");
+    QString line;
+    for (int i = 1; i <= 65; ++i)
+        line += QString(i > 1 ? ";" : "") + QString::number(i);
+    auto list = [](const QString& item, int n) {
+        QStringList items;
+        for (int i = 1; i <= n; ++i)
+            items << QString(item).replace("#", QString::number(i));
+        return items.join(", ");
+    };
+    struct Case
+    {
+        const char* what;
+        QString sql;
+        QString result;
+    };
+    const Case cases[] = {
+        {"65 columns with separators", "SELECT " + joined + " FROM wide", line},
+        {"128 literals", "SELECT LENGTH(" + QStringList(128, "'ab'").join(" || ") + ") FROM dual", "256"},
+        {"300 operands with NULLs among them",
+         "SELECT " + QStringList(150, "NULL || 'x'").join(" || ") + " FROM dual", QString(150, 'x')},
+        {"COALESCE of 200 arguments", "SELECT COALESCE(" + QStringList(199, "NULL").join(", ") + ", 7) FROM dual", "7"},
+        {"GREATEST of 200 arguments", "SELECT GREATEST(" + list("#", 200) + ") FROM dual", "200"},
+        {"LEAST of 200 arguments", "SELECT LEAST(" + list("#", 200) + ") FROM dual", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(scalar(c.sql), c.result);
+    }
+}
+
+// A literal holds any character, NUL among them.
+TEST_F(Robustness, LiteralsWithControlCharactersRun)
+{
+    const QString nul(QChar(0));
+    EXPECT_EQ(scalar("SELECT LENGTH('a" + nul + "b') FROM dual"), "3");
+    EXPECT_EQ(scalar("SELECT ASCII(SUBSTR('a" + nul + "b', 2, 1)) FROM dual"), "0");
+    run("CREATE TABLE lit (s VARCHAR2(10))");
+    run("INSERT INTO lit VALUES ('x" + nul + "y')");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM lit WHERE s = 'x" + nul + "y'"), "1");
+    EXPECT_EQ(scalar("SELECT REPLACE(s, CHR(0), '-') FROM lit"), "x-y");
+}
+
+// A data.db that is damaged or no database at all: logons to it fail with the server's
+// error naming the file, and the process and its other databases go on.
+TEST_F(Robustness, DamagedDataFileIsNamedAndOtherDatabasesGoOn)
+{
+    struct Case
+    {
+        const char* alias;
+        QByteArray (*damage)(const QByteArray& file);
+        int code;
+        const char* cause; // the error's last line
+    };
+    const Case cases[] = {
+        {"FOREIGN", [](const QByteArray&) { return QByteArray("A text file, not a database.\n").repeated(2000); }, 1115,
+         "ORA-27048: skgfifi: file header information is invalid"},
+        // The first page (SQLite's header and schema) stays; every table's pages are damaged.
+        {"DAMAGED", [](const QByteArray& file) { return file.left(4096) + QByteArray(file.size() - 4096, '\x55'); },
+         1578, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alias);
+        const QString alias = secondInstance(c.alias);
+        const QString path = QDir(inst::instanceFolder(alias)).filePath("data.db");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray damaged = c.damage(file.readAll());
+        file.resize(0);
+        file.seek(0);
+        file.write(damaged);
+        file.close();
+        try {
+            logon("SYSTEM", "manager", false, alias);
+            ADD_FAILURE() << "logon to a damaged file";
+        } catch (const EOracleError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+            const QStringList lines = e.Message().split('\n');
+            ASSERT_GE(lines.size(), 2);
+            EXPECT_EQ(lines[1], "ORA-01110: data file 1: '" + path + "'");
+            if (c.cause) EXPECT_EQ(lines.back(), c.cause);
+        }
+    }
+    EXPECT_EQ(scalar("SELECT 'alive' FROM dual"), "alive");
+    EXPECT_EQ(scalar(*logon("SYSTEM", "manager"), "SELECT COUNT(*) FROM dual"), "1");
+}
+
+// A parameter file the instance cannot use line by line: each such line is ignored with
+// its reason in the alert log, and the parameter keeps its default.
+TEST_F(Robustness, DamagedParameterFileLinesAreIgnoredWithTheirReason)
+{
+    const QString alias = secondInstance("PARAMS");
+    const QString path = inst::parameterFile(alias);
+    QFile init(path);
+    ASSERT_TRUE(init.open(QIODevice::WriteOnly));
+    init.write("# parameters\n"
+               "job_queue_processes = lots\n"
+               "open_cursors = 123\n"
+               "nls_date_format = " + QByteArray(5 * 1024 * 1024, 'x') + "\n" +
+               QByteArray("sess\0ions = 9\n", 14) +
+               "no_such_parameter = 1\n"
+               "just words\n"
+               "sec_case_sensitive_logon = maybe\n"
+               "\xff\xfe = \x01\n");
+    init.close();
+    const std::vector<std::string> expected = {
+        "init.ora line 2 ignored: LRM-00121: 'lots' is not an allowable value for 'job_queue_processes' "
+        "(allowed: 0 to 1000)",
+        "init.ora line 4 ignored: longer than 4096 characters",
+        "init.ora line 5 ignored: LRM-00123: invalid character 0 found in the input file",
+        "init.ora line 6 ignored: LRM-00101: unknown parameter name 'no_such_parameter'",
+        "init.ora line 7 ignored: no \"name = value\" in \"just words\"",
+        "init.ora line 8 ignored: LRM-00121: 'maybe' is not an allowable value for 'sec_case_sensitive_logon' "
+        "(allowed: TRUE, FALSE)",
+        "init.ora line 9 ignored: LRM-00123: invalid character 1 found in the input file",
+    };
+    EXPECT_EQ(inst::Parameters(path).problems(), expected);
+
+    auto c = logon("SYS", "sys", true, alias);
+    const QString values = "select name || '=' || value from v$parameter where name in ('job_queue_processes', "
+                           "'open_cursors', 'nls_date_format', 'sessions', 'sec_case_sensitive_logon') order by 1";
+    QStringList shown;
+    for (const ora::Row& r : run(*c, values))
+        shown << text(r[0]);
+    EXPECT_EQ(shown, QStringList({"job_queue_processes=10", "nls_date_format=DD.MM.RR", "open_cursors=123",
+                                  "sec_case_sensitive_logon=FALSE", "sessions=248"}));
+    QFile alert(QDir(scalar(*c, "select value from v$parameter where name = 'background_dump_dest'"))
+                    .filePath("alert_" + alias.toLower() + ".log"));
+    ASSERT_TRUE(alert.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(alert.readAll());
+    for (const std::string& line : expected)
+        EXPECT_TRUE(log.contains(QString::fromStdString(line) + "\n")) << line;
+
+    // A folder where the file should be: all of it is ignored, the defaults hold.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    EXPECT_EQ(inst::Parameters(path).problems(),
+              std::vector<std::string>{"init.ora ignored: LRM-00109: could not open parameter file '" +
+                                       QFileInfo(path).absoluteFilePath().toStdString() + "' (a folder)"});
+    EXPECT_EQ(scalar(*c, "select value from v$parameter where name = 'open_cursors'"), "300");
 }

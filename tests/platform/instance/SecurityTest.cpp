@@ -191,3 +191,45 @@ TEST_F(Security, UserDefaultsAndTablespaceChecks)
     run("alter user u1 default tablespace system temporary tablespace temp");
     EXPECT_EQ(scalar("select default_tablespace from dba_users where username = 'U1'"), "SYSTEM");
 }
+// SET ROLE chooses which of the roles granted to the user the session uses; the
+// privileges and SESSION_ROLES follow the choice.
+TEST_F(Security, SetRoleChoosesTheRolesTheSessionUses)
+{
+    script(sys(), "create role r_tab\n/\ncreate role r_sel\n/\ngrant create table to r_tab\n/\n"
+                  "grant select any table to r_sel\n/\ncreate user u identified by u\n/\n"
+                  "grant create session, r_tab, r_sel to u\n/\nalter user u quota unlimited on users");
+    auto u = logon("U", "u");
+    auto roles = [&] {
+        QStringList names;
+        for (const ora::Row& r : run(*u, "select role from session_roles order by 1"))
+            names << text(r[0]);
+        return names.join(',');
+    };
+    struct Case
+    {
+        const char* statement;
+        int error;
+        const char* roles; // SESSION_ROLES after it
+        int createTable;   // the error of a CREATE TABLE after it
+        int readOtherTable;
+    };
+    const Case cases[] = {
+        {"set role r_tab", 0, "R_TAB", 0, 942},
+        {"set role none", 0, "", 1031, 942},
+        {"set role all except r_tab", 0, "R_SEL", 1031, 0},
+        {"set role nosuch", 1924, "R_SEL", 1031, 0},
+        {"set role dba", 1924, "R_SEL", 1031, 0},
+        {"set role r_sel, r_tab identified by any", 0, "R_SEL,R_TAB", 0, 0},
+        {"set role all", 0, "R_SEL,R_TAB", 0, 0},
+    };
+    int table = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(errorOf(*u, c.statement), c.error);
+        EXPECT_EQ(roles(), c.roles);
+        EXPECT_EQ(errorOf(*u, QString("create table t%1 (x number)").arg(++table)), c.createTable);
+        EXPECT_EQ(errorOf(*u, "select count(*) from app.data"), c.readOtherTable);
+    }
+    // A new session has every granted role again.
+    EXPECT_EQ(scalar(*logon("U", "u"), "select count(*) from session_roles"), "2");
+}

@@ -144,6 +144,81 @@ const Case kCases[] = {
      "insert into t select next_key('T'), 'b' from dual\n/\n"
      "update t set id = next_key('T') where v = 'a'",
      "select id || v from t order by id", "2b;3a"},
+    // NEXTVAL takes one number per row, however often the row names it; CURRVAL of the
+    // statement is that number too, wherever it stands.
+    {"NextvalOncePerRow", "create sequence sq", "select sq.currval, sq.nextval, sq.nextval, sq.currval from dual",
+     "1,1,1,1"},
+    {"NextvalOncePerRowOfInserts",
+     "create sequence sq\n/\ncreate table t (a number, b number)\n/\ninsert into t values (sq.nextval, sq.nextval)\n/\n"
+     "insert into t select sq.nextval, sq.nextval * 10 from dual connect by level <= 3\n/\n"
+     "begin\n  for i in 1 .. 2 loop\n    insert into t values (sq.nextval, -sq.nextval);\n  end loop;\nend;",
+     "select a || ':' || b from t order by a", "1:1;2:20;3:30;4:40;5:-5;6:-6"},
+    {"NextvalOncePerRowOfAnUpdate",
+     "create sequence sq\n/\ncreate table t (a number, b number)\n/\ninsert into t values (0, 0)\n/\n"
+     "insert into t values (0, 0)\n/\nupdate t set a = sq.currval, b = sq.nextval",
+     "select a || ':' || b from t order by a", "1:1;2:2"},
+    {"NextvalOfMergeBranchesStaysUnique",
+     "create sequence sq\n/\ncreate table t (id number, n number)\n/\ninsert into t values (1, 0)\n/\n"
+     "merge into t using (select level id from dual connect by level <= 3) s on (t.id = s.id) "
+     "when matched then update set t.n = sq.nextval when not matched then insert values (s.id, sq.nextval)",
+     "select count(distinct n) from t", "3"},
+    // LAST_NUMBER is the end of the numbers a sequence's cache holds; a cache begins anew
+    // when ALTER SEQUENCE changes the sequence.
+    {"LastNumberOfSequencesWithAndWithoutCache",
+     "create sequence s_used cache 20\n/\ncreate sequence s_nocache nocache\n/\ncreate sequence s_new cache 20\n/\n"
+     "create sequence s_21 cache 20\n/\ncreate sequence s_alter cache 20\n/\n"
+     "declare\n  n number;\nbegin\n  for i in 1 .. 5 loop\n    select s_used.nextval, s_nocache.nextval, s_alter.nextval "
+     "into n, n, n from dual;\n  end loop;\n  for i in 1 .. 21 loop\n    select s_21.nextval into n from dual;\n"
+     "  end loop;\nend;\n/\nalter sequence s_alter cache 10\n/\nselect s_alter.nextval from dual",
+     "select sequence_name || ':' || last_number from user_sequences where sequence_name like 'S!_%' escape '!' "
+     "order by 1",
+     "S_21:41;S_ALTER:16;S_NEW:1;S_NOCACHE:6;S_USED:21"},
+    {"SegmentExtentsAreWholeNumbers", "create table t (x number) storage (initial 1800k)",
+     "select extents || ':' || blocks || ':' || bytes from dba_segments where segment_name = 'T'", "29:225:1843200"},
+    // A function called from SQL that meets no row gives NULL there.
+    {"NoDataFoundInAFunctionOfSqlIsNull",
+     "create function first_of(p number) return varchar2 is\n  v varchar2(10);\nbegin\n"
+     "  select dummy into v from dual where 1 = p;\n  return v;\nend;",
+     "select nvl(first_of(0), 'none') || first_of(1), count(first_of(0)) from dual", "noneX,0"},
+    {"NoDataFoundInAFunctionOfPlsqlStaysAnError",
+     "create function first_of(p number) return varchar2 is\n  v varchar2(10);\nbegin\n"
+     "  select dummy into v from dual where 1 = p;\n  return v;\nend;",
+     "begin if first_of(0) is null then null; end if; end;", "ORA-01403"},
+    // Aggregates of the groups' aggregates give one row.
+    {"AggregatesOfAggregatesOverGroups", kEmp,
+     "select max(sum(sal)), min(sum(sal)), avg(count(*)), count(count(*)), max(dept + sum(sal)) from emp group by dept",
+     "8750,5700,3,2,8760"},
+    {"AggregatesOfAggregatesAfterWhereAndHaving", kEmp,
+     "select sum(max(sal)) from emp where id > 1 group by dept having count(*) > 1", "5300"},
+    {"AggregateOfAggregatesBesideAColumn", kEmp, "select dept, max(sum(sal)) from emp group by dept", "ORA-00937"},
+    {"AggregateOfAggregatesBesideAnAggregate", kEmp, "select sum(sal), max(sum(sal)) from emp group by dept",
+     "ORA-00937"},
+    {"AggregateOfAggregatesWithoutGroupBy", kEmp, "select max(sum(sal)) from emp", "ORA-00978"},
+    {"AggregatesNestedThreeDeep", kEmp, "select max(max(sum(sal))) from emp group by dept", "ORA-00935"},
+    // Analytic functions belong to the select list and ORDER BY only.
+    {"AnalyticInWhere", kEmp, "select name from emp where row_number() over (order by id) = 1", "ORA-30483"},
+    {"AnalyticInHaving", kEmp, "select dept from emp group by dept having rank() over (order by dept) = 1",
+     "ORA-30483"},
+    {"AnalyticInGroupBy", kEmp, "select count(*) from emp group by row_number() over (order by id)", "ORA-30483"},
+    {"AnalyticInUpdateSet", kEmp, "update emp set sal = row_number() over (order by id)", "ORA-30483"},
+    {"AnalyticInDeleteWhere", kEmp, "delete from emp where rank() over (order by sal) = 1", "ORA-30483"},
+    {"AnalyticInStartWith", kEmp,
+     "select name from emp start with row_number() over (order by id) = 1 connect by prior id = mgr", "ORA-30483"},
+    {"AnalyticInAnAggregate", kEmp, "select sum(count(*) over ()) from emp", "ORA-30483"},
+    {"AnalyticInAnAnalytic", kEmp, "select sum(rank() over (order by id)) over () from emp", "ORA-30483"},
+    // The dynamic views are read only.
+    {"DynamicViewForUpdate", "", "select sid from v$session for update", "ORA-02030"},
+    {"DynamicViewInAnInlineViewForUpdate", "", "select * from (select sid from v$session) for update", "ORA-02030"},
+    {"DynamicViewDelete", "", "delete from v$session", "ORA-02030"},
+    {"DynamicViewUpdate", "", "update v$session set sid = 1", "ORA-02030"},
+    // A condition is a comparison, not a value.
+    {"WhereOfAValue", "", "select 1 from dual where 5", "ORA-00920"},
+    {"ConnectByOfAValue", "", "select level from dual connect by level or 5", "ORA-00920"},
+    {"NotOfAList", "create table c (comments varchar2(200))", "select count(*) from c where not (comments, 1, 80)",
+     "ORA-00920"},
+    {"CaseWhenOfAValue", "", "select case when 5 then 1 end from dual", "ORA-00920"},
+    {"JoinOnOfAValue", kEmp, "select count(*) from emp a join emp b on a.id", "ORA-00920"},
+    {"DeleteWhereOfAValue", kEmp, "delete from emp where sal", "ORA-00920"},
     {"DecimalSumsCompareAsDecimals", "",
      "select case when 0.1 + 0.2 = 0.3 then 'equal' end, 1 - 0.9, 0.1 * 3, 10 / 4 from dual", "equal,.1,.3,2.5"},
     {"AnalyticSumIsDecimal", "",

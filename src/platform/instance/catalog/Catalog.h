@@ -150,6 +150,13 @@ struct CatObject
     bool valid() const { return status == 1; }
     // "OWNER.NAME": the SQLite table of a table object.
     std::string storageName() const { return owner + "." + name; }
+    // A fixed table of the instance's live state (SYS.X$...): only read, through the V$ views.
+    bool isFixedTable() const { return ownerId == kSysUserId && type == kTable && name.rfind("X$", 0) == 0; }
+    // A V$ or GV$ view of SYS over the fixed tables.
+    bool isFixedView() const
+    {
+        return ownerId == kSysUserId && type == kView && (name.rfind("V$", 0) == 0 || name.rfind("GV$", 0) == 0);
+    }
 };
 
 struct CatUser

@@ -2,6 +2,8 @@
 
 #include "storage/Sqlite.h"
 
+#include <cstdio>
+
 namespace inst {
 
 std::int64_t CatalogWriter::nextId(const char* counter)
@@ -69,6 +71,7 @@ void CatalogWriter::removeObject(ObjId obj)
     exec("DELETE FROM \"SYS.CCOL$\" WHERE \"CON#\" IN (SELECT \"CON#\" FROM \"SYS.CON$\" WHERE \"OBJ#\"=?1)", {obj});
     exec("DELETE FROM \"SYS.CON$\" WHERE \"OBJ#\"=?1", {obj});
     exec("DELETE FROM \"SYS.DEPENDENCY$\" WHERE \"D_OBJ#\"=?1", {obj});
+    SqliteStmt(db_, "DELETE FROM \"SYS.PROPS$\" WHERE \"NAME\"=?1").bind(1, sequenceCacheProperty(obj)).run();
     exec("DELETE FROM \"SYS.OBJ$\" WHERE \"OBJ#\"=?1", {obj});
 }
 
@@ -184,6 +187,17 @@ void CatalogWriter::setSequence(ObjId obj, const CatSequence& s, bool insert)
     SqliteStmt st(db_, sql);
     st.bind(1, double(s.increment)).bind(2, double(s.minValue)).bind(3, double(s.maxValue)).bind(4, s.cycle ? 1 : 0);
     st.bind(5, s.order ? 1 : 0).bind(6, s.cache).bind(7, double(s.highwater)).bind(8, obj).run();
+    // The number the sequence's cache counts from: its caches of CACHE numbers begin
+    // there again after a change (the dictionary's LAST_NUMBER).
+    char from[32];
+    std::snprintf(from, sizeof from, "%.17g", double(s.highwater));
+    SqliteStmt anchor(db_, "INSERT OR REPLACE INTO \"SYS.PROPS$\"(\"NAME\",\"VALUE$\") VALUES (?1,?2)");
+    anchor.bind(1, sequenceCacheProperty(obj)).bind(2, std::string(from)).run();
+}
+
+std::string sequenceCacheProperty(ObjId sequence)
+{
+    return kSequenceCacheProperty + std::to_string(sequence);
 }
 
 void CatalogWriter::setSynonym(ObjId obj, const CatSynonym& s)

@@ -65,4 +65,8 @@ private:
     double now_;
 };
 
+// PROPS$ names a sequence's cache start by: this prefix and the sequence's OBJ#.
+inline constexpr const char* kSequenceCacheProperty = "SEQ_CACHE_FROM ";
+std::string sequenceCacheProperty(ObjId sequence);
+
 } // namespace inst

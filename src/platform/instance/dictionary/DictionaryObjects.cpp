@@ -1,5 +1,7 @@
 #include "DictionaryFamilies.h"
 
+#include "catalog/CatalogWriter.h"
+
 // Objects, synonyms, sequences, views, links and the dictionary's own list.
 namespace inst {
 
@@ -19,11 +21,18 @@ void addObjectViews(std::vector<DictionaryView>& views, const char* objectType)
                       "SYS.OBJ$ o, SYS.USER$ u, SYS.SYN$ s", "u.USER# = o.OWNER# AND s.OBJ# = o.OBJ#",
                       "SYS_CAN_SEE(o.OWNER#, o.OBJ#, o.TYPE#) = 1", "o.OWNER#", "Synonyms"});
 
-    addFamily(views, {"SEQUENCES", "u.NAME SEQUENCE_OWNER",
-                      "o.NAME SEQUENCE_NAME, s.MINVALUE MIN_VALUE, s.MAXVALUE MAX_VALUE, s.INCREMENT$ INCREMENT_BY, "
-                      "DECODE(s.CYCLE#, 1, 'Y', 'N') CYCLE_FLAG, DECODE(s.ORDER$, 1, 'Y', 'N') ORDER_FLAG, "
-                      "s.CACHE CACHE_SIZE, s.HIGHWATER LAST_NUMBER",
-                      "SYS.OBJ$ o, SYS.USER$ u, SYS.SEQ$ s", "u.USER# = o.OWNER# AND s.OBJ# = o.OBJ#",
+    // LAST_NUMBER: the end of the numbers the sequence's current cache holds, counted in
+    // caches from where the sequence began or was last changed (the next number without one).
+    const std::string lastNumber =
+        "CASE WHEN s.CACHE > 1 AND c.VALUE$ IS NOT NULL THEN TO_NUMBER(c.VALUE$) + GREATEST(0, CEIL((s.HIGHWATER - "
+        "TO_NUMBER(c.VALUE$)) / (s.CACHE * s.INCREMENT$))) * s.CACHE * s.INCREMENT$ ELSE s.HIGHWATER END LAST_NUMBER";
+    const std::string sequenceSelect = "o.NAME SEQUENCE_NAME, s.MINVALUE MIN_VALUE, s.MAXVALUE MAX_VALUE, "
+                                       "s.INCREMENT$ INCREMENT_BY, DECODE(s.CYCLE#, 1, 'Y', 'N') CYCLE_FLAG, "
+                                       "DECODE(s.ORDER$, 1, 'Y', 'N') ORDER_FLAG, s.CACHE CACHE_SIZE, " + lastNumber;
+    const std::string sequenceWhere = "u.USER# = o.OWNER# AND s.OBJ# = o.OBJ# AND c.NAME(+) = '" +
+                                      std::string(kSequenceCacheProperty) + "' || s.OBJ#";
+    addFamily(views, {"SEQUENCES", "u.NAME SEQUENCE_OWNER", sequenceSelect.c_str(),
+                      "SYS.OBJ$ o, SYS.USER$ u, SYS.SEQ$ s, SYS.PROPS$ c", sequenceWhere.c_str(),
                       "SYS_CAN_SEE(o.OWNER#, o.OBJ#, o.TYPE#) = 1", "o.OWNER#", "Sequences"});
 
     addFamily(views, {"VIEWS", "u.NAME OWNER",

@@ -53,7 +53,7 @@ void addStorageViews(std::vector<DictionaryView>& views)
                      "g.SEGMENT_TYPE SEGMENT_TYPE, g.TABLESPACE_NAME TABLESPACE_NAME, "
                      "NVL((SELECT MIN(f.FILE#) FROM SYS.FILE$ f, SYS.TS$ s WHERE s.TS# = f.TS# AND "
                      "s.NAME = g.TABLESPACE_NAME), 1) HEADER_FILE, 128 + MOD(g.OBJ, 1000) * 8 HEADER_BLOCK, "
-                     "g.BYTES BYTES, g.BYTES / 8192 BLOCKS, g.BYTES / 65536 EXTENTS, 65536 INITIAL_EXTENT, "
+                     "g.BYTES BYTES, g.BYTES / 8192 BLOCKS, CEIL(g.BYTES / 65536) EXTENTS, 65536 INITIAL_EXTENT, "
                      "1048576 NEXT_EXTENT, 1 MIN_EXTENTS, 2147483645 MAX_EXTENTS, CAST(NULL AS NUMBER) PCT_INCREASE, "
                      "1 FREELISTS, 1 FREELIST_GROUPS, 1 RELATIVE_FNO, 'DEFAULT' BUFFER_POOL FROM (" +
                          std::string(kSegments) + ") g",

@@ -25,6 +25,7 @@ ora::StatementKind kindOf(sql::StmtKind k)
     case StmtKind::SetTransaction:
         return ora::StatementKind::Transaction;
     case StmtKind::AlterSession:
+    case StmtKind::SetRole:
         return ora::StatementKind::Session;
     case StmtKind::Plsql:
         return ora::StatementKind::PlSql;

@@ -243,7 +243,11 @@ void engDefer(sqlite3_context* ctx, int, sqlite3_value**)
 
 void engNextval(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    guarded(ctx, [&] { fn::resultNumber(ctx, fn::checkedNumber(session(ctx).nextval(sqlite3_value_int64(argv[0])))); });
+    guarded(ctx, [&] {
+        const double value = session(ctx).nextvalOfRow(sqlite3_value_int64(argv[0]), std::uint64_t(sqlite3_value_int64(argv[1])),
+                                                        sqlite3_value_int(argv[2]));
+        fn::resultNumber(ctx, fn::checkedNumber(value));
+    });
 }
 
 void engCurrval(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -430,7 +434,7 @@ void registerEngineFunctions(sqlite3* db, Session* s)
     add(db, s, "eng_single", 2, engSingle);
     add(db, s, "eng_raise", -1, engRaise, false);
     add(db, s, "eng_defer", 0, engDefer, false);
-    add(db, s, "eng_nextval", 1, engNextval, false);
+    add(db, s, "eng_nextval", 3, engNextval, false);
     add(db, s, "eng_currval", 1, engCurrval, false);
     add(db, s, "eng_can_see", 5, engCanSee);
     add(db, s, "eng_file_path", 1, engFilePath);

@@ -9,7 +9,10 @@
 #include "storage/Sqlite.h"
 #include "WriteHold.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <map>
 
@@ -26,6 +29,25 @@ Instance::Instance(QString alias)
 {
 }
 
+namespace {
+
+// The lines of the parameter file the instance ignores go to its alert log in the
+// background dump folder, as the server notes them when it starts.
+void noteParameterProblems(Instance& instance)
+{
+    const std::vector<std::string> problems = instance.parameters().problems();
+    if (problems.empty()) return;
+    const QDir folder(QString::fromStdString(instance.parameters().value("background_dump_dest")));
+    QFile log(folder.filePath("alert_" + instance.alias().toLower() + ".log"));
+    if (!folder.exists() || !log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+    QTextStream out(&log);
+    out << QDateTime::currentDateTime().toString("ddd MMM dd HH:mm:ss yyyy") << '\n';
+    for (const std::string& p : problems)
+        out << QString::fromStdString(p) << '\n';
+}
+
+} // namespace
+
 std::shared_ptr<Instance> Instance::open(const QString& alias)
 {
     if (!instanceExists(alias)) throw oraError(12154);
@@ -38,6 +60,7 @@ std::shared_ptr<Instance> Instance::open(const QString& alias)
     if (auto existing = registry[key].lock()) return existing;
     auto inst = std::make_shared<Instance>(alias);
     protectInstanceFiles(alias);
+    noteParameterProblems(*inst);
     registry[key] = inst;
     return inst;
 }
@@ -69,20 +92,25 @@ CatalogPtr Instance::catalog(sqlite3* db, std::int64_t version)
 sqlite3* Instance::openConnection(const std::string& path)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
         sqlite3_close(db);
-        throw OraError(1034, "ORA-01034: ORACLE not available (" + msg + ")");
+        throwOpenFailure(rc, path);
     }
     sqlite3_extended_result_codes(db, 1);
     waitWhenBusy(db, 30000);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
-                 "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000; "
-                 // The WAL of a large transaction goes back to this size once checkpointed.
-                 "PRAGMA journal_size_limit=67108864;",
-                 nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db,
+                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
+                      "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000; "
+                      // The WAL of a large transaction goes back to this size once checkpointed.
+                      "PRAGMA journal_size_limit=67108864;",
+                      nullptr, nullptr, nullptr);
+    // A file that is no database, or whose first page is damaged, fails here already.
+    if (rc != SQLITE_OK && isDataFileFailure(sqlite3_extended_errcode(db))) {
+        rc = sqlite3_extended_errcode(db);
+        sqlite3_close(db);
+        throwOpenFailure(rc, path);
+    }
     return db;
 }
 

@@ -131,7 +131,7 @@ std::unique_ptr<Session> Session::logon(std::shared_ptr<Instance> instance, cons
     s->logonName_ = name;
     s->schema_ = s->userName_;
     s->schemaId_ = s->userId_;
-    s->privileges_ = std::make_unique<PrivilegeSet>(s->catalog_, s->userId_, s->sysdba_);
+    s->privileges_ = s->privilegesFor(s->userId_, s->sysdba_);
     if (!s->sysdba_ && !s->background_) {
         if (!s->privileges_->hasSystem("CREATE SESSION")) throw oraError(1045, {name});
         SqliteStmt restricted(db, "SELECT \"VALUE$\" FROM \"SYS.PROPS$\" WHERE \"NAME\"='RESTRICTED_SESSION'");
@@ -163,7 +163,7 @@ void Session::adoptCatalog(CatalogPtr c)
     catalog_ = std::move(c);
     otherPrivileges_.clear();
     if (!userName_.empty() || sysdba_) {
-        privileges_ = std::make_unique<PrivilegeSet>(catalog_, userId_, sysdba_);
+        privileges_ = privilegesFor(userId_, sysdba_);
         // A dropped current schema falls back to the user's own.
         if (!catalog_->user(schemaId_)) {
             schema_ = userName_;
@@ -265,8 +265,22 @@ void Session::setPrivilegeUser(std::int64_t userId)
 {
     if (userId == userId_) return;
     userId_ = userId;
-    privileges_ = std::make_unique<PrivilegeSet>(catalog_, userId_, sysdba_ && userId_ == kSysUserId);
+    privileges_ = privilegesFor(userId_, sysdba_ && userId_ == kSysUserId);
     updateLocalContext();
+}
+
+void Session::enableRoles(std::unordered_set<std::int64_t> roles)
+{
+    enabledRoles_ = EnabledRoles{userId_, std::move(roles)};
+    otherPrivileges_.clear();
+    privileges_ = privilegesFor(userId_, sysdba_ && userId_ == kSysUserId);
+    updateLocalContext();
+}
+
+std::unique_ptr<PrivilegeSet> Session::privilegesFor(std::int64_t userId, bool sysdba) const
+{
+    const bool chosen = enabledRoles_ && enabledRoles_->userId == userId;
+    return std::make_unique<PrivilegeSet>(catalog_, userId, sysdba, chosen ? &enabledRoles_->roles : nullptr);
 }
 
 std::shared_ptr<Compiled> Session::compile(const std::string& text)
@@ -420,6 +434,13 @@ double Session::nextval(ObjId sequence)
     }
     SqliteStmt upd(db_, "UPDATE \"SYS.SEQ$\" SET \"HIGHWATER\"=?1 WHERE \"OBJ#\"=?2");
     upd.bind(1, value + inc).bind(2, sequence).run();
+    currval_[sequence] = value;
+    return value;
+}
+
+double Session::nextvalOfRow(ObjId sequence, std::uint64_t statement, int reference)
+{
+    const double value = sequenceRows_.value(statement, sequence, reference, [&] { return nextval(sequence); });
     currval_[sequence] = value;
     return value;
 }

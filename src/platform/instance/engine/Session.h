@@ -3,6 +3,7 @@
 #include "Instance.h"
 #include "OpenCursors.h"
 #include "OracleFunctions.h"
+#include "SequenceRows.h"
 #include "SqlTrace.h"
 #include "security/PrivilegeSet.h"
 #include "sql/Translator.h"
@@ -17,6 +18,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -68,6 +70,8 @@ public:
     // Definer's rights: privileges, ownership and ALL_ views follow this user
     // while a stored unit of it runs; USER stays the logon's.
     void setPrivilegeUser(std::int64_t userId);
+    // SET ROLE: of the roles granted to the privilege user, these count from now on.
+    void enableRoles(std::unordered_set<std::int64_t> roles);
     int sid() const { return sid_; }
     int serial() const { return serial_; }
     // The number and serial the shared session registry gave the session.
@@ -137,6 +141,8 @@ public:
 
     // Sequences (NEXTVAL updates SYS.SEQ$ inside the running statement).
     double nextval(ObjId sequence);
+    // NEXTVAL as a statement's reference gives it: one number per row (SequenceRows).
+    double nextvalOfRow(ObjId sequence, std::uint64_t statement, int reference);
     double currval(ObjId sequence);
 
     // Visibility helpers of the ALL_ views, per database of the statement.
@@ -210,6 +216,14 @@ private:
     std::vector<std::string> savepoints_;
     std::string rollbackSegment_;
     std::map<ObjId, double> currval_;
+    struct EnabledRoles
+    {
+        std::int64_t userId = 0;
+        std::unordered_set<std::int64_t> roles;
+    };
+    std::optional<EnabledRoles> enabledRoles_; // none: every granted role
+    std::unique_ptr<PrivilegeSet> privilegesFor(std::int64_t userId, bool sysdba) const;
+    SequenceRows sequenceRows_;
     double callTime_ = 0;
     double callTimestamp_ = 0;
     int faultCode_ = 0;

@@ -634,6 +634,18 @@ EvPtr compileProcedureCall(Compiler& c, Expr& e, Scope& scope)
     semanticError(e.pos, plsMessage(201, {joined(names)}));
 }
 
+void refuseErrorFunctionInSql(Compiler& c, const std::vector<std::string>& names, int pos, Scope& scope)
+{
+    // PL/SQL's error functions have no value a SQL statement could take.
+    if (names.size() != 1 || (names[0] != "SQLCODE" && names[0] != "SQLERRM")) return;
+    try {
+        if (findName(c, names, scope).symbol) return; // a name of the unit's own
+    } catch (const SemanticError&) {
+        return;
+    }
+    semanticError(pos, plsMessage(231, {names[0]}));
+}
+
 EvPtr compileSqlName(Compiler& c, const std::vector<std::string>& names, int pos, Scope& scope)
 {
     if (!cursorAttribute(names.back()).empty()) return cursorAttributeOf(c, names, scope, pos);

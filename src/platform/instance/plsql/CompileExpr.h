@@ -29,6 +29,9 @@ TargetPtr compileTarget(Compiler& c, sql::Expr& e, Scope& scope);
 EvPtr compileProcedureCall(Compiler& c, sql::Expr& e, Scope& scope);
 // A PL/SQL value named in embedded SQL; nullptr when the name is no PL/SQL name.
 EvPtr compileSqlName(Compiler& c, const std::vector<std::string>& names, int pos, Scope& scope);
+// PLS-00231 for SQLCODE and SQLERRM named in a SQL statement (PL/SQL expressions that
+// SQL evaluates for the unit take them).
+void refuseErrorFunctionInSql(Compiler& c, const std::vector<std::string>& names, int pos, Scope& scope);
 // The source text of an expression (messages quote it).
 std::string sourceText(const Compiler& c, const sql::Expr& e);
 

@@ -164,9 +164,17 @@ void Compiler::compileStandalone()
     packageLevel_ = true;
     try {
         r->params = compileParams(s.params, *root_);
-        if (s.isFunction) r->returnType = resolveType(*s.returnType, *root_);
     } catch (const SemanticError& e) {
         diag_.itemIgnored(e, s.pos);
+    }
+    if (s.isFunction) {
+        try {
+            r->returnType = resolveType(*s.returnType, *root_);
+        } catch (const SemanticError& e) {
+            // The body still compiles, for its own errors, against a type that takes anything.
+            diag_.itemIgnored(e, s.pos);
+            r->returnType = anyType();
+        }
     }
     Symbol sym;
     sym.kind = Symbol::Routines;

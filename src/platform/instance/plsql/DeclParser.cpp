@@ -47,7 +47,8 @@ TypeSpec PlParser::parseType()
         }
         return t;
     }
-    if (first.kind != Tok::Ident && first.kind != Tok::QuotedIdent) error(kExpectType);
+    // A reserved word names no type (RETURN AND IS ...).
+    if ((first.kind != Tok::Ident || sql::isReserved(first.text)) && first.kind != Tok::QuotedIdent) error(kExpectType);
     t.ref.push_back(ts_.next().text);
     while (ts_.isOp(".") && (ts_.peek(1).kind == Tok::Ident || ts_.peek(1).kind == Tok::QuotedIdent)) {
         ts_.next();

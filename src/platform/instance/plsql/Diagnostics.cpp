@@ -20,6 +20,7 @@ const PlsText kPlsTexts[] = {
     {201, "identifier '%s' must be declared"},
     {221, "'%s' is not a procedure or is undefined"},
     {222, "no function with name '%s' exists in this scope"},
+    {231, "function '%s' may not be used in SQL"},
     {302, "component '%s' must be declared"},
     {306, "wrong number or types of arguments in call to '%s'"},
     {307, "too many declarations of '%s' match this call"},

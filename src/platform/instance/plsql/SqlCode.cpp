@@ -154,6 +154,7 @@ std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Sc
             if (!ref.symbol || ref.symbol->kind != Symbol::Cursor) return std::nullopt;
             value = cursorRowKey(ref.symbol->cursor, pos);
         } else {
+            refuseErrorFunctionInSql(c, names, at, scope);
             value = compileSqlName(c, names, at, scope);
         }
         if (!value) return std::nullopt;
@@ -168,6 +169,7 @@ std::shared_ptr<SqlCode> compileSql(Compiler& c, sql::StatementPtr statement, Sc
     };
     // Functions of the unit's own package, unqualified, are the unit's to name.
     UnitFunctionScope functions([&](const std::vector<std::string>& names, int at, size_t argc) -> RoutinePtr {
+        refuseErrorFunctionInSql(c, names, at, scope);
         NameRef ref;
         try {
             ref = findName(c, names, scope);

@@ -17,6 +17,7 @@ namespace inst::plsql {
 namespace {
 
 constexpr const char* kFunctionName = "plsql_fn";
+constexpr int kNoDataFound = 1403;
 
 thread_local const UnitFunctionLookup* unitLookup = nullptr;
 
@@ -78,9 +79,12 @@ void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         setResult(ctx, invokeRoutine(r, params, caller));
     } catch (const PlException& e) {
+        // NO_DATA_FOUND that leaves a function is SQL's "no value": the call gives NULL.
+        if (e.code() == kNoDataFound) return sqlite3_result_null(ctx);
         const std::string text = e.toOraError().text();
         sqlite3_result_error(ctx, text.c_str(), int(text.size()));
     } catch (const OraError& e) {
+        if (e.code() == kNoDataFound) return sqlite3_result_null(ctx);
         sqlite3_result_error(ctx, e.text().c_str(), int(e.text().size()));
     }
 }
@@ -142,7 +146,7 @@ std::optional<sql::ExternalFunction> resolveSqlFunction(sql::TranslateEnv& env, 
         return std::nullopt;
     Runtime& rt = runtimeOf(*session);
     std::shared_ptr<UnitInterface> iface = rt.units().interfaceOf(*obj);
-    if (!iface) return std::nullopt;
+    if (!iface) throw oraError(6575, {obj->name}, pos);
     const std::string member = obj->type == kPackage ? (used < names.size() ? names[used] : std::string()) : obj->name;
     if (obj->type == kPackage ? used + 1 != names.size() : used != names.size()) return std::nullopt;
     const Symbol* sym = iface->scope->find(member);

@@ -33,7 +33,8 @@ const char* anyPrivilege(int type, const std::string& privilege)
 
 } // namespace
 
-PrivilegeSet::PrivilegeSet(CatalogPtr catalog, std::int64_t userId, bool sysdba)
+PrivilegeSet::PrivilegeSet(CatalogPtr catalog, std::int64_t userId, bool sysdba,
+                           const std::unordered_set<std::int64_t>* enabledRoles)
     : catalog_(std::move(catalog)), userId_(userId), sysdba_(sysdba)
 {
     grantees_.insert(userId_);
@@ -45,7 +46,9 @@ PrivilegeSet::PrivilegeSet(CatalogPtr catalog, std::int64_t userId, bool sysdba)
         pending.pop_back();
         auto it = catalog_->roleGrants.find(g);
         if (it == catalog_->roleGrants.end()) continue;
+        const bool granteeOfSession = g == userId_ || g == kPublicUserId;
         for (const RoleGrant& rg : it->second) {
+            if (granteeOfSession && enabledRoles && !enabledRoles->count(rg.roleId)) continue;
             if (roles_.insert(rg.roleId).second) {
                 grantees_.insert(rg.roleId);
                 pending.push_back(rg.roleId);

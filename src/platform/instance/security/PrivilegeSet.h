@@ -14,7 +14,10 @@ namespace inst {
 class PrivilegeSet
 {
 public:
-    PrivilegeSet(CatalogPtr catalog, std::int64_t userId, bool sysdba);
+    // `enabledRoles`: the roles granted to the user or PUBLIC that count (SET ROLE);
+    // null for all of them. The roles those roles hold count with them.
+    PrivilegeSet(CatalogPtr catalog, std::int64_t userId, bool sysdba,
+                 const std::unordered_set<std::int64_t>* enabledRoles = nullptr);
 
     std::int64_t userId() const { return userId_; }
     bool sysdba() const { return sysdba_; }

@@ -571,6 +571,26 @@ StatementPtr DdlParser::parseUser(int pos, StmtKind kind)
     return s;
 }
 
+StatementPtr DdlParser::parseSetRole()
+{
+    auto s = std::make_unique<SetRoleStmt>();
+    s->pos = ts_.peek().offset;
+    ts_.expectWord("SET");
+    ts_.expectWord("ROLE");
+    if (ts_.acceptWord("NONE")) {
+        s->none = true;
+        return s;
+    }
+    s->all = ts_.acceptWord("ALL");
+    if (s->all && !ts_.acceptWord("EXCEPT")) return s;
+    do {
+        s->roles.push_back(p_.parseIdentifier(922));
+        // No role of the instance has a password of its own.
+        if (!s->all && ts_.acceptWords({"IDENTIFIED", "BY"})) parsePassword();
+    } while (ts_.acceptOp(","));
+    return s;
+}
+
 StatementPtr DdlParser::parseCreateRole(int pos)
 {
     auto s = std::make_unique<CreateRoleStmt>();

@@ -20,6 +20,7 @@ public:
     StatementPtr parseGrantOrRevoke();
     StatementPtr parseAnalyze();
     StatementPtr parseExplain();
+    StatementPtr parseSetRole();
 
 private:
     StatementPtr parseCreateTable(int pos, bool temporary);

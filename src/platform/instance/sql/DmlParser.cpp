@@ -165,7 +165,8 @@ StatementPtr SqlParser::parseMerge()
     ts_.expectWord("MERGE");
     ts_.expectWord("INTO", 925);
     s->target = parseObjectName(true);
-    s->alias = parseDmlAlias();
+    // USING is no reserved word, but here it begins the source: the target has no alias.
+    if (!ts_.isWord("USING")) s->alias = parseDmlAlias();
     ts_.expectWord("USING");
     s->source = parseTablePrimary();
     ts_.expectWord("ON", 969);

@@ -43,6 +43,7 @@ StatementPtr SqlParser::parseStatement()
     if (w == "RENAME") return ddl.parseRename();
     if (w == "COMMENT") return ddl.parseComment();
     if (w == "GRANT" || w == "REVOKE") return ddl.parseGrantOrRevoke();
+    if (w == "SET" && ts_.isWord("ROLE", 1)) return ddl.parseSetRole();
     if (w == "ANALYZE") return ddl.parseAnalyze();
     if (w == "EXPLAIN") return ddl.parseExplain();
     if (w == "DECLARE" || w == "BEGIN" || w == "CALL") {

@@ -40,6 +40,7 @@ enum class StmtKind
     Revoke,
     CreateDbLink,
     AlterSession,
+    SetRole,
     AlterSystem,
     Analyze,
     ExplainPlan,
@@ -385,6 +386,15 @@ struct AlterSessionStmt : Statement
     AlterSessionStmt() : Statement(StmtKind::AlterSession) {}
     std::vector<std::pair<std::string, std::string>> settings; // parameter (upper), value text
     std::vector<bool> valueQuoted;
+};
+
+// SET ROLE role [IDENTIFIED BY password], ... | ALL [EXCEPT role, ...] | NONE
+struct SetRoleStmt : Statement
+{
+    SetRoleStmt() : Statement(StmtKind::SetRole) {}
+    bool all = false;
+    bool none = false;
+    std::vector<std::string> roles; // the list, or ALL's exceptions
 };
 
 struct AlterSystemStmt : Statement

@@ -21,6 +21,7 @@ Translator::ResolvedTable dmlTarget(Translator& t, const ObjectName& n, const ch
     if (!n.schema.empty()) names.push_back(n.schema);
     names.push_back(n.name);
     Translator::ResolvedTable rt = t.resolveTable(names, n.link, n.pos, privilege);
+    if (rt.object->isFixedTable() || rt.object->isFixedView()) throw oraError(2030, {}, n.pos);
     if (rt.object->type == kView && rt.object->view.readOnly) throw oraError(42399, {}, n.pos);
     if (rt.object->type == kView)
         throw OraError(1732, "ORA-01732: data manipulation operation not legal on this view", n.pos);
@@ -146,6 +147,10 @@ void translateReturning(Translator& t, Translated& out, const Returning& ret, co
 
 Translated Translator::translateInsert(const InsertStmt& s)
 {
+    std::vector<const Expr*> written = s.query && s.query->block ? selectList(*s.query->block) : std::vector<const Expr*>();
+    for (const ExprPtr& v : s.values)
+        written.push_back(v.get());
+    noteNextvals(written);
     ResolvedTable rt = dmlTarget(*this, s.table, "INSERT");
     const CatObject& table = *rt.object;
     DbContext* saved = db_;
@@ -260,7 +265,7 @@ std::string Translator::dmlWhere(const Expr* where, const std::string& currentOf
     const bool beforeImages = tableSql(*rt.db, *rt.object) != writtenTableSql(*rt.db, *rt.object);
     if (!beforeImages) {
         if (!where) return {};
-        if (!mentionsRownum(*where)) return expr(*where, scope).sql;
+        if (!mentionsRownum(*where)) return condition(*where, scope);
     }
     const QueryResult r = numberedRows(*this, where, rt, alias, false);
     const std::string keys = beforeImages ? chosenRowKeys(*rt.db, *rt.object, r.sql) : r.sql;
@@ -269,6 +274,10 @@ std::string Translator::dmlWhere(const Expr* where, const std::string& currentOf
 
 Translated Translator::translateUpdate(const UpdateStmt& s)
 {
+    std::vector<const Expr*> values;
+    for (const SetClause& sc : s.sets)
+        values.push_back(sc.value.get());
+    noteNextvals(values);
     ResolvedTable rt = dmlTarget(*this, s.table, "UPDATE");
     const CatObject& table = *rt.object;
     out_.target = &table;
@@ -355,6 +364,12 @@ Translated Translator::translateDelete(const DeleteStmt& s)
 
 Translated Translator::translateMerge(const MergeStmt& s)
 {
+    std::vector<const Expr*> values;
+    for (const SetClause& sc : s.updateSets)
+        values.push_back(sc.value.get());
+    for (const ExprPtr& v : s.insertValues)
+        values.push_back(v.get());
+    noteNextvals(values);
     ResolvedTable rt = dmlTarget(*this, s.target, "UPDATE");
     const CatObject& table = *rt.object;
     out_.target = &table;
@@ -386,7 +401,7 @@ Translated Translator::translateMerge(const MergeStmt& s)
     sourceSql = src.fromSql + " AS " + sqlIdent(src.sqlAlias);
     scope.sources.push_back(target);
     scope.sources.push_back(src);
-    const std::string on = expr(*s.on, scope).sql;
+    const std::string on = condition(*s.on, scope);
     const std::string targetAlias = sqlIdent(scope.sources[0].sqlAlias);
     if (!s.updateSets.empty()) {
         std::string sets;
@@ -398,7 +413,7 @@ Translated Translator::translateMerge(const MergeStmt& s)
         }
         std::string sql = "UPDATE " + tableSql(*rt.db, table) + " AS " + targetAlias + " SET " + sets + " FROM " +
                           sourceSql + " WHERE " + on;
-        if (s.updateWhere) sql += " AND " + expr(*s.updateWhere, scope).sql;
+        if (s.updateWhere) sql += " AND " + condition(*s.updateWhere, scope);
         out_.steps.push_back(sql);
     }
     // DELETE WHERE applies to the updated rows only: it runs after the INSERT
@@ -406,14 +421,16 @@ Translated Translator::translateMerge(const MergeStmt& s)
     // existed before the statement.
     std::string deleteStep;
     if (!s.updateSets.empty() && s.deleteWhere) {
+        beginSqliteStatement();
         deleteStep = "DELETE FROM " + tableSql(*rt.db, table) + " AS " + targetAlias + " WHERE EXISTS (SELECT 1 FROM " +
-                     sourceSql + " WHERE " + on + " AND " + expr(*s.deleteWhere, scope).sql + ")";
+                     sourceSql + " WHERE " + on + " AND " + condition(*s.deleteWhere, scope) + ")";
         if (!s.insertValues.empty()) {
             deleteStep += " AND " + targetAlias + "." + sqlIdent(kRid) + "<=" + bindRef(kRowKeyMarkBind);
             out_.rowKeyMark = kRowKeyMarkBind;
         }
     }
     if (!s.insertValues.empty()) {
+        beginSqliteStatement();
         std::vector<const CatColumn*> given;
         if (s.insertColumns.empty()) {
             for (const CatColumn& c : table.columns)
@@ -444,7 +461,7 @@ Translated Translator::translateMerge(const MergeStmt& s)
         std::string sql = "INSERT INTO " + tableSql(*rt.db, table) + " (" + cols + ") SELECT " + vals + " FROM " +
                           sourceSql + " WHERE NOT EXISTS (SELECT 1 FROM " + tableSql(*rt.db, table) + " AS " +
                           targetAlias + " WHERE " + on + ")";
-        if (s.insertWhere) sql += " AND " + expr(*s.insertWhere, srcScope).sql;
+        if (s.insertWhere) sql += " AND " + condition(*s.insertWhere, srcScope);
         out_.steps.push_back(sql);
     }
     if (!deleteStep.empty()) out_.steps.push_back(deleteStep);

@@ -8,10 +8,14 @@
 #include "security/PrivilegeSet.h"
 #include "storage/Sqlite.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <functional>
+#include <utility>
 
 namespace inst::sql {
 
@@ -86,6 +90,22 @@ bool containsAggregate(const Expr& e)
     return false;
 }
 
+std::vector<const Expr*> selectList(const QueryBlock& b)
+{
+    std::vector<const Expr*> out;
+    for (const SelectItem& it : b.items)
+        out.push_back(it.expr.get());
+    return out;
+}
+
+bool containsNestedAggregate(const Expr& e)
+{
+    const bool aggregate = e.kind == ExprKind::Call && !e.over && e.names.size() == 1 && isAggregateName(e.names[0]);
+    for (const ExprPtr& a : e.args)
+        if (a && (aggregate ? containsAggregate(*a) : containsNestedAggregate(*a))) return true;
+    return false;
+}
+
 std::string Translator::intoBind(const Expr& target)
 {
     if (target.kind == ExprKind::Bind) return target.text;
@@ -154,6 +174,8 @@ struct ExprTranslator
     TExpr rowidRef(Scope& owner, Source& src, int pos);
     TExpr sequenceRef(const std::vector<std::string>& names, int pos, bool* found);
     TExpr functionCall(const Expr& e, const std::vector<std::string>& names, bool* found);
+    TExpr callWith(const Expr& e, const std::vector<std::string>& names, std::vector<TExpr> args, bool* found);
+    TExpr overGroups(const Expr& e);
     std::pair<std::string, std::string> comparable(TExpr& l, TExpr& r);
     std::string innerRef(Scope& owner, const std::string& innerSql);
 };
@@ -182,14 +204,73 @@ std::string balancedChain(const std::vector<std::string>& terms, const char* op)
     return terms.empty() ? std::string() : balancedRange(terms, 0, terms.size(), op);
 }
 
+namespace {
+
+// SQLite takes at most 127 arguments in one call.
+constexpr size_t kMaxCallArgs = 127;
+
+std::string joined(const std::vector<std::string>& args, size_t from, size_t to)
+{
+    std::string out;
+    for (size_t i = from; i < to; ++i)
+        out += (i > from ? "," : "") + args[i];
+    return out;
+}
+
+// A function whose arguments may be grouped (concatenation, COALESCE, GREATEST): a longer
+// list goes as nested calls, each within SQLite's limit.
+std::string chainedCall(const std::string& fn, const std::vector<std::string>& args)
+{
+    constexpr size_t group = 100;
+    if (args.size() <= group) return fn + "(" + joined(args, 0, args.size()) + ")";
+    std::vector<std::string> groups;
+    for (size_t i = 0; i < args.size(); i += group) {
+        const size_t end = std::min(args.size(), i + group);
+        groups.push_back(end - i == 1 ? args[i] : fn + "(" + joined(args, i, end) + ")");
+    }
+    return chainedCall(fn, groups);
+}
+
+bool isChainable(const std::string& sqliteName)
+{
+    return sqliteName == "ora_greatest" || sqliteName == "ora_least" || sqliteName.rfind("ora_coalesce", 0) == 0;
+}
+
+} // namespace
+
 TExpr Translator::expr(const Expr& e, Scope& scope)
 {
     ExprTranslator x{*this, scope};
     return x.run(e);
 }
 
+void requireCondition(const Expr& e)
+{
+    switch (e.kind) {
+    case ExprKind::Compare:
+    case ExprKind::And:
+    case ExprKind::Or:
+    case ExprKind::Not:
+    case ExprKind::IsNull:
+    case ExprKind::Like:
+    case ExprKind::Between:
+    case ExprKind::InList:
+    case ExprKind::InQuery:
+    case ExprKind::Exists:
+        return;
+    case ExprKind::Call:
+        // The conditions written as calls.
+        if (e.names.size() == 1 && (e.names[0] == "REGEXP_LIKE" || e.names[0] == "LNNVL")) return;
+        break;
+    default:
+        break;
+    }
+    throw oraError(920, {}, e.endPos >= 0 ? e.endPos : e.pos);
+}
+
 std::string Translator::condition(const Expr& e, Scope& scope)
 {
+    requireCondition(e);
     return expr(e, scope).sql;
 }
 
@@ -300,15 +381,15 @@ TExpr ExprTranslator::node(const Expr& e)
     case ExprKind::Arith:
         return arith(e);
     case ExprKind::Concat: {
-        r.sql = "eng_concat(";
+        std::vector<std::string> parts;
         bool allNotNull = false;
         for (size_t i = 0; i < e.args.size(); ++i) {
             TExpr a = run(*e.args[i]);
             if (!a.nullable) allNotNull = true;
-            r.sql += (i ? "," : "") + (isDatetime(a.type) ? t.convert(a, SqlType::Text) : a.sql);
+            parts.push_back(isDatetime(a.type) ? t.convert(a, SqlType::Text) : a.sql);
             mergeFlags(r, a);
         }
-        r.sql += ")";
+        r.sql = chainedCall("eng_concat", parts);
         r.type = SqlType::Text;
         r.nullable = !allNotNull;
         r.ora.name = "VARCHAR2";
@@ -321,6 +402,7 @@ TExpr ExprTranslator::node(const Expr& e)
     case ExprKind::Or: {
         std::vector<std::string> terms;
         for (const ExprPtr& arg : e.args) {
+            requireCondition(*arg);
             TExpr a = run(*arg);
             terms.push_back(std::move(a.sql));
             mergeFlags(r, a);
@@ -330,6 +412,7 @@ TExpr ExprTranslator::node(const Expr& e)
         return r;
     }
     case ExprKind::Not: {
+        requireCondition(*e.args[0]);
         TExpr a = run(*e.args[0]);
         r.sql = "(NOT " + a.sql + ")";
         r.type = SqlType::Number;
@@ -461,6 +544,36 @@ TExpr ExprTranslator::pseudo(const std::string& n, int pos, bool* found)
     return r;
 }
 
+std::string Translator::nextvalSql(ObjId sequence)
+{
+    static std::atomic<std::uint64_t> statements{0};
+    if (!sequenceRows_) {
+        sequenceRows_ = ++statements;
+        nextvalReferences_ = 0;
+    }
+    out_.usesSequence = true;
+    return "eng_nextval(" + std::to_string(sequence) + "," + std::to_string(sequenceRows_) + "," +
+           std::to_string(nextvalReferences_++) + ")";
+}
+
+void Translator::noteNextvals(const std::vector<const Expr*>& expressions)
+{
+    std::function<void(const Expr&)> visit = [&](const Expr& e) {
+        if (e.kind == ExprKind::Name && e.names.size() > 1 && e.names.back() == "NEXTVAL") {
+            try {
+                const CatObject* obj = resolveTable({e.names.begin(), e.names.end() - 1}, "", e.pos, "").object;
+                if (obj && obj->type == kSequence) nextvalSequences_.insert(obj->id);
+            } catch (const OraError&) {
+                // No sequence: the translation reports it where it stands.
+            }
+        }
+        for (const ExprPtr& a : e.args)
+            if (a) visit(*a);
+    };
+    for (const Expr* e : expressions)
+        if (e) visit(*e);
+}
+
 TExpr ExprTranslator::sequenceRef(const std::vector<std::string>& names, int pos, bool* found)
 {
     *found = false;
@@ -478,12 +591,12 @@ TExpr ExprTranslator::sequenceRef(const std::vector<std::string>& names, int pos
     if (!obj || obj->type != kSequence) return r;
     if (!db.privileges->may(*obj, "SELECT")) throw oraError(1031, {}, pos);
     *found = true;
-    r.sql = std::string(what == "NEXTVAL" ? "eng_nextval(" : "eng_currval(") + std::to_string(obj->id) + ")";
+    const bool rowNumber = what == "NEXTVAL" || t.takesNextval(obj->id);
+    r.sql = rowNumber ? t.nextvalSql(obj->id) : "eng_currval(" + std::to_string(obj->id) + ")";
     r.type = SqlType::Number;
     r.nullable = false;
     r.ora.name = "NUMBER";
     r.ora.length = 22;
-    if (what == "NEXTVAL") t.result().usesSequence = true;
     return r;
 }
 
@@ -575,14 +688,20 @@ TExpr ExprTranslator::name(const Expr& e)
 
 TExpr ExprTranslator::functionCall(const Expr& e, const std::vector<std::string>& names, bool* found)
 {
+    std::vector<TExpr> args;
+    for (const ExprPtr& a : e.args)
+        args.push_back(run(*a));
+    return callWith(e, names, std::move(args), found);
+}
+
+TExpr ExprTranslator::callWith(const Expr& e, const std::vector<std::string>& names, std::vector<TExpr> args,
+                               bool* found)
+{
     *found = false;
     TExpr r;
-    std::vector<TExpr> args;
     std::vector<SqlType> types;
-    for (const ExprPtr& a : e.args) {
-        args.push_back(run(*a));
-        types.push_back(args.back().type);
-    }
+    for (const TExpr& a : args)
+        types.push_back(a.type);
     std::string fnName;
     if (names.size() == 1) {
         if (auto fn = fn::resolveFunction(names[0], types)) {
@@ -609,15 +728,25 @@ TExpr ExprTranslator::functionCall(const Expr& e, const std::vector<std::string>
             lead += x + ",";
     }
     *found = true;
-    if (args.empty() && !lead.empty()) lead.pop_back(); // no argument follows the leading ones
-    r.sql = fnName + "(" + lead;
-    if (e.distinct) r.sql += "DISTINCT ";
     for (size_t i = 0; i < args.size(); ++i) {
-        r.sql += (i ? "," : "") + args[i].sql;
         if (!r.aggregate || e.over) mergeFlags(r, args[i]);
         else r.hasColumns = r.hasColumns || args[i].hasColumns;
     }
-    r.sql += ")";
+    if (isChainable(fnName) && args.size() > kMaxCallArgs) {
+        std::vector<std::string> parts;
+        for (const TExpr& a : args)
+            parts.push_back(a.sql);
+        r.sql = chainedCall(fnName, parts);
+    } else {
+        const size_t leading = size_t(std::count(lead.begin(), lead.end(), ','));
+        if (args.size() + leading > kMaxCallArgs) throw oraError(939, {}, e.pos);
+        if (args.empty() && !lead.empty()) lead.pop_back(); // no argument follows the leading ones
+        r.sql = fnName + "(" + lead;
+        if (e.distinct) r.sql += "DISTINCT ";
+        for (size_t i = 0; i < args.size(); ++i)
+            r.sql += (i ? "," : "") + args[i].sql;
+        r.sql += ")";
+    }
     if (r.type == SqlType::Text) {
         r.ora.name = "VARCHAR2";
         r.ora.length = 4000;
@@ -631,6 +760,9 @@ TExpr ExprTranslator::call(const Expr& e)
     const std::string fn = names.size() == 1 ? names[0] : std::string();
     TExpr r;
     const bool aggregateCall = fn.size() && isAggregateName(fn) && !e.over;
+    if (aggregateCall && scope.nested && scope.aggregateDepth == 0 &&
+        std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& a) { return containsAggregate(*a); }))
+        return overGroups(e);
     if (aggregateCall) {
         if (!scope.allowAggregates) throw oraError(934, {}, e.pos);
         if (scope.aggregateDepth > 0) throw OraError(935, "ORA-00935: group function is nested too deeply", e.pos);
@@ -727,12 +859,12 @@ TExpr ExprTranslator::call(const Expr& e)
             a.push_back(run(*x));
             if (type == SqlType::Unknown && !a.back().isNull) type = a.back().type;
         }
-        r.sql = "coalesce(";
+        std::vector<std::string> parts;
         for (size_t i = 0; i < a.size(); ++i) {
-            r.sql += (i ? "," : "") + t.convert(a[i], type);
+            parts.push_back(t.convert(a[i], type));
             mergeFlags(r, a[i]);
         }
-        r.sql += ")";
+        r.sql = chainedCall("coalesce", parts);
         r.type = type;
         r.ora = a[0].ora;
     } else if (fn == "NULLIF") {
@@ -790,6 +922,10 @@ TExpr ExprTranslator::call(const Expr& e)
         r.type = SqlType::Number;
         mergeFlags(r, a);
     } else if (e.over) {
+        if (!scope.allowAnalytics || scope.aggregateDepth > 0) throw oraError(30483, {}, e.pos);
+        // Its arguments and window hold no analytic function of their own.
+        scope.allowAnalytics = false;
+        const auto allowAgain = qScopeGuard([&] { scope.allowAnalytics = true; });
         // Analytic functions run as SQLite window functions.
         static const char* const windowFns[] = {"ROW_NUMBER", "RANK", "DENSE_RANK", "PERCENT_RANK", "CUME_DIST",
                                                 "NTILE",      "LAG",  "LEAD",       "FIRST_VALUE",  "LAST_VALUE",
@@ -846,6 +982,30 @@ TExpr ExprTranslator::call(const Expr& e)
         r.ungroupedPos = -1;
         r.ungrouped.clear();
     }
+    return r;
+}
+
+// An aggregate of aggregates: its arguments are values of each group, columns of the
+// grouped rows; the call aggregates those columns into the block's one row.
+TExpr ExprTranslator::overGroups(const Expr& e)
+{
+    NestedAggregates* nested = std::exchange(scope.nested, nullptr); // a third level is too deep
+    const auto restore = qScopeGuard([&] { scope.nested = nested; });
+    std::vector<TExpr> columns;
+    for (const ExprPtr& arg : e.args) {
+        TExpr a = run(*arg);
+        if (a.ungroupedPos >= 0) throw oraError(979, {}, a.ungroupedPos);
+        TExpr c = a;
+        c.sql = nested->column(a.sql);
+        c.aggregate = c.hasColumns = c.isBind = c.isLiteral = false;
+        c.baseTable = nullptr;
+        columns.push_back(std::move(c));
+    }
+    bool found = false;
+    TExpr r = callWith(e, e.names, std::move(columns), &found);
+    if (!found) invalidIdentifier(e.names, e.pos);
+    // A value of the outer row: neither an aggregate of the groups nor a column of theirs.
+    r.aggregate = r.hasColumns = false;
     return r;
 }
 
@@ -1141,6 +1301,7 @@ TExpr ExprTranslator::caseExpr(const Expr& e)
         }
         const size_t end = c->args.size() - (c->hasElse ? 1 : 0);
         for (; i + 1 < end; i += 2) {
+            if (!c->hasOperand) requireCondition(*c->args[i]);
             TExpr w = run(*c->args[i]);
             mergeFlags(r, w);
             if (c->hasOperand) {

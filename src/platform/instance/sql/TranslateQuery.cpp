@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace inst::sql {
 
@@ -267,7 +268,7 @@ std::string BlockTranslator::fromItem(const TableRef& ref, std::vector<size_t>& 
 std::string BlockTranslator::joinCondition(const TableRef& ref, const std::vector<size_t>& left,
                                            const std::vector<size_t>& right)
 {
-    if (ref.on) return t.expr(*ref.on, scope).sql;
+    if (ref.on) return t.condition(*ref.on, scope);
     std::vector<std::string> cols = ref.usingColumns;
     if (ref.natural) {
         for (size_t r : right)
@@ -345,6 +346,7 @@ void BlockTranslator::buildFrom()
     std::vector<std::set<int>> deps(n);
     std::vector<bool> optional(n, false);
     for (const Expr* c : conjuncts) {
+        requireCondition(*c);
         std::set<int> marked, others;
         anyNode(*c, [&](const Expr& x) {
             if (x.kind == ExprKind::Name) {
@@ -489,11 +491,11 @@ QueryResult BlockTranslator::run()
         scope.hierarchical = true;
         wrap.alias = "c" + n;
         scope.levelSql = "1";
-        if (b.startWith) startSql = t.expr(*b.startWith, scope).sql;
+        if (b.startWith) startSql = t.condition(*b.startWith, scope);
         scope.levelSql = "p" + n + ".\"$lvl\"+1";
         connectHasPrior = anyNode(*b.connectBy, [](const Expr& x) { return x.kind == ExprKind::Prior; });
         wrap.priorAlias = "p" + n;
-        connectSql = t.expr(*b.connectBy, scope).sql;
+        connectSql = t.condition(*b.connectBy, scope);
         // Without PRIOR, LEVEL or ROWNUM a row that connects once connects again at every
         // level: the endless loop the server reports.
         const bool counted = anyNode(*b.connectBy, [](const Expr& x) {
@@ -534,10 +536,27 @@ QueryResult BlockTranslator::run()
         groupSql += (groupSql.empty() ? "" : ",") + x.sql;
     }
 
+    // Aggregates of aggregates read the groups as rows of their own: one row in all.
+    NestedAggregates nested;
+    const auto nestedItem = std::find_if(b.items.begin(), b.items.end(), [](const SelectItem& it) {
+        return it.expr->kind != ExprKind::Star && containsNestedAggregate(*it.expr);
+    });
+    const bool nests = nestedItem != b.items.end();
+    if (nests) {
+        if (b.groupBy.empty()) throw oraError(978, {}, nestedItem->pos);
+        nested.alias = "g" + n;
+        scope.nested = &nested;
+    }
+    // Over the groups nothing of a single group is left to show.
+    auto checkOverGroups = [&](const TExpr& x, int pos) {
+        if (nests && (x.aggregate || x.hasColumns)) throw oraError(937, {}, pos);
+    };
+
     // Select list
     QueryResult result;
     std::string items;
     scope.allowAggregates = true;
+    scope.allowAnalytics = true;
     auto addItem = [&](const TExpr& x, const std::string& name) {
         const size_t no = result.columns.size() + 1;
         items += (items.empty() ? "" : ",") + x.sql + " AS " + sqlIdent("c" + std::to_string(no));
@@ -568,6 +587,7 @@ QueryResult BlockTranslator::run()
                     if (qual.empty() && c.hiddenUnqualified) continue;
                     TExpr x = t.starColumn(scope, s, c, it.pos);
                     checkGrouped(x);
+                    checkOverGroups(x, it.pos);
                     addItem(x, c.name);
                 }
             }
@@ -576,13 +596,17 @@ QueryResult BlockTranslator::run()
         }
         TExpr x = t.expr(*it.expr, scope);
         checkGrouped(x);
+        checkOverGroups(x, it.pos);
         addItem(x, it.alias.empty() ? it.heading : it.alias);
     }
 
+    scope.allowAnalytics = false;
+    scope.nested = nullptr;
     if (q.forUpdate && !scope.parent) items += lockedRowsItem();
 
     std::string having;
     if (b.having) {
+        requireCondition(*b.having);
         TExpr x = t.expr(*b.having, scope);
         checkGrouped(x);
         having = x.sql;
@@ -591,6 +615,8 @@ QueryResult BlockTranslator::run()
     // ORDER BY belongs to the query; a single block takes it here.
     std::string orderSql, siblingsSql;
     scope.allowAggregates = scope.grouped;
+    scope.allowAnalytics = true;
+    if (nests) scope.nested = &nested;
     if (q.orderSiblings) {
         if (!hierarchical) throw oraError(30929, {}, q.orderBy.front().expr->pos);
         siblingsSql = siblingOrder();
@@ -620,6 +646,7 @@ QueryResult BlockTranslator::run()
                 try {
                     TExpr x = t.expr(e, scope);
                     checkGrouped(x);
+                    checkOverGroups(x, e.pos);
                     key = x.sql;
                     notNull = !x.nullable;
                 } catch (const OraError& err) {
@@ -636,8 +663,17 @@ QueryResult BlockTranslator::run()
         orderSql += (orderSql.empty() ? "" : ",") + key + nullsOrder(o, notNull);
     }
 
-    // Assemble.
-    std::string sql = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + items;
+    // Assemble: with aggregates of aggregates the block's rows are the groups, which
+    // give the outer aggregates their columns; the rest belongs to the one outer row.
+    std::string overGroupsItems;
+    std::string overGroupsOrder;
+    if (nests) {
+        overGroupsItems = std::exchange(items, {});
+        overGroupsOrder = std::exchange(orderSql, {});
+        for (size_t i = 0; i < nested.inner.size(); ++i)
+            items += (i ? "," : "") + nested.inner[i] + " AS " + sqlIdent("$n" + std::to_string(i + 1));
+    }
+    std::string sql = std::string("SELECT ") + (b.distinct && !nests ? "DISTINCT " : "") + items;
     const std::string h = "h" + n;
     if (hierarchical) {
         const std::string i = sqlIdent("$i" + n), cb = sqlIdent("$cb" + n), c = "c" + n, p = "p" + n;
@@ -695,6 +731,12 @@ QueryResult BlockTranslator::run()
     if (!whereSql.empty()) sql += " WHERE " + whereSql;
     if (!groupSql.empty()) sql += " GROUP BY " + groupSql;
     if (!having.empty()) sql += " HAVING " + having;
+    if (nests) {
+        sql = std::string("SELECT ") + (b.distinct ? "DISTINCT " : "") + overGroupsItems + " FROM (" + sql + ") AS " +
+              nested.alias;
+        orderSql = overGroupsOrder;
+        result.atMostOneRow = true;
+    }
     if (!orderSql.empty()) {
         sql += " ORDER BY " + orderSql;
         result.compoundSafe = false;
@@ -893,11 +935,13 @@ QueryResult Translator::translateQuery(const Query& q, Scope* parent)
 
 Translated Translator::translateSelect(const Query& q)
 {
+    if (q.block) noteNextvals(selectList(*q.block));
     QueryResult r = translateQuery(q, nullptr);
     out_.sql = std::move(r.sql);
     out_.columns = std::move(r.columns);
     out_.binds = binds_;
     if (q.forUpdate) {
+        if (out_.readsFixedTable) throw oraError(2030);
         out_.forUpdate = true;
         out_.lockWait = q.forUpdate->wait;
     }

@@ -4,6 +4,8 @@
 #include "security/PrivilegeSet.h"
 #include "storage/Sqlite.h"
 
+#include <algorithm>
+
 namespace inst::sql {
 
 Translator::Translator(TranslateEnv& env) : env_(env), db_(&env.local())
@@ -32,6 +34,13 @@ std::string WrapState::need(const std::string& innerSql)
         if (sql == innerSql) return name;
     needed.emplace_back(innerSql, "w" + std::to_string(needed.size() + 1));
     return needed.back().second;
+}
+
+std::string NestedAggregates::column(const std::string& innerSql)
+{
+    auto it = std::find(inner.begin(), inner.end(), innerSql);
+    if (it == inner.end()) it = inner.insert(inner.end(), innerSql);
+    return alias + "." + sqlIdent("$n" + std::to_string(it - inner.begin() + 1));
 }
 
 std::string WrapState::carry(const std::string& name)
@@ -124,6 +133,7 @@ Source Translator::makeSource(const ResolvedTable& rt, const std::string& alias,
             s.columns.push_back(std::move(sc));
         }
         out_.tables.insert(obj.id);
+        if (obj.isFixedTable()) out_.readsFixedTable = true;
         out_.aliases[s.sqlAlias] = obj.id;
         if (rt.db->remote) out_.links.insert(rt.db->linkName);
         return s;

@@ -144,6 +144,7 @@ struct Translated
     std::vector<ResultColumn> columns;
     std::vector<std::string> binds; // parameter i+1 is binds[i]
     bool usesSequence = false;
+    bool readsFixedTable = false; // a V$ view's live state, which nothing locks or writes
     bool forUpdate = false;
     LockWait lockWait;
     std::set<ObjId> tables;         // base tables read or written
@@ -197,6 +198,7 @@ public:
     // A single-block query with a WHERE that lives elsewhere (DML with ROWNUM).
     QueryResult translateQuery(const Query& q, Scope* parent, const Expr* where);
     TExpr expr(const Expr& e, Scope& scope);
+    // A condition of WHERE, ON, HAVING, START WITH, CONNECT BY: ORA-00920 for a plain value.
     std::string condition(const Expr& e, Scope& scope);
     // Converts a translated value to a target type (implicit conversion).
     std::string convert(const TExpr& v, SqlType target) const;
@@ -232,6 +234,16 @@ public:
     std::string bindRef(const std::string& name) { return "?" + std::to_string(bindIndex(name)); }
     const std::vector<std::string>& binds() const { return binds_; }
     Translated& result() { return out_; }
+    // NEXTVAL of a sequence as one reference of the SQLite statement being written: the
+    // references of a row share one number (Session::nextvalOfRow).
+    std::string nextvalSql(ObjId sequence);
+    // The next SQLite statement of the translation (a MERGE step) has rows of its own.
+    void beginSqliteStatement() { sequenceRows_ = 0; }
+    // The sequences a statement takes NEXTVAL of, named in these expressions (the select
+    // list, VALUES, SET: where NEXTVAL may stand): their CURRVAL there is the row's new
+    // number as well, wherever it stands in the row.
+    void noteNextvals(const std::vector<const Expr*>& expressions);
+    bool takesNextval(ObjId sequence) const { return nextvalSequences_.count(sequence) != 0; }
     std::string newAlias();
     const CommonTable* findCte(const std::string& name) const;
     // A query of the WITH clause as a source: a recursive one (its second UNION ALL
@@ -265,6 +277,9 @@ private:
     int aliasCounter_ = 0;
     int blockCounter_ = 0;
     int viewDepth_ = 0;
+    std::uint64_t sequenceRows_ = 0; // the SQLite statement's number for the sequences' row state
+    std::set<ObjId> nextvalSequences_;
+    int nextvalReferences_ = 0;
     std::vector<const CommonTable*> ctes_;
     std::vector<RecursiveCte*> recursing_;
 };
@@ -276,6 +291,13 @@ std::string balancedChain(const std::vector<std::string>& terms, const char* op)
 
 bool isAggregateName(const std::string& name);
 bool containsAggregate(const Expr& e);
+// ORA-00920 unless the node is a condition (a comparison, AND, IS NULL, EXISTS, ...)
+// rather than a value, which the server's grammar never takes for one.
+void requireCondition(const Expr& e);
+// The expressions of a query block's select list.
+std::vector<const Expr*> selectList(const QueryBlock& b);
+// An aggregate whose argument holds an aggregate: MAX(SUM(sal)).
+bool containsNestedAggregate(const Expr& e);
 
 // The hidden integer key of every table, and the internal name that selects it.
 inline constexpr const char* kRid = "_rid";
@@ -323,6 +345,17 @@ struct WrapState
     std::string carry(const std::string& name);
 };
 
+// A grouped block whose select list aggregates over its groups (MAX(SUM(sal)) ... GROUP BY):
+// the grouped rows give the outer aggregates' arguments as columns of a relation that the
+// outer aggregates read.
+struct NestedAggregates
+{
+    std::string alias;
+    std::vector<std::string> inner; // the grouped block's items, column "$n<i+1>" each
+    // The reference to the grouped rows' column of this value.
+    std::string column(const std::string& innerSql);
+};
+
 struct Scope
 {
     Scope* parent = nullptr;
@@ -332,6 +365,10 @@ struct Scope
     int aggregateDepth = 0;
     WrapState* wrap = nullptr;
     bool allowAggregates = false;
+    // Analytic functions: in the select list and ORDER BY only, not inside another
+    // analytic function or an aggregate (ORA-30483).
+    bool allowAnalytics = false;
+    NestedAggregates* nested = nullptr; // the select list's aggregates of aggregates
     bool hierarchical = false;
     bool inPrior = false;
     std::string levelSql;

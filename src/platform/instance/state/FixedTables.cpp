@@ -187,9 +187,7 @@ const std::vector<FixedTable>& fixedTables()
 
 std::optional<std::string> fixedTableSource(const CatObject& table)
 {
-    if (table.ownerId != kSysUserId || table.type != kTable || table.name.rfind("X$", 0) != 0)
-        return std::nullopt;
-    if (!tablesByName().count(table.name)) return std::nullopt;
+    if (!table.isFixedTable() || !tablesByName().count(table.name)) return std::nullopt;
     return sqlIdent(moduleName(table.name));
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <algorithm>
@@ -73,6 +74,15 @@ bool isFolderParameter(const std::string& name)
     return name == "user_dump_dest" || name == "background_dump_dest" || name == "utl_file_dir";
 }
 
+// A parameter file is a few dozen short lines.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxLineBytes = 4096;
+
+std::string fileLabel(const QString& file)
+{
+    return QFileInfo(file).fileName().toStdString();
+}
+
 } // namespace
 
 Parameters::Parameters(QString file) : file_(std::move(file))
@@ -93,6 +103,25 @@ std::string Parameters::resolved(const std::string& name, const std::string& val
     return paths.join(',').toStdString();
 }
 
+std::optional<std::string> Parameters::accepted(const Entry& def, const std::string& value, std::string* allowed)
+{
+    if (def.type == "integer") {
+        const std::int64_t limit = def.name == "job_queue_processes" ? 1000 : 2147483647;
+        const std::optional<std::int64_t> n = integerOfText(value);
+        if (n && *n >= 0 && *n <= limit) return value;
+        *allowed = "0 to " + std::to_string(limit);
+        return std::nullopt;
+    }
+    if (def.type == "boolean") {
+        std::string v = value;
+        std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        if (v == "TRUE" || v == "FALSE") return v;
+        *allowed = "TRUE, FALSE";
+        return std::nullopt;
+    }
+    return value;
+}
+
 void Parameters::reloadIfChanged() const
 {
     const QFileInfo fi(file_);
@@ -100,17 +129,78 @@ void Parameters::reloadIfChanged() const
     if (stamp == stamp_) return;
     stamp_ = stamp;
     fileValues_.clear();
+    problems_.clear();
+    if (!fi.exists()) return;
     QFile f(file_);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-    for (const QString& line : lines) {
-        std::string l = line.toStdString();
-        if (const size_t hash = l.find('#'); hash != std::string::npos) l = l.substr(0, hash);
-        const size_t eq = l.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string name = lower(trim(l.substr(0, eq)));
-        if (!name.empty()) fileValues_[name] = trim(l.substr(eq + 1));
+    if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
+        problems_.push_back(fileLabel(file_) + " ignored: LRM-00109: could not open parameter file '" +
+                            fi.absoluteFilePath().toStdString() + "'" + (fi.isDir() ? " (a folder)" : ""));
+        return;
     }
+    for (int number = 1; !f.atEnd(); ++number) {
+        if (f.pos() > kMaxFileBytes) {
+            problems_.push_back(fileLabel(file_) + " lines from " + std::to_string(number) +
+                                " on ignored: the file is longer than " + std::to_string(kMaxFileBytes) + " bytes");
+            return;
+        }
+        // At most a line's worth and its end; a longer line is read past, not kept.
+        QByteArray line = f.readLine(kMaxLineBytes + 2);
+        if (line.endsWith('\n')) line.chop(1);
+        const bool tooLong = line.size() > kMaxLineBytes;
+        if (tooLong)
+            while (!f.atEnd() && !f.readLine(64 * 1024).endsWith('\n')) {
+            }
+        std::string why = tooLong ? "longer than " + std::to_string(kMaxLineBytes) + " characters" : std::string();
+        const std::optional<std::pair<std::string, std::string>> setting =
+            tooLong ? std::nullopt : parseLine(line, &why);
+        if (!why.empty()) problems_.push_back(fileLabel(file_) + " line " + std::to_string(number) + " ignored: " + why);
+        if (setting) fileValues_[setting->first] = setting->second;
+    }
+}
+
+std::optional<std::pair<std::string, std::string>> Parameters::parseLine(const QByteArray& raw, std::string* why) const
+{
+    const QByteArray bytes = raw.endsWith('\r') ? raw.chopped(1) : raw;
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+            *why = "LRM-00123: invalid character " + std::to_string(int(static_cast<unsigned char>(c))) +
+                   " found in the input file";
+            return std::nullopt;
+        }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    std::string l = QString(utf8.decode(bytes)).toStdString();
+    if (utf8.hasError()) {
+        *why = "LRM-00123: invalid character found in the input file (not UTF-8)";
+        return std::nullopt;
+    }
+    if (const size_t hash = l.find('#'); hash != std::string::npos) l = l.substr(0, hash);
+    if (trim(l).empty()) return std::nullopt;
+    const size_t eq = l.find('=');
+    const std::string name = lower(trim(l.substr(0, eq)));
+    if (eq == std::string::npos || name.empty()) {
+        *why = "no \"name = value\" in \"" + trim(l).substr(0, 60) + "\"";
+        return std::nullopt;
+    }
+    const Entry* def = definition(name);
+    if (!def) {
+        *why = "LRM-00101: unknown parameter name '" + name + "'";
+        return std::nullopt;
+    }
+    std::string allowed;
+    const std::optional<std::string> value = accepted(*def, trim(l.substr(eq + 1)), &allowed);
+    if (!value) {
+        *why = "LRM-00121: '" + trim(l.substr(eq + 1)) + "' is not an allowable value for '" + name +
+               "' (allowed: " + allowed + ")";
+        return std::nullopt;
+    }
+    return std::make_pair(name, *value);
+}
+
+std::vector<std::string> Parameters::problems() const
+{
+    std::lock_guard lock(mutex_);
+    reloadIfChanged();
+    return problems_;
 }
 
 const Entry* Parameters::definition(const std::string& name) const

@@ -2,18 +2,69 @@
 
 #include "OraError.h"
 
+#include <cctype>
+#include <vector>
 
 namespace inst {
+
+bool isDataFileFailure(int rc)
+{
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN ||
+           primary == SQLITE_IOERR;
+}
+
+namespace {
+
+// "SELECT", "INSERT", ...: the kind of statement SQLite ran, all that an internal error
+// tells; SQLite's own words stay out of the instance's messages.
+std::string statementKind(std::string_view sql)
+{
+    size_t at = 0;
+    while (at < sql.size() && !std::isalpha(static_cast<unsigned char>(sql[at])))
+        ++at;
+    std::string kind;
+    for (; at < sql.size() && std::isalpha(static_cast<unsigned char>(sql[at])); ++at)
+        kind += char(std::toupper(static_cast<unsigned char>(sql[at])));
+    return kind.empty() ? std::string("SQL") : kind;
+}
+
+// data.db damaged, foreign or unreadable: the server's errors of a data file, naming it.
+// SQLite does not say which page failed, but a foreign file fails at its header.
+OraError fileError(int rc, const std::string& path)
+{
+    int code = 1115;
+    std::vector<std::string> args{"1", "?"};
+    std::string cause;
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+        args[1] = "1";
+        cause = "\n" + oraError(27048).text();
+        break;
+    case SQLITE_CORRUPT:
+        code = 1578;
+        break;
+    case SQLITE_CANTOPEN:
+        code = 1157;
+        args = {"1"};
+        break;
+    default:
+        if (rc == SQLITE_IOERR_WRITE || rc == SQLITE_IOERR_FSYNC || rc == SQLITE_IOERR_TRUNCATE) code = 1114;
+        break;
+    }
+    return OraError(code, oraError(code, args).text() + "\n" + oraError(1110, {"1", path}).text() + cause);
+}
+
+} // namespace
 
 SqliteDb::SqliteDb(const std::string& path, bool create)
 {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw OraError(1034, "ORA-01034: ORACLE not available (" + msg + ")");
+        throwOpenFailure(rc, path);
     }
     sqlite3_extended_result_codes(db_, 1);
 }
@@ -39,14 +90,14 @@ void SqliteDb::execOn(sqlite3* db, const std::string& sql)
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         sqlite3_free(err);
-        throwSqliteError(db, rc);
+        throwSqliteError(db, rc, sql);
     }
 }
 
 SqliteStmt::SqliteStmt(sqlite3* db, std::string_view sql)
 {
     const int rc = sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st_, nullptr);
-    if (rc != SQLITE_OK) throwSqliteError(db, rc);
+    if (rc != SQLITE_OK) throwSqliteError(db, rc, sql);
 }
 
 SqliteStmt::~SqliteStmt()
@@ -102,8 +153,9 @@ bool SqliteStmt::step()
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3* db = sqlite3_db_handle(st_);
+    const std::string sql = sqlite3_sql(st_);
     sqlite3_reset(st_);
-    throwSqliteError(db, rc);
+    throwSqliteError(db, rc, sql);
 }
 
 void SqliteStmt::run()
@@ -145,12 +197,25 @@ void syncWal(sqlite3* db)
         wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
 }
 
-void throwSqliteError(sqlite3* db, int rc)
+
+void throwOpenFailure(int rc, const std::string& path)
 {
-    throwSqliteMessage(db ? sqlite3_extended_errcode(db) : rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (isDataFileFailure(rc)) throw fileError(rc, path);
+    throw oraError(1034);
 }
 
-void throwSqliteMessage(int rc, const std::string& msg)
+void throwSqliteError(sqlite3* db, int rc, std::string_view sql)
+{
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (oraCodeOf(msg) == 0 && isDataFileFailure(code) && db) {
+        const char* path = sqlite3_db_filename(db, "main");
+        throw fileError(code, path ? path : "");
+    }
+    throwSqliteMessage(code, msg, sql);
+}
+
+void throwSqliteMessage(int rc, const std::string& msg, std::string_view sql)
 {
     if (int code = oraCodeOf(msg); code != 0) throw OraError(code, msg);
     switch (rc & 0xff) {
@@ -163,19 +228,18 @@ void throwSqliteMessage(int rc, const std::string& msg)
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) throw UniqueViolation(msg);
         break;
     case SQLITE_FULL:
-        throw OraError(1653, "ORA-01653: unable to extend table (" + msg + ")");
+        throw OraError(1653, "ORA-01653: unable to extend table");
     case SQLITE_NOMEM:
-        throw oraError(4030, {"?", msg});
+        throw oraError(4030, {"?", statementKind(sql)});
     case SQLITE_ERROR:
         // A statement more deeply nested than SQLite's own limits take it.
         for (const char* tooDeep : {"parser stack overflow", "Expression tree is too large", "too many terms in compound"})
-            if (msg.find(tooDeep) != std::string::npos)
-                throw OraError(3095, "ORA-03095: expression level is too deep (" + msg + ")");
+            if (msg.find(tooDeep) != std::string::npos) throw OraError(3095, "ORA-03095: expression level is too deep");
         break;
     default:
         break;
     }
-    throw OraError(600, "ORA-00600: internal error code, arguments: [" + msg + "]");
+    throw oraError(600, {statementKind(sql)});
 }
 
 std::string sqlIdent(std::string_view name)
@@ -191,6 +255,16 @@ std::string sqlIdent(std::string_view name)
 
 std::string sqlText(std::string_view text)
 {
+    // SQLite's SQL text ends at a NUL: a text holding one is written as its bytes.
+    if (text.find('\0') != std::string_view::npos) {
+        static const char* digits = "0123456789ABCDEF";
+        std::string out = "CAST(X'";
+        for (unsigned char c : text) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out + "' AS TEXT)";
+    }
     std::string out = "'";
     for (char c : text) {
         if (c == '\'') out += '\'';

@@ -99,8 +99,14 @@ unsigned dataVersion(sqlite3* db);
 void syncWal(sqlite3* db);
 
 // Raises the OraError that matches the connection's last failure.
-[[noreturn]] void throwSqliteError(sqlite3* db, int rc);
-[[noreturn]] void throwSqliteMessage(int rc, const std::string& message);
+// An internal error says only the kind of the failed statement (its SQL's first word);
+// a damaged, foreign or unreadable data.db is the server's error naming the file.
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc, std::string_view sql = {});
+[[noreturn]] void throwSqliteMessage(int rc, const std::string& message, std::string_view sql = {});
+// A connection to the file that could not be opened or read.
+[[noreturn]] void throwOpenFailure(int rc, const std::string& path);
+// A failure of the file itself (damaged, foreign, unreadable), not of a statement.
+bool isDataFileFailure(int rc);
 
 // Quotes a SQLite identifier ("a""b").
 std::string sqlIdent(std::string_view name);

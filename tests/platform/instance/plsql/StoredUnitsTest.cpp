@@ -44,6 +44,15 @@ TEST_F(PlsqlTest, UnitsWithErrorsAreCreatedInvalidWithTheirErrors)
         {"CREATE OR REPLACE PROCEDURE prc_e IS\n  v NUMBER;\nBEGIN\n  SELECT nosuch INTO v FROM zarn_t;\nEND;",
          "CREATE OR REPLACE PROCEDURE prc_e IS\n  v NUMBER;\nBEGIN\n  SELECT id INTO v FROM zarn_t;\nEND;", "PRC_E", "PROCEDURE",
          {"4|10|PL/SQL: ORA-00904: \"NOSUCH\": invalid identifier", "4|3|PL/SQL: SQL Statement ignored"}},
+        // PL/SQL's error functions are no values of SQL.
+        {"CREATE OR REPLACE PROCEDURE prc_q IS\nBEGIN\n  INSERT INTO zarn_t VALUES (SQLCODE, SQLERRM);\nEND;",
+         "CREATE OR REPLACE PROCEDURE prc_q IS\n  c NUMBER := SQLCODE;\n  m VARCHAR2(512) := SQLERRM;\nBEGIN\n"
+         "  INSERT INTO zarn_t VALUES (c, m);\nEND;",
+         "PRC_Q", "PROCEDURE",
+         {"3|30|PLS-00231: function 'SQLCODE' may not be used in SQL", "3|3|PL/SQL: SQL Statement ignored"}},
+        {"CREATE OR REPLACE PROCEDURE prc_m IS\n  m VARCHAR2(512);\nBEGIN\n  SELECT SQLERRM(-1) INTO m FROM dual;\nEND;",
+         "CREATE OR REPLACE PROCEDURE prc_m IS\n  m VARCHAR2(512);\nBEGIN\n  m := SQLERRM(-1);\nEND;", "PRC_M",
+         "PROCEDURE", {"4|10|PLS-00231: function 'SQLERRM' may not be used in SQL", "4|3|PL/SQL: SQL Statement ignored"}},
         {"CREATE OR REPLACE PROCEDURE prc_s IS\nBEGIN\n  v := ;\nEND;",
          "CREATE OR REPLACE PROCEDURE prc_s IS\nBEGIN\n  NULL;\nEND;", "PRC_S", "PROCEDURE",
          {"3|8|PLS-00103: Encountered the symbol \";\" when expecting"}},
@@ -89,6 +98,51 @@ TEST_F(PlsqlTest, CallOfInvalidUnitFailsWithItsErrors)
     std::string message;
     EXPECT_EQ(errorCode("begin broken; end;", &message), 6550);
     EXPECT_NE(message.find("PLS-00905: object SYS.BROKEN is invalid"), std::string::npos) << message;
+}
+
+// A function whose return type went away with its table, or is a reserved word, is an
+// invalid unit with its errors: calls of it fail with the server's error, the process lives.
+TEST_F(PlsqlTest, FunctionWhoseReturnTypeDoesNotResolveIsInvalid)
+{
+    run("create table fz_rt (c number)");
+    run("CREATE OR REPLACE FUNCTION fz_rtf RETURN fz_rt.c%TYPE IS BEGIN RETURN 1; END;");
+    EXPECT_EQ(scalar("select fz_rtf from dual"), "1");
+    run("drop table fz_rt");
+    struct Case
+    {
+        const char* name;
+        std::string create; // empty: the function above
+        const char* firstError;
+    };
+    const Case cases[] = {
+        {"FZ_RTF", "", "PLS-00201: identifier 'FZ_RT.C' must be declared"},
+        {"FZ_SELF", "CREATE OR REPLACE FUNCTION fz_self RETURN nosuch%TYPE IS BEGIN RETURN fz_self; END;",
+         "PLS-00201: identifier 'NOSUCH' must be declared"},
+        {"FZ_AND", "CREATE OR REPLACE FUNCTION fz_and RETURN and IS BEGIN RETURN 1; END;",
+         "PLS-00103: Encountered the symbol \"AND\""},
+        {"FZ_OR", "CREATE OR REPLACE FUNCTION fz_or RETURN or IS BEGIN RETURN 1; END;",
+         "PLS-00103: Encountered the symbol \"OR\""},
+        {"FZ_SELECT", "CREATE OR REPLACE FUNCTION fz_select RETURN select IS BEGIN RETURN 1; END;",
+         "PLS-00103: Encountered the symbol \"SELECT\""},
+        {"FZ_FROM", "CREATE OR REPLACE FUNCTION fz_from RETURN from IS BEGIN RETURN 1; END;",
+         "PLS-00103: Encountered the symbol \"FROM\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        if (!c.create.empty()) EXPECT_TRUE(run(c.create).compiledWithErrors);
+        std::string message;
+        EXPECT_EQ(errorCode("select " + name + " from dual", &message), 6575);
+        EXPECT_EQ(message, "ORA-06575: Package or function " + name + " is in an invalid state");
+        EXPECT_TRUE(run("alter function " + name + " compile").compiledWithErrors);
+        EXPECT_EQ(errorCode("begin if " + name + " = 1 then null; end if; end;", &message), 6550);
+        EXPECT_NE(message.find("PLS-00905: object SYS." + name + " is invalid"), std::string::npos) << message;
+        EXPECT_EQ(scalar("select status from user_objects where object_name = '" + name + "'"), "INVALID");
+        const std::string first =
+            scalar("select text from user_errors where name = '" + name + "' and sequence = 1");
+        EXPECT_EQ(first.substr(0, std::string(c.firstError).size()), c.firstError);
+    }
+    EXPECT_EQ(scalar("select 'alive' from dual"), "alive");
 }
 
 TEST_F(PlsqlTest, ChangedTableInvalidatesDependentsThatRecompileOnUse)

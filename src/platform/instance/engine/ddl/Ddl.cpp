@@ -100,6 +100,8 @@ void runDdl(Session& s, const sql::Statement& st)
         return createDbLink(s, static_cast<const sql::CreateDbLinkStmt&>(st));
     case StmtKind::AlterSession:
         return alterSession(s, static_cast<const sql::AlterSessionStmt&>(st));
+    case StmtKind::SetRole:
+        return setRole(s, static_cast<const sql::SetRoleStmt&>(st));
     case StmtKind::AlterSystem:
         return alterSystem(s, static_cast<const sql::AlterSystemStmt&>(st));
     case StmtKind::Commit:

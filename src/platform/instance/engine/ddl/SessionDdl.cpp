@@ -1,7 +1,6 @@
 #include "SessionDdl.h"
 
 #include "DdlContext.h"
-#include "IntegerText.h"
 #include "OraError.h"
 #include "OracleFunctions.h"
 #include "engine/Session.h"
@@ -12,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace inst {
 
@@ -54,6 +54,30 @@ void runTransactionStatement(Session& s, const sql::TransactionStmt& st)
         s.useRollbackSegment(st.rollbackSegment);
     }
     s.setInTransaction(true);
+}
+
+void setRole(Session& s, const sql::SetRoleStmt& st)
+{
+    const Catalog& cat = s.catalog();
+    std::unordered_set<std::int64_t> granted;
+    for (std::int64_t grantee : {s.userId(), kPublicUserId})
+        if (auto it = cat.roleGrants.find(grantee); it != cat.roleGrants.end())
+            for (const RoleGrant& g : it->second)
+                granted.insert(g.roleId);
+    std::unordered_set<std::int64_t> named;
+    for (const std::string& name : st.roles) {
+        const CatUser* role = cat.user(name);
+        if (!role || !role->isRole || !granted.count(role->id)) throw oraError(1924, {name}, st.pos);
+        named.insert(role->id);
+    }
+    std::unordered_set<std::int64_t> enabled;
+    if (st.all) {
+        for (std::int64_t id : granted)
+            if (!named.count(id)) enabled.insert(id);
+    } else if (!st.none) {
+        enabled = std::move(named);
+    }
+    s.enableRoles(std::move(enabled));
 }
 
 void alterSession(Session& s, const sql::AlterSessionStmt& st)
@@ -103,17 +127,10 @@ void alterSystem(Session& s, const sql::AlterSystemStmt& st)
         if (!def) throw OraError(2065, "ORA-02065: illegal option for ALTER SYSTEM");
         const std::string scope = upper(st.scope);
         if (!def->systemModifiable && scope != "SPFILE") throw oraError(2095);
-        std::string value = st.value;
-        if (def->type == "integer") {
-            const std::int64_t limit = def->name == "job_queue_processes" ? 1000 : 2147483647;
-            const std::optional<std::int64_t> n = integerOfText(value);
-            if (!n || *n < 0 || *n > limit) throw oraError(96, {value, def->name, "0 to " + std::to_string(limit)});
-        }
-        if (def->type == "boolean") {
-            value = upper(value);
-            if (value != "TRUE" && value != "FALSE") throw oraError(96, {st.value, def->name, "TRUE, FALSE"});
-        }
-        params.set(def->name, value);
+        std::string allowed;
+        const std::optional<std::string> value = Parameters::accepted(*def, st.value, &allowed);
+        if (!value) throw oraError(96, {st.value, def->name, allowed});
+        params.set(def->name, *value);
         return;
     }
     case sql::AlterSystemStmt::EnableRestricted:
