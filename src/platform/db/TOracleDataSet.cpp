@@ -202,7 +202,8 @@ int TOracleDataSet::FetchMore(int rows)
     }
     if (fetched.empty()) return 0;
     const int first = int(records_.size());
-    records_.reserve(records_.size() + fetched.size());
+    // push_back grows geometrically; a reserve to the exact size would move every record
+    // held at each fetch.
     for (ora::Row& row : fetched)
         records_.push_back(Record{std::move(row), nullptr, nextBookmark_++, UpdateStatus::Unmodified});
     const int last = int(records_.size()) - 1;
