@@ -2,6 +2,7 @@
 // change the count) with TXBase, side by side with a C library's writer and reader
 // (shapelib's DBF functions) on the same table. Both readers read the file TXBase wrote;
 // the summary prints TXBase's time against the library's.
+#include "PairedReport.h"
 #include "XBase1.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <shapefil.h>
 #include <string>
 
@@ -186,33 +186,6 @@ void BM_Read_Library(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * recordCount());
 }
 
-// Prints, after the usual report, TXBase's time against the library's for each work.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-8s %12s %12s %8s\n", "work", "TXBase", "shapelib", "ratio");
-        for (const char* work : {"Write", "Read"}) {
-            const auto ours = times_.find(std::string("BM_") + work + "_TXBase");
-            const auto theirs = times_.find(std::string("BM_") + work + "_Library");
-            if (ours == times_.end() || theirs == times_.end() || theirs->second <= 0) continue;
-            std::printf("%-8s %9.0f ms %9.0f ms %8.2f\n", work, ours->second, theirs->second,
-                        ours->second / theirs->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 BENCHMARK(BM_Write_TXBase)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -223,9 +196,10 @@ BENCHMARK(BM_Read_Library)->Iterations(1)->UseRealTime()->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench_support::runPaired(
+        &argc, argv,
+        {{"Write", "BM_Write_TXBase", "BM_Write_Library", "none set (reference: shapelib's writer)"},
+         {"Read", "BM_Read_TXBase", "BM_Read_Library", "none set (reference: shapelib's reader)"}},
+        "TXBase", "shapelib");
     return 0;
 }

@@ -1,14 +1,19 @@
-// A generated table-refresh block over 20 000 source rows (a quarter new, a quarter of the
+// A generated table-refresh block over 20 000 source rows (a quarter new, a third of the
 // others changed in a compared column) run on the embedded instance, next to the same
-// update-or-insert done row by row with prepared statements on raw SQLite, in one run.
-// Each pass is rolled back, outside the timing, so that every pass does the same work.
+// update-or-insert done row by row with prepared statements on raw SQLite (a file in WAL
+// mode, synced at COMMIT as the instance's commits are), in one run. Both sides commit
+// inside the timing; the destination is put back after each pass, outside it, so that
+// every pass does the same work. The summary prints the ratio with its goal.
 #include "BenchInstance.h"
+#include "PairedReport.h"
 #include "RawSqlite.h"
 #include "RefreshBlock.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <string>
@@ -19,6 +24,11 @@ using bench_support::rawExec;
 using bench_support::rawPrepare;
 
 constexpr int kSourceRows = 20'000;
+
+// What a pass changed in the destination, undone: the new rows go, the changed
+// descriptions differ again. The same text on both sides (%1: the owner's prefix).
+const char* const kPutBack[] = {"delete from %1dst where mod(qty, 4) = 0",
+                                "update %1dst set descr = descr || '*' where mod(qty, 3) = 0"};
 
 // BENCH.SRC and BENCH.DST: the destination lacks every fourth row and differs in every
 // third description of the others.
@@ -56,23 +66,33 @@ void BM_GeneratedRefreshBlock(benchmark::State& state)
     TOracleQuery block;
     block.SetSession(&bench);
     block.SetSQL(refreshBlock());
+    TOracleQuery putBack;
+    putBack.SetSession(&bench);
     for (auto _ : state) {
         block.Execute();
+        bench.Commit();
         state.PauseTiming();
-        bench.Rollback();
+        for (const char* sql : kPutBack) {
+            putBack.SetSQLText(QString::fromLatin1(sql).arg("bench."));
+            putBack.Execute();
+        }
+        bench.Commit();
         state.ResumeTiming();
     }
     state.counters["source_rows_per_s"] =
         benchmark::Counter(double(kSourceRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GeneratedRefreshBlock)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GeneratedRefreshBlock)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The same tables in a database of raw SQLite.
+// The same tables in a database file of raw SQLite.
 sqlite3* rawDatabase()
 {
+    static QTemporaryDir folder;
     static sqlite3* db = [] {
         sqlite3* raw = nullptr;
-        sqlite3_open(":memory:", &raw);
+        sqlite3_open(QDir(folder.path()).filePath("raw.db").toUtf8().constData(), &raw);
+        rawExec(raw, "pragma journal_mode = wal");
+        rawExec(raw, "pragma synchronous = full");
         for (const char* table : {"src", "dst"})
             rawExec(raw, ("create table " + std::string(table) +
                        " (code text primary key, qty integer, descr text, stat text, datumzpl real, user_zpl text)")
@@ -118,8 +138,12 @@ void BM_RawSqliteUpsertReference(benchmark::State& state)
             sqlite3_reset(find);
         }
         sqlite3_reset(source);
+        rawExec(db, "commit");
         state.PauseTiming();
-        rawExec(db, "rollback");
+        rawExec(db, "begin");
+        for (const char* sql : kPutBack)
+            rawExec(db, QString::fromLatin1(sql).arg("").toUtf8().constData());
+        rawExec(db, "commit");
         state.ResumeTiming();
     }
     for (sqlite3_stmt* statement : {source, find, update, insert})
@@ -127,15 +151,16 @@ void BM_RawSqliteUpsertReference(benchmark::State& state)
     state.counters["source_rows_per_s"] =
         benchmark::Counter(double(kSourceRows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RawSqliteUpsertReference)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RawSqliteUpsertReference)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_support::runPaired(&argc, argv,
+                             {{"20k rows", "BM_GeneratedRefreshBlock", "BM_RawSqliteUpsertReference",
+                               "at most 5 (raw: a prepared upsert, row by row, with its COMMIT)"}},
+                             "block", "raw SQLite");
     return 0;
 }

@@ -1,11 +1,13 @@
 // 100 000 rows through the worksheet's query path (the editor's text run by its query
 // worker on the instance, every row then fetched into the result grid's model, the way
-// the grid scrolls) next to the same rows read from a raw SQLite table, in one run.
+// the grid scrolls) next to the same rows read from a raw SQLite table, in one run; the
+// summary prints their ratio with its goal.
 #include "BenchInstance.h"
 #include "CThemedDBGrid.h"
 #include "DatasetModel.h"
 #include "Dialogs.h"
 #include "Main.h"
+#include "PairedReport.h"
 #include "CodeEditor.h"
 #include "TOracleDataSet.h"
 #include "TOracleSession.h"
@@ -156,9 +158,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench_support::runPaired(&argc, argv,
+                             {{"100k rows", "BM_WorkSheetQueryIntoGrid", "BM_RawSqliteReference",
+                               "at most 4 (raw: a prepared SQLite query reading every value)"}},
+                             "worksheet", "raw SQLite");
     theWorkbench().reset();
     return 0;
 }
