@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTimer>
@@ -150,6 +151,8 @@ bool TfmSQLPart::ExecuteCurrent()
                                   QString(80, u'_'));
     try {
         runStatement(statement);
+        // Unattended, the rows go into the report: a row that fails to come fails its statement.
+        if (pAuto && quDyn->Active()) quDyn->FetchAll();
     } catch (const std::exception& error) {
         failed_ = true;
         anyFailed_ = true;
@@ -270,12 +273,12 @@ void TfmSQLPart::spAllClick()
 {
     lIzvediVse = true;
     lLastPoz = -1;
+    const auto done = qScopeGuard([this] { lIzvediVse = false; });
     // The caret a move reached, not the statement it selects: the last statement, with or
     // without a "/" after it, selects up to the end and runs once.
     do {
         spExeClick();
     } while (MoveToStatement(true) && lLastPoz < mePart->toPlainText().size());
-    lIzvediVse = false;
     if (!pAuto) Dialogs::showMessage(nizEnd);
 }
 

@@ -192,6 +192,31 @@ TEST_F(TfmSQLPartTest, AnUnattendedRunReportsEachStatementOnce)
     }
 }
 
+TEST_F(TfmSQLPartTest, AnUnattendedQueryWhoseLaterRowsFailFailsAndTheRunGoesOn)
+{
+    const QDir home(qEnvironmentVariable("ZORV_HOME"));
+    QFile file(home.filePath("late.sql"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    // The first rows come at the open; a row far after them divides by zero.
+    file.write("select 1/(3000-rownum) x from all_objects, (select level from dual connect by level <= 100)\n/\n"
+               "select 'after' z from dual\n/\n");
+    file.close();
+    main->show();
+    auto* window = new TfmSQLPart;
+    window->pAuto = true;
+    window->pFile = home.filePath("late.sql");
+    window->pShraniFile = home.filePath("late.txt");
+    window->show();
+    window->tiStartTimer();
+    EXPECT_FALSE(window->isVisible()) << "the window closes; the run does not wait for an operator";
+    QFile report(home.filePath("late.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(report.readAll());
+    EXPECT_TRUE(text.contains("ORA-01476")) << text.toStdString();
+    EXPECT_EQ(text.count("after"), 2) << "the next statement and its row\n" << text.toStdString();
+    EXPECT_TRUE(main->runFailed());
+}
+
 TEST_F(TfmSQLPartTest, SlovenianCaptions)
 {
     main->currLanguage = QStringLiteral("SLO");
