@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -272,8 +273,9 @@ void TfmWorkSheet::spConvertToAsciiClick()
     for (int i = 0; i < quDynWork->FieldCount(); ++i)
         labels << quDynWork->Fields(i).DisplayLabel();
     std::vector<QStringList> rows;
-    quDynWork->DisableControls();
-    try {
+    {
+        quDynWork->DisableControls();
+        const auto enable = qScopeGuard([this] { quDynWork->EnableControls(); });
         quDynWork->First();
         while (!quDynWork->IsEmpty()) {
             QStringList values;
@@ -285,11 +287,7 @@ void TfmWorkSheet::spConvertToAsciiClick()
             quDynWork->Next();
             if (quDynWork->Eof()) break;
         }
-    } catch (...) {
-        quDynWork->EnableControls();
-        throw;
     }
-    quDynWork->EnableControls();
     for (const QString& line : TextConversions::ResultLines(labels, rows, fmMain->pretvoriDescriptor()))
         meRespSQL->appendPlainText(line);
     showPage(TabRespSQL);

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -409,17 +410,14 @@ void TLockHistoryPage::btListOpenClick()
 {
     if (!prepared()) return;
     std::vector<LockHistory::LogRow> rows;
-    quLog->DisableControls();
-    try {
+    {
+        quLog->DisableControls();
+        const auto enable = qScopeGuard([this] { quLog->EnableControls(); });
         for (quLog->First(); !quLog->Eof(); quLog->Next())
             rows.push_back({quLog->FieldByName(QStringLiteral("LOCKDATE")).AsDateTime(),
                             lockDate(*quLog),
                             quLog->FieldByName(QStringLiteral("LOCKMESS")).AsString()});
-    } catch (...) {
-        quLog->EnableControls();
-        throw;
     }
-    quLog->EnableControls();
     emit resultsReady(LockHistory::openLocks(std::move(rows)), Back::Unchanged);
 }
 

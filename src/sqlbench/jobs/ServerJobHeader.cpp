@@ -13,6 +13,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -199,22 +200,18 @@ void TServerJobHeader::RefreshJobs()
     if (FbRefreshingJobs) return;
     FbRefreshingJobs = true;
     p_jobFailure = false;
-    try {
-        quJobs->Close();
-        quJobs->Open();
-        if (!quJobs->IsEmpty()) {
-            const QString failures = quJobs->FieldByName(scheduler_ ? QStringLiteral("FAILURE_COUNT")
-                                                                    : QStringLiteral("FAILURES"))
-                                         .AsString();
-            p_jobFailure = !failures.isEmpty() && failures != u"0";
-        }
-    } catch (...) {
+    // A refresh that fails shows no failures it could not read.
+    const auto done = qScopeGuard([this] {
         FbRefreshingJobs = false;
-        laJobFailure->clear();
-        throw;
+        laJobFailure->setText(p_jobFailure ? QStringLiteral("FAILURES ") + failureText : QString());
+    });
+    quJobs->Close();
+    quJobs->Open();
+    if (!quJobs->IsEmpty()) {
+        const QString failures =
+            quJobs->FieldByName(scheduler_ ? QStringLiteral("FAILURE_COUNT") : QStringLiteral("FAILURES")).AsString();
+        p_jobFailure = !failures.isEmpty() && failures != u"0";
     }
-    FbRefreshingJobs = false;
-    laJobFailure->setText(p_jobFailure ? QStringLiteral("FAILURES ") + failureText : QString());
 }
 
 void TServerJobHeader::btStartClick()

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -65,9 +66,14 @@ void TfmMain::IzvediVecInstalacij()
         currPassAsZarn = installation.passZarn;
         currUserAsVuzodi = installation.userVuzodi;
         currPassAsVuzodi = installation.passVuzodi;
-        const QString userBefore = connUser;
-        const QString serverBefore = connServer;
-        const bool autoBefore = pAutoG;
+        // The main window's own logon comes back after each installation, however its list ends.
+        const auto restore = qScopeGuard(
+            [this, user = connUser, password = connPassword, server = connServer, autoBefore = pAutoG] {
+                connUser = user;
+                connPassword = password;
+                connServer = server;
+                pAutoG = autoBefore;
+            });
         connServer = installation.instance;
         if (connUser == u"ZARN") {
             connUser = installation.userZarn;
@@ -93,9 +99,6 @@ void TfmMain::IzvediVecInstalacij()
             RunOutcome::fail(
                 QStringLiteral("Installation %1: no logon, no status.").arg(installation.userIndex));
         }
-        connUser = userBefore;
-        connServer = serverBefore;
-        pAutoG = autoBefore;
     }
     // The main window stays open for the operator, unless there is none.
     if (UnattendedDialogs::withoutOperator()) UnattendedDialogs::start(*tiCloseForm);
