@@ -31,7 +31,6 @@ TEST_F(CommandListTest, ACommandWhoseWindowIsMissingFailsAndTheListGoesOn)
 {
     const CommandList list =
         runList(CommandList::Mode::Database, {"GRANT ZARN WMX", "SISTEM", "OWNER NEWOWNER"});
-    EXPECT_TRUE(list.failed);
     EXPECT_TRUE(list.listRan);
     EXPECT_TRUE(main.runFailed());
     EXPECT_EQ(main.currOwner, "NEWOWNER");
@@ -46,7 +45,7 @@ TEST_F(CommandListTest, WindowsGetTheFieldsOfTheirCommands)
     const CommandList list =
         runList(CommandList::Mode::Database, {"GRANT ZARN WMX", "COMPARE src.str dest.str C:\\OUT\\X.TXT",
                                               "SISTEM C:\\SISTEM\\X.TXT", "CHECK_TABLES NULL NULL CASCADE"});
-    EXPECT_FALSE(list.failed);
+    EXPECT_FALSE(main.runFailed());
     EXPECT_EQ(grant.lastFields.value("edOwner"), "ZARN");
     EXPECT_EQ(grant.lastFields.value("edUporabnik"), "WMX");
     EXPECT_EQ(grant.lastFields.value("edFilter"), "%");
@@ -77,7 +76,7 @@ TEST_F(CommandListTest, AFailedVersionCheckOrErrorsLeaveTheProgramOpen)
     dialogs.queue(failing);
     const CommandList versionList = runList(CommandList::Mode::Database, {"VERSION ZORV_OSN ZARN"});
     EXPECT_FALSE(versionList.listRan);
-    EXPECT_TRUE(versionList.failed);
+    EXPECT_TRUE(main.runFailed());
     EXPECT_EQ(version.lastFields.value("pFile"), "ZORV_OSN.VER");
     EXPECT_EQ(version.lastFields.value("pObjects"), "ALL");
 
@@ -117,7 +116,7 @@ TEST_F(CommandListTest, InstallationsRewriteSchemaNamesAndSkipSomeCommands)
     main.currUserAsVuzodi = "FKVB7";
     const CommandList list = runList(CommandList::Mode::Installation,
                                      {"GRANT ZARN WMX", "ERRORS VUZODI", "COMPARE a b", "SHOWLOG LONG"});
-    EXPECT_FALSE(list.failed);
+    EXPECT_FALSE(main.runFailed());
     // WMX is the installation's group role.
     EXPECT_EQ(grant.lastFields.value("edUporabnik"), "GKVB7");
     EXPECT_EQ(errors.lastFields.value("edOwner"), "FKVB7");

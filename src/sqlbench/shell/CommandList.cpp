@@ -97,7 +97,6 @@ void CommandList::run(const QStringList& lines)
 
 void CommandList::fail(const QString& reason)
 {
-    failed = true;
     RunOutcome::fail(reason);
 }
 
@@ -251,7 +250,6 @@ bool CommandList::runWindow(const QString& command, const QString& className, co
         fail(CommandWindows::notAvailable(command, className));
     else if (outcome.failed && !windowFailed)
         fail(QStringLiteral("%1: the window %2 reported a failure.").arg(command, className));
-    failed = failed || windowFailed;
     return outcome.available && !outcome.failed && !windowFailed;
 }
 

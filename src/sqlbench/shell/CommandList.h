@@ -32,13 +32,12 @@ public:
     bool keepOpen = false;
     // The operator ended the run (restricted session), or a check stopped this pass.
     bool stop = false;
-    // A command failed.
-    bool failed = false;
     // The audit check of a CONNECT failed: the program ends.
     bool programEnded = false;
 
 private:
     void dispatch(const CommandLine::Command& command, int lineNumber);
+    // A command failed: the run fails through RunOutcome.
     void fail(const QString& reason);
 
     void largeRb(const CommandLine::Command& command);
