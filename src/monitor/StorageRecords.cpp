@@ -115,8 +115,20 @@ StoragePlan tablespace(const TaTS& shown, const TaTS& snapshot, bool isNew, cons
     if (page.Permanent == u"F") clause += QStringLiteral(" TEMPORARY");
     if (page.Permanent == u"T") clause += QStringLiteral(" PERMANENT");
     if (!clause.isEmpty() || isNew) plan.statements << head + clause;
-    if (!status.isEmpty())
-        plan.statements << QStringLiteral("ALTER TABLESPACE ") + quotedName(page.Name, isNew) + u' ' + status;
+    // Read only or read write is switched while the tablespace is online: after it comes
+    // online, before it goes offline.
+    const QString readOnly = page.ReadOnly == u"T"             ? QStringLiteral("READ ONLY")
+                             : page.ReadOnly == u"F" && !isNew ? QStringLiteral("READ WRITE")
+                                                               : QString();
+    const bool goesOffline = status.startsWith(u"OFFLINE");
+    const auto alter = [&](const QString& change) {
+        if (!change.isEmpty())
+            plan.statements << QStringLiteral("ALTER TABLESPACE ") + quotedName(page.Name, isNew) + u' ' +
+                                   change;
+    };
+    alter(goesOffline ? readOnly : QString());
+    alter(status);
+    alter(goesOffline ? QString() : readOnly);
     return plan;
 }
 

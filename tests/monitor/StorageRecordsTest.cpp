@@ -63,6 +63,41 @@ TEST(StorageApplyTest, TablespaceSendsWhatChanged)
     }
 }
 
+TEST(StorageApplyTest, ReadOnlyIsSwitchedWhileTheTablespaceIsOnline)
+{
+    struct Case
+    {
+        const char* what;
+        const char* onlineBefore;
+        const char* readOnlyBefore;
+        const char* online;
+        const char* readOnly;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"read only", "T", "F", "T", "T", {"ALTER TABLESPACE \"ZARN_PR\" READ ONLY"}},
+        {"read write", "T", "T", "T", "F", {"ALTER TABLESPACE \"ZARN_PR\" READ WRITE"}},
+        {"online and read only", "F", "F", "T", "T",
+         {"ALTER TABLESPACE \"ZARN_PR\" ONLINE", "ALTER TABLESPACE \"ZARN_PR\" READ ONLY"}},
+        {"read write and offline", "T", "T", "F", "F",
+         {"ALTER TABLESPACE \"ZARN_PR\" READ WRITE", "ALTER TABLESPACE \"ZARN_PR\" OFFLINE NORMAL"}},
+    };
+    for (const Case& c : cases) {
+        TaTS snapshot = shownTablespace();
+        snapshot.Online = c.onlineBefore;
+        snapshot.ReadOnly = c.readOnlyBefore;
+        TaTS page = snapshot;
+        page.Online = c.online;
+        page.ReadOnly = c.readOnly;
+        EXPECT_EQ(StorageApply::tablespace(page, snapshot, false, {}).statements, c.statements) << c.what;
+    }
+    TaTS fresh = shownTablespace();
+    fresh.ReadOnly = "T";
+    EXPECT_EQ(StorageApply::tablespace(fresh, {}, true, " DATAFILE 'a.dbf'").statements.mid(1),
+              QStringList{"ALTER TABLESPACE \"ZARN_PR\" READ ONLY"})
+        << "a new tablespace is made read only after it is created";
+}
+
 TEST(StorageApplyTest, NewTablespaceNeedsNameAndFile)
 {
     TaTS page;

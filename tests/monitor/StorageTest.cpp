@@ -135,6 +135,46 @@ TEST_F(TfmStorageTest, TablespaceWithTwoFilesIsCreatedChangedAndDropped)
     EXPECT_EQ(storage->node(TfmStorage::Family::Tablespace, "TS_TEST"), nullptr);
 }
 
+TEST_F(TfmStorageTest, ReadOnlyIsAppliedAndTheServerThenRefusesWrites)
+{
+    DialogRecorder recorder;
+    const auto writeError = [this] {
+        try {
+            values("ADMIN", "insert into ro_t values (2)");
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    };
+    for (const char* sql : {"create tablespace ts_ro datafile 'ts_ro01.dbf' size 1M",
+                            "create table ro_t (n number) tablespace ts_ro"})
+        values("ADMIN", sql);
+    storage->loadTree();
+    storage->tvStorageClick(storage->node(TfmStorage::Family::Tablespace, "TS_RO"));
+    EXPECT_FALSE(storage->cbReadOnly->isChecked());
+    storage->cbReadOnly->setChecked(true);
+    storage->btTSIzvedi->click();
+    EXPECT_EQ(recorder.texts(), QStringList{"TABLESPACE UPDATED!"});
+    EXPECT_EQ(sys("select status from dba_tablespaces where tablespace_name = 'TS_RO'"), "READ ONLY");
+    EXPECT_TRUE(writeError().startsWith("ORA-00372: file ")) << writeError().toStdString();
+
+    storage->tvStorageClick(storage->node(TfmStorage::Family::Tablespace, "TS_RO"));
+    EXPECT_TRUE(storage->cbReadOnly->isChecked());
+    EXPECT_TRUE(storage->rbTSOnline->isChecked());
+    storage->cbReadOnly->setChecked(false);
+    storage->btTSIzvedi->click();
+    EXPECT_EQ(recorder.texts().value(1), "TABLESPACE UPDATED!");
+    EXPECT_EQ(sys("select status from dba_tablespaces where tablespace_name = 'TS_RO'"), "ONLINE");
+    EXPECT_EQ(writeError(), "");
+
+    // A refused switch says so and claims nothing.
+    storage->tvStorageClick(storage->node(TfmStorage::Family::Tablespace, "SYSTEM"));
+    storage->cbReadOnly->setChecked(true);
+    storage->btTSIzvedi->click();
+    EXPECT_EQ(recorder.texts().value(2), "ORA-01643: system tablespace can not be made read only");
+    EXPECT_EQ(recorder.texts().size(), 3);
+}
+
 TEST_F(TfmStorageTest, RollbackSegmentIsCreatedChangedAndDropped)
 {
     DialogRecorder recorder;

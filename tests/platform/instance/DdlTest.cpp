@@ -154,3 +154,55 @@ TEST_F(Ddl, RollbackSegmentStorageChanges)
     EXPECT_EQ(scalar(row), "262144/80/-");
     run("drop rollback segment rbs_t");
 }
+
+TEST_F(Ddl, AReadOnlyTablespaceRefusesWritesAsTheServerDoes)
+{
+    run("create tablespace ro datafile 'ro01.dbf' size 1M");
+    run("create table rot (a number) tablespace ro");
+    run("insert into rot values (1)");
+    run("create or replace procedure add_rot is begin insert into rot values (3); end;");
+    run("alter tablespace ro read only");
+    EXPECT_EQ(scalar("select status from dba_tablespaces where tablespace_name = 'RO'"), "READ ONLY");
+
+    const std::pair<const char*, int> refused[] = {
+        {"insert into rot values (2)", 372},
+        {"update rot set a = 2", 372},
+        {"delete from rot", 372},
+        {"begin add_rot; end;", 372},
+        {"create table rot2 (a number) tablespace ro", 1647},
+        {"create index rot_i on rot (a) tablespace ro", 1647},
+        {"alter tablespace ro read only", 1644},
+        {"alter tablespace system read only", 1643},
+    };
+    for (const auto& [statement, code] : refused)
+        EXPECT_EQ(errorOf(statement), code) << statement;
+    EXPECT_EQ(scalar("select count(*) from rot"), "1") << "reads go on";
+
+    // A temporary table keeps its rows in the temporary tablespace.
+    run("create user rou identified by rou default tablespace ro");
+    run("grant create session, create table to rou");
+    const auto rou = logon("ROU", "rou");
+    EXPECT_EQ(errorOf(*rou, "create table rop (a number)"), 1647);
+    run(*rou, "create global temporary table rog (a number) on commit preserve rows");
+    EXPECT_EQ(errorOf(*rou, "insert into rog values (1)"), 0);
+
+    const QString id = scalar("select file_id from dba_data_files where tablespace_name = 'RO'");
+    const QString path = scalar("select file_name from dba_data_files where tablespace_name = 'RO'");
+    QString message;
+    try {
+        run("insert into rot values (2)");
+    } catch (const EOracleError& error) {
+        message = error.Message();
+    }
+    EXPECT_EQ(message, "ORA-00372: file " + id + " cannot be modified at this time\nORA-01110: data file " + id +
+                           ": '" + path + "'");
+
+    run("alter tablespace ro online");
+    EXPECT_EQ(scalar("select status from dba_tablespaces where tablespace_name = 'RO'"), "READ ONLY")
+        << "online already, and still read only";
+    run("alter tablespace ro read write");
+    EXPECT_EQ(errorOf("alter tablespace ro read write"), 1646);
+    EXPECT_EQ(errorOf("insert into rot values (2)"), 0);
+    run("alter tablespace ro offline");
+    EXPECT_EQ(errorOf("alter tablespace ro read only"), 1539);
+}

@@ -122,6 +122,13 @@ struct CatTable
     std::vector<ObjId> indexIds;
 };
 
+// The first data file of a tablespace, which the server names when it refuses a write.
+struct CatDataFile
+{
+    std::int64_t number = 0;
+    std::string name; // as SYS.FILE$ keeps it
+};
+
 struct CatLink
 {
     std::string host; // USING text: the alias of another instance
@@ -217,6 +224,8 @@ public:
     std::unordered_map<std::int64_t, std::vector<RoleGrant>> roleGrants;
     std::unordered_map<ObjId, std::vector<ObjGrant>> objGrants;
     std::unordered_map<ObjId, std::vector<ObjId>> dependents; // referenced -> referencing
+    // Tablespaces that take no writes (READ ONLY), by name.
+    std::map<std::string, CatDataFile> readOnlyTablespaces;
 
     const CatObject* object(ObjId id) const;
     const CatObject* find(std::int64_t ownerId, const std::string& name, int ns = 1) const;

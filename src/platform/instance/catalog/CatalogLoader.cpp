@@ -96,6 +96,12 @@ void loadDetails(sqlite3* db, Catalog& c)
         }
     }
     {
+        SqliteStmt st(db, "SELECT s.\"NAME\",f.\"FILE#\",f.\"NAME\" FROM \"SYS.TS$\" s JOIN \"SYS.FILE$\" f "
+                          "ON f.\"TS#\"=s.\"TS#\" WHERE s.\"STATUS\"='READ ONLY' ORDER BY f.\"FILE#\"");
+        while (st.step())
+            c.readOnlyTablespaces.try_emplace(st.text(0), CatDataFile{st.i64(1), st.text(2)});
+    }
+    {
         SqliteStmt st(db, "SELECT \"OBJ#\",\"TEXT\",\"READ_ONLY\",\"CHECK_OPTION\" FROM \"SYS.VIEW$\"");
         while (st.step()) {
             if (CatObject* o = mutableObject(c, st.i64(0))) {

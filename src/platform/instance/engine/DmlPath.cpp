@@ -1,6 +1,7 @@
 #include "DmlPath.h"
 
 #include "Compiled.h"
+#include "Instance.h"
 #include "OraError.h"
 #include "Session.h"
 #include "TransactionModel.h"
@@ -250,6 +251,20 @@ DmlTriggerHandler& dmlTriggerHandler()
     return handler;
 }
 
+// The server refuses to change a table of this database whose tablespace is read only;
+// a temporary table's rows live in the temporary tablespace.
+void refuseReadOnlyTarget(Session& session, const Compiled& c)
+{
+    if (!c.tr.target || !c.tr.targetDb || !c.tr.targetDb->sqlSchema.empty()) return;
+    if (c.tr.target->table.temporary != 0) return;
+    const auto& readOnly = session.catalog().readOnlyTablespaces;
+    const auto file = readOnly.find(c.tr.target->table.tablespace);
+    if (file == readOnly.end()) return;
+    const std::string number = std::to_string(file->second.number);
+    throw OraError(372, "ORA-00372: file " + number + " cannot be modified at this time\nORA-01110: data file " +
+                            number + ": '" + session.instance().filePath(file->second.name) + "'");
+}
+
 } // namespace
 
 void setDmlTriggerHandler(DmlTriggerHandler handler)
@@ -259,6 +274,7 @@ void setDmlTriggerHandler(DmlTriggerHandler handler)
 
 std::int64_t runDml(Session& session, Compiled& c, ora::BindSet& binds, const DmlRetranslate& retranslate)
 {
+    refuseReadOnlyTarget(session, c);
     if (const DmlTriggerHandler& triggers = dmlTriggerHandler())
         if (std::optional<std::int64_t> rows = triggers(session, c, binds)) return *rows;
     return withLockRetry(session, [&] { return runDmlOnce(session, c, binds, retranslate); });

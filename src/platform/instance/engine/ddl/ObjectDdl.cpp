@@ -269,8 +269,9 @@ void createIndex(Session& s, const sql::CreateIndexStmt& st)
     const ObjId ix = w.addObject(owner.id, st.name.name, kIndex);
     const std::string type = st.bitmap ? "BITMAP" : functionBased ? "FUNCTION-BASED NORMAL" : "NORMAL";
     if (!st.tablespace.empty()) tablespaceNumber(s.db(), st.tablespace);
-    w.addIndex(ix, table->id, st.unique, type, st.tablespace.empty() ? owner.defaultTablespace : st.tablespace, false,
-               cols);
+    const std::string tablespace = st.tablespace.empty() ? owner.defaultTablespace : st.tablespace;
+    if (s.catalog().readOnlyTablespaces.count(tablespace)) throw oraError(1647, {tablespace});
+    w.addIndex(ix, table->id, st.unique, type, tablespace, false, cols);
     const CatalogPtr after = tx.reload();
     createStorageIndex(s, after, *after->object(ix));
     rebuildArtifacts(s, after, *after->object(table->id));

@@ -98,6 +98,13 @@ void createTablespace(Session& s, const sql::StorageStmt& st)
     tx.commit();
 }
 
+std::string tablespaceStatus(sqlite3* db, std::int64_t tsNo)
+{
+    SqliteStmt st(db, "SELECT \"STATUS\" FROM \"SYS.TS$\" WHERE \"TS#\"=?1");
+    st.bind(1, tsNo);
+    return st.step() ? st.text(0) : std::string();
+}
+
 void alterTablespace(Session& s, const sql::StorageStmt& st)
 {
     requireSystem(s, "ALTER TABLESPACE");
@@ -109,11 +116,21 @@ void alterTablespace(Session& s, const sql::StorageStmt& st)
     };
     if (st.action == "ADD DATAFILE") {
         addDataFiles(s, tx.writer(), tsNo, st);
-    } else if (st.action == "OFFLINE" || st.action == "READ ONLY") {
+    } else if (st.action == "OFFLINE") {
         if (st.name == "SYSTEM") throw OraError(1541, "ORA-01541: system tablespace cannot be brought offline; shut down if necessary");
-        setStatus(st.action.c_str());
-    } else if (st.action == "ONLINE" || st.action == "READ WRITE") {
+        setStatus("OFFLINE");
+    } else if (st.action == "READ ONLY") {
+        if (st.name == "SYSTEM") throw oraError(1643);
+        const std::string now = tablespaceStatus(s.db(), tsNo);
+        if (now == "READ ONLY") throw oraError(1644, {st.name});
+        if (now != "ONLINE") throw oraError(1539, {st.name});
+        setStatus("READ ONLY");
+    } else if (st.action == "READ WRITE") {
+        if (tablespaceStatus(s.db(), tsNo) != "READ ONLY") throw oraError(1646, {st.name});
         setStatus("ONLINE");
+    } else if (st.action == "ONLINE") {
+        // A read-only tablespace is online already and stays read only.
+        if (tablespaceStatus(s.db(), tsNo) == "OFFLINE") setStatus("ONLINE");
     } else if (st.action == "DEFAULT STORAGE") {
         SqliteStmt up(s.db(), "UPDATE \"SYS.TS$\" SET \"INITIAL_EXTENT\"=coalesce(?1,\"INITIAL_EXTENT\"),"
                               "\"NEXT_EXTENT\"=coalesce(?2,\"NEXT_EXTENT\"),\"MIN_EXTENTS\"=coalesce(?3,\"MIN_EXTENTS\"),"

@@ -105,6 +105,8 @@ void createTable(Session& s, const sql::CreateTableStmt& st)
     const ObjId id = w.addObject(owner.id, st.name.name, kTable);
     if (!st.tablespace.empty()) tablespaceNumber(s.db(), st.tablespace);
     const std::string tablespace = st.tablespace.empty() ? owner.defaultTablespace : st.tablespace;
+    if (!st.globalTemporary && s.catalog().readOnlyTablespaces.count(tablespace))
+        throw oraError(1647, {tablespace});
     w.addTable(id, tablespace, st.organizationIndex, st.globalTemporary ? (st.onCommitPreserve ? 2 : 1) : 0,
                st.initialExtent > 0 ? st.initialExtent : kDefaultInitialExtent);
     int pos = 0;
