@@ -125,13 +125,13 @@ void TfmSistem::pcSistemChange(int index)
     if (SistemTab* chosen = tabAt(index)) FormWidgets::guarded([chosen] { chosen->refresh(); });
 }
 
-void TfmSistem::killSession(const QString& sid, bool ask, const QString& serial)
+bool TfmSistem::killSession(const QString& sid, bool ask, const QString& serial)
 {
     const QString suffix = TabSession->cbTakoj->isChecked() ? QStringLiteral(" IMMEDIATE") : QString();
-    if (sid.isEmpty()) return;
+    if (sid.isEmpty()) return false;
     if (ask &&
         Dialogs::messageBox(QStringLiteral("KILL SESSION :") + sid, mtConfirmation, {mbYes, mbNo}) != mrYes)
-        return;
+        return false;
     try {
         // Both numbers come from the views of the server; anything else is no session.
         bool sidValid = false, serialValid = false;
@@ -143,9 +143,10 @@ void TfmSistem::killSession(const QString& sid, bool ask, const QString& serial)
         quDyn->Execute();
     } catch (const std::exception&) {
         Dialogs::showMessage(QStringLiteral("KILLING SESSION NOT COMPLETED"));
-        return;
+        return false;
     }
     if (ask) Dialogs::showMessage(QStringLiteral("SESSION WAS KILLED"));
+    return true;
 }
 
 void TfmSistem::openChild(QWidget* window)

@@ -36,7 +36,8 @@ public:
     void FormActivate() override;
     // Kills a session: "ALTER SYSTEM KILL SESSION 'sid,serial'" (IMMEDIATE when "Takoj" is
     // checked on the sessions tab), after a question when ask is set.
-    void killSession(const QString& sid, bool ask, const QString& serial);
+    // Whether the session was killed (a No to the question or a failure is not).
+    bool killSession(const QString& sid, bool ask, const QString& serial);
     // The page control becomes visible and the lock grid gets its titles.
     void openAll();
     // Opens a window as a child of the frame.

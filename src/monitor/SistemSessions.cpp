@@ -334,7 +334,7 @@ std::vector<TBookmark> SessionsTab::selection() const
     std::vector<TBookmark> rows;
     TBookmarkList& marked = sbgSession->SelectedRows();
     for (int i = 0; i < marked.Count(); ++i)
-        rows.push_back(marked.Items(i));
+        if (quSession->BookmarkValid(marked.Items(i))) rows.push_back(marked.Items(i));
     if (rows.empty() && quSession->Active() && !quSession->IsEmpty())
         rows.push_back(quSession->GetBookmark());
     return rows;
@@ -348,13 +348,15 @@ void SessionsTab::btPrekiniClick()
     if (n > 1 && Dialogs::messageBox(QStringLiteral("KILL %1 SESSIONS?").arg(n), mtConfirmation,
                                      {mbYes, mbNo}) != mrYes)
         return;
+    // Each failure has told its own; the summary claims only what all happened.
+    bool allKilled = true;
     for (TBookmark row : rows) {
-        if (!quSession->BookmarkValid(row)) continue;
         quSession->GotoBookmark(row);
-        sistem().killSession(quSession->FieldByName(QStringLiteral("SID")).AsString(), n < 2,
-                             quSession->FieldByName(QStringLiteral("SERIAL#")).AsString());
+        allKilled = sistem().killSession(quSession->FieldByName(QStringLiteral("SID")).AsString(), n < 2,
+                                         quSession->FieldByName(QStringLiteral("SERIAL#")).AsString()) &&
+                    allKilled;
     }
-    if (n > 1) Dialogs::showMessage(QStringLiteral("SESSIONS WERE KILLED."));
+    if (n > 1 && allKilled) Dialogs::showMessage(QStringLiteral("SESSIONS WERE KILLED."));
 }
 
 void SessionsTab::setSessionTrace(bool on)

@@ -4,6 +4,7 @@
 
 #include "CThemedDBGrid.h"
 #include "ChildSession.h"
+#include "DatasetModel.h"
 #include "DialogRecorder.h"
 #include "MonitorFixture.h"
 #include "OpenCur.h"
@@ -34,6 +35,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -227,6 +229,53 @@ TEST_F(TfmSistemTest, HolderAndWaiterAppearAndKillingTheHolderLetsTheWaiterGoOn)
               QStringList({QString("KILL SESSION :%1").arg(holder->sid()), "SESSION WAS KILLED"}));
     EXPECT_EQ(waiter->answer(), "ok 1 <null>");
     EXPECT_EQ(holder->run("select 1 from dual"), "error 28");
+}
+
+TEST_F(TfmSistemTest, PickedSessionsAreShownAndTheQuestionCountsAllThatAreKilled)
+{
+    std::vector<std::unique_ptr<ChildSession>> others;
+    for (int i = 0; i < 3; ++i)
+        others.push_back(zarnProcess());
+    SessionsTab* tab = sistem->TabSession;
+    tab->edProg->setText("STATE_TEST");
+    tab->btRefresh->click();
+    ASSERT_EQ(tab->quSession->RecordCount(), 3);
+    const auto pick = [&](int row, Qt::KeyboardModifiers modifiers) {
+        tab->sbgSession->scrollTo(tab->sbgSession->Model()->index(row, 0));
+        QTest::mouseClick(tab->sbgSession->viewport(), Qt::LeftButton, modifiers,
+                          tab->sbgSession->visualRect(tab->sbgSession->Model()->index(row, 0)).center());
+    };
+    pick(0, Qt::NoModifier);
+    pick(1, Qt::ControlModifier);
+    pick(2, Qt::ControlModifier);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(tab->sbgSession->RowSelected(row)) << row;
+
+    DialogRecorder recorder;
+    recorder.queue(mrYes);
+    tab->btPrekini->click();
+    EXPECT_EQ(recorder.texts(), QStringList({"KILL 3 SESSIONS?", "SESSIONS WERE KILLED."}));
+    for (const auto& other : others)
+        EXPECT_EQ(other->run("select 1 from dual"), "error 28") << other->sid();
+
+    // The monitor cannot kill its own session: that failure is told, the other kill goes on
+    // and the summary claims nothing.
+    TOracleQuery own;
+    own.SetSession(monitor->osOracle);
+    own.SetSQLText("select sys_context('USERENV', 'SID') from dual");
+    own.Execute();
+    const QString ownSid = own.FieldAsString(0);
+    auto last = zarnProcess();
+    tab->edProg->clear();
+    tab->btRefresh->click();
+    const QStringList sids = column(tab->quSession, "SID");
+    ASSERT_TRUE(sids.contains(ownSid) && sids.contains(QString::number(last->sid()))) << sids.join(' ').toStdString();
+    pick(int(sids.indexOf(QString::number(last->sid()))), Qt::NoModifier);
+    pick(int(sids.indexOf(ownSid)), Qt::ControlModifier);
+    recorder.queue(mrYes);
+    tab->btPrekini->click();
+    EXPECT_EQ(recorder.texts().mid(2), QStringList({"KILL 2 SESSIONS?", "KILLING SESSION NOT COMPLETED"}));
+    EXPECT_EQ(last->run("select 1 from dual"), "error 28");
 }
 
 TEST_F(TfmSistemTest, TracedSessionIsAnalysedAndFormatted)

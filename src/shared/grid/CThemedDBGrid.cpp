@@ -33,8 +33,10 @@ class CellDelegate : public QStyledItemDelegate
 public:
     explicit CellDelegate(TThemedDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& shown, const QModelIndex& index) const override
     {
+        QStyleOptionViewItem option = shown;
+        if (grid_->RowSelected(index.row())) option.state |= QStyle::State_Selected;
         QStyledItemDelegate::paint(painter, option, index);
         if (grid_->OnDrawColumnCell && index.column() < grid_->ColumnCount()) {
             painter->save();
@@ -124,7 +126,9 @@ TThemedDBGrid::TThemedDBGrid(QWidget* parent, TGridOrigin origin)
     });
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { savedScroll_ = verticalScrollBar()->value(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { dropSelectionOfGoneRecords(); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        dropSelectionOfGoneRecords();
         rebuildColumns();
         syncCurrentFromDataSet();
         verticalScrollBar()->setValue(savedScroll_);
@@ -167,6 +171,19 @@ void TThemedDBGrid::SetMultiSelect(bool on)
     indicator_->viewport()->update();
 }
 
+bool TThemedDBGrid::RowSelected(int row) const
+{
+    const TOracleDataSet* dataSet = DataSet();
+    return multiSelect_ && dataSet && dataSet->Active() && selected_.Contains(dataSet->BookmarkAt(row));
+}
+
+// A reopened or shrunk dataset has new bookmarks: the old ones pick nothing.
+void TThemedDBGrid::dropSelectionOfGoneRecords()
+{
+    const TOracleDataSet* dataSet = DataSet();
+    selected_.KeepOnly([dataSet](TBookmark row) { return dataSet && dataSet->BookmarkValid(row); });
+}
+
 bool TThemedDBGrid::ShowIndicator() const
 {
     return !indicator_->isHidden();
@@ -197,7 +214,7 @@ int TThemedDBGrid::IndicatorOf(int row) const
         if (dataSet->State() == dsInsert) return 2;
         return 0;
     }
-    return multiSelect_ && selected_.Contains(dataSet->BookmarkAt(row)) ? 3 : -1;
+    return RowSelected(row) ? 3 : -1;
 }
 
 TThemedDBGrid::TitleState TThemedDBGrid::TitleStateOf(int column) const
@@ -426,10 +443,13 @@ void TThemedDBGrid::mousePressEvent(QMouseEvent* event)
         for (int row = std::min(from, index.row()); row <= std::max(from, index.row()); ++row)
             selected_.Add(dataSet->BookmarkAt(row));
     } else {
+        // A plain click picks the clicked row alone.
         selected_.Clear();
+        selected_.Add(dataSet->BookmarkAt(index.row()));
     }
     QTableView::mousePressEvent(event);
     indicator_->viewport()->update();
+    viewport()->update();
 }
 
 void TThemedDBGrid::fitRowHeight()

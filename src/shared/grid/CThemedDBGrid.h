@@ -46,6 +46,8 @@ public:
     void Add(TBookmark bookmark);
     void Remove(TBookmark bookmark);
     void Clear() { items_.clear(); }
+    // Drops the bookmarks whose records are gone.
+    void KeepOnly(const std::function<bool(TBookmark)>& exists) { std::erase_if(items_, std::not_fn(exists)); }
 
 private:
     std::vector<TBookmark> items_;
@@ -88,6 +90,8 @@ public:
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool on);
     TBookmarkList& SelectedRows() { return selected_; }
+    // Whether a model row's record is among the selected rows; such rows are drawn selected.
+    bool RowSelected(int row) const;
     bool ShowIndicator() const;
     void SetShowIndicator(bool on);
 
@@ -156,6 +160,7 @@ private:
     // Titles of the columns whose fields got new display labels.
     void retitleColumns(int first, int last);
     void syncCurrentFromDataSet();
+    void dropSelectionOfGoneRecords();
     void columnWidthsChanged();
     void repaintTitle(int column);
 

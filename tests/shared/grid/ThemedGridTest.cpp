@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -167,7 +168,51 @@ TEST(ThemedGrid, MultiSelectKeepsBookmarksAndDotsThem)
     f.dataSet.GotoBookmark(f.grid->SelectedRows().Items(0));
     EXPECT_EQ(f.dataSet.FieldByName("ID").AsInteger(), 4);
     click(0, Qt::NoModifier);
-    EXPECT_EQ(f.grid->SelectedRows().Count(), 0);
+    EXPECT_EQ(f.grid->SelectedRows().Count(), 1) << "a plain click picks its own row alone";
+}
+
+TEST(ThemedGrid, PickedRowsAreTheClickedOnesAndAreDrawnSelected)
+{
+    struct Click
+    {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Click> clicks;
+        std::set<int> picked;
+    };
+    const Case cases[] = {
+        {"a click, then two with Ctrl", {{0, Qt::NoModifier}, {2, Qt::ControlModifier}, {4, Qt::ControlModifier}},
+         {0, 2, 4}},
+        {"Ctrl takes a row back", {{1, Qt::NoModifier}, {3, Qt::ControlModifier}, {1, Qt::ControlModifier}}, {3}},
+        {"a plain click starts over", {{1, Qt::NoModifier}, {3, Qt::ControlModifier}, {5, Qt::NoModifier}}, {5}},
+        {"Shift reaches from the current row", {{1, Qt::NoModifier}, {4, Qt::ShiftModifier}}, {1, 2, 3, 4}},
+    };
+    GridFixture f(TGridOrigin::Converted);
+    f.grid->SetMultiSelect(true);
+    const int note = 2; // an empty column: its cells show only their background
+    const auto background = [&](const QImage& image, int row) {
+        return image.pixel(f.grid->visualRect(f.grid->Model()->index(row, note)).center());
+    };
+    for (const Case& c : cases) {
+        for (const Click& click : c.clicks)
+            QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, click.modifiers,
+                              f.grid->visualRect(f.grid->Model()->index(click.row, 1)).center());
+        std::set<int> picked;
+        for (int i = 0; i < f.grid->SelectedRows().Count(); ++i)
+            picked.insert(f.dataSet.IndexOfBookmark(f.grid->SelectedRows().Items(i)));
+        EXPECT_EQ(picked, c.picked) << c.what;
+        const QImage image = f.grid->viewport()->grab().toImage();
+        const QRgb unpicked = background(image, 7);
+        for (int row = 0; row < 7; ++row)
+            EXPECT_EQ(background(image, row) != unpicked, c.picked.count(row) == 1) << c.what << ", row " << row;
+    }
+    f.dataSet.Close();
+    f.dataSet.Open();
+    EXPECT_EQ(f.grid->SelectedRows().Count(), 0) << "the records of a reopened dataset are new";
 }
 
 TEST(ThemedGrid, SeveralWidthsAtOnceDisableTheControlsOneDoesNot)
