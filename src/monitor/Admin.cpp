@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -494,9 +495,12 @@ void TfmAdmin::btRefreshClick()
     sql << QStringLiteral("group by username ,created ,default_tablespace,temporary_tablespace")
         << QStringLiteral("order by username");
     quUpor->SetSQL(sql);
-    filling_ = true;
-    quUpor->Open();
-    filling_ = false;
+    {
+        // A refused list must not leave the user grid deaf to later moves.
+        filling_ = true;
+        const auto filled = qScopeGuard([this] { filling_ = false; });
+        quUpor->Open();
+    }
     userChanged();
     dbgUser->setColumnHidden(2, true);
     dbgUser->setColumnHidden(3, true);
