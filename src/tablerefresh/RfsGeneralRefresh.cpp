@@ -338,6 +338,9 @@ void TfmRFS::RefreshGeneralTable()
                         if (!poljeAuto.isEmpty()) {
                             if (current == -1) current = nextNumber();
                             if (current < 1) {
+                                // The rest of the file stays out: the run has failed.
+                                status = QStringLiteral("D");
+                                markRunFailed();
                                 Dialogs::showMessage(QStringLiteral(" AUTOMATSKO ŠTEVILČENJE NE DELA !") + p_crlf + p_crlf + sekAuto);
                                 pKonec = true;
                                 break;

@@ -344,3 +344,37 @@ TEST_F(TfmRFSGeneralTableTest, ABadValueStopsTheImportNamingItsPlaceAndTheRowsWr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TfmRFSGeneralTableTest, NumberingThatGivesNoNumberStopsTheImportAsFailed)
+{
+    writeFile(rfs->currSaveDir + "OPISI.str",
+              "TABELA=ZARN.KA055HC0\r\nKLJUC=CODE_055 VARCHAR2\r\n"
+              "AUTO=SIFRA055 select -1 naslednji from dual where 'NEXTVAL' is not null\r\nSTRUKTURA\r\n"
+              "CODE_055,,VARCHAR2,20,,,,\r\nDESC_055,U,VARCHAR2,200,,,,\r\n");
+    ASSERT_TRUE(rfs->CreateDBFFromStructure(rfs->currSaveDir + "OPISI", {{"POPRAVI", "C", 1, 0},
+                                                                          {"CODE_055", "C", 20, 0},
+                                                                          {"DESC_055", "C", 200, 0}}));
+    {
+        TXBase dbf;
+        dbf.SetFilename(rfs->currSaveDir + "OPISI");
+        dbf.SetActive(true);
+        dbf.AppendBlank();
+        for (const auto& [field, value] : {std::pair{"POPRAVI", "*"}, {"CODE_055", "HC998"}, {"DESC_055", "nova"}})
+            dbf.PutFieldByName(field, value);
+        dbf.Post();
+    }
+    rfs->edOsvFile->setText(rfs->currSaveDir + "OPISI.str");
+    rfs->preberiStrukturo();
+    rfs->fillUpdateFields();
+    rfs->pAutomatika = true;
+    DialogRecorder recorder;
+    EXPECT_EQ(historyAdded("ZARN.KA055HC0", [&] { rfs->btOsvSplosne->click(); }), "1/1");
+    EXPECT_TRUE(recorder.texts().value(0).startsWith(" AUTOMATSKO ŠTEVILČENJE NE DELA !"))
+        << recorder.texts().join('|').toStdString();
+    EXPECT_EQ(scalar("ZARN", "select count(*) from ka055hc0 where code_055='HC998'"), "0");
+    EXPECT_EQ(rfs->exitCode(), 1);
+}
+
+} // namespace
