@@ -100,12 +100,11 @@ bool FamilyImportRun::begin(QLineEdit* pathField, const QStringList& requiredFil
     bool present = true;
     for (const QString& file : requiredFiles) {
         if (QFileInfo::exists(TXBase::StandardDBFName(filesPath + QFileInfo(file).completeBaseName()))) continue;
-        Dialogs::showMessage(QStringLiteral("Datoteka ") + filesPath + file + QStringLiteral(" ne obstaja"));
+        window_.reportFailure(QStringLiteral("Datoteka ") + filesPath + file + QStringLiteral(" ne obstaja"));
         present = false;
     }
     begun_ = present;
     if (!present) {
-        window_.markRunFailed();
         result_.flush();
         resultFile_.close();
     }
@@ -142,7 +141,7 @@ void FamilyImportRun::failed(QLineEdit* errors, const QString& line, const QStri
     write(line);
     const QString text = prompt + QString::fromUtf8(error.what());
     if (window_.pAutomatika) {
-        window_.writeRunLog(text);
+        RunOutcome::fail(text);
     } else if (!(setup_.noMessages && setup_.noMessages->isChecked()) &&
                MsgDlg(text, kind, {mbYes, mbNo}, 0) != mrYes) {
         goOn_ = false;
@@ -192,8 +191,7 @@ void FamilyImportRun::finish()
     if (anyErrors) {
         status_ = QStringLiteral("D");
         if (window_.pAutomatika) {
-            window_.writeRunLog(setup_.errorText);
-            window_.markRunFailed();
+            RunOutcome::fail(setup_.errorText);
         } else {
             Dialogs::showMessage(setup_.errorText);
         }

@@ -48,8 +48,7 @@ bool TfmRFS::loadScript(const QString& parameter, QStringList& lines)
     const QString path = win::resolvePathCaseInsensitive(name);
     const auto text = win::readTextFile(path);
     if (!text) {
-        markRunFailed();
-        Dialogs::showError(QStringLiteral("Ukazne datoteke %1 ni mogoče prebrati.").arg(name));
+        failRun(QStringLiteral("Ukazne datoteke %1 ni mogoče prebrati.").arg(name));
         return false;
     }
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -94,9 +93,8 @@ void TfmRFS::stepsAfterLogon()
             if (currMoreInstall) loadInstallations();
         } catch (const std::exception& error) {
             // Without its installations the run cannot go on.
-            markRunFailed();
-            Dialogs::showError(QStringLiteral("Seznama instalacij ZORV_UTIL.ZORV_INSTALATIONS ni mogoče prebrati: ") +
-                               QString::fromUtf8(error.what()));
+            failRun(QStringLiteral("Seznama instalacij ZORV_UTIL.ZORV_INSTALATIONS ni mogoče prebrati: ") +
+                    QString::fromUtf8(error.what()));
             if (UnattendedDialogs::withoutOperator()) close();
             return;
         }
@@ -151,12 +149,12 @@ void TfmRFS::tiAutoStartTimer()
         } else {
             RunCommandList();
         }
-    } catch (...) {
-        markRunFailed();
+    } catch (const std::exception& error) {
         currUser = user;
         currServer = server;
         currPassword = password;
-        throw;
+        failRun(QString::fromUtf8(error.what()));
+        throw EAbort();
     }
     currUser = user;
     currServer = server;
@@ -203,8 +201,7 @@ void TfmRFS::runCommand(const CommandWords& words, const QString& line)
         return;
     }
     if (skipToConnect_) {
-        markRunFailed();
-        writeRunLog(QStringLiteral("Ni seje, ukaz je preskočen: ") + logged);
+        RunOutcome::fail(QStringLiteral("Ni seje, ukaz je preskočen: ") + logged);
         return;
     }
     static const QStringList known{QStringLiteral("LARGERB"), QStringLiteral("REFRESH"), QStringLiteral("PREPARE"),
@@ -224,9 +221,14 @@ void TfmRFS::runCommand(const CommandWords& words, const QString& line)
             commandReplikacija();
     } catch (const std::exception& error) {
         stopList_ = true;
-        markRunFailed();
-        Dialogs::showException(error);
+        failRun(QString::fromUtf8(error.what()));
     }
+}
+
+void TfmRFS::failRun(const QString& text)
+{
+    RunOutcome::fail(text);
+    if (!pAutomatika) Dialogs::showError(text);
 }
 
 bool TfmRFS::commandConnect(const CommandWords& words, const QString& logged)
@@ -255,7 +257,7 @@ bool TfmRFS::commandConnect(const CommandWords& words, const QString& logged)
     fmConnectOn->setDatabaseText(currServer);
     fmConnectOn->btConnectClick();
     if (!connected()) {
-        markRunFailed();
+        RunOutcome::fail(QStringLiteral("NEDOVOLJEN DOSTOP: %1@%2").arg(currUser, currServer));
         // A refused logon waits for an operator; without one the commands up to the next
         // CONNECT are skipped.
         if (UnattendedDialogs::operatorPresent()) {
@@ -267,7 +269,6 @@ bool TfmRFS::commandConnect(const CommandWords& words, const QString& logged)
     EnableTransferMenus(connected());
     setWindowTitle(pOrgMainCaption + QStringLiteral("       ") + currUser.toUpper() + u'@' + currServer.toUpper() +
                    (InstallationFile::marks(currServer) ? QStringLiteral("  (MULTIUSER) ") : QString()));
-    if (!connected()) writeRunLog(QStringLiteral("NEDOVOLJEN DOSTOP: %1@%2").arg(currUser, currServer));
     return connected();
 }
 
@@ -287,8 +288,7 @@ void TfmRFS::commandSql(const CommandWords& words)
         quSQL->SetSQLText(statement);
         quSQL->Execute();
     } catch (const std::exception& error) {
-        markRunFailed();
-        writeRunLog(QString::fromUtf8(error.what()));
+        RunOutcome::fail(QString::fromUtf8(error.what()));
         Dialogs::showMessage(QStringLiteral("NAPAKA pri izvajanju: ") + ora::maskedStatement(statement));
     }
 }

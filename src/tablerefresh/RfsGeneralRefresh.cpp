@@ -272,8 +272,7 @@ void TfmRFS::RefreshGeneralTable()
         const QString text = QStringLiteral("NAPAKA ") + p_crlf + shortKey + p_crlf + p_crlf +
                              QString::fromUtf8(error.what()) + p_crlf + p_crlf + QStringLiteral("NADALJEVANJE?");
         if (pAutomatika) {
-            markRunFailed();
-            writeRunLog(text);
+            RunOutcome::fail(text);
             return;
         }
         if (MsgDlg(text, mtWarning, {mbYes, mbNo}, 0) != mrYes) stop = true;
@@ -340,8 +339,7 @@ void TfmRFS::RefreshGeneralTable()
                             if (current < 1) {
                                 // The rest of the file stays out: the run has failed.
                                 status = QStringLiteral("D");
-                                markRunFailed();
-                                Dialogs::showMessage(QStringLiteral(" AUTOMATSKO ŠTEVILČENJE NE DELA !") + p_crlf + p_crlf + sekAuto);
+                                reportFailure(QStringLiteral(" AUTOMATSKO ŠTEVILČENJE NE DELA !") + p_crlf + p_crlf + sekAuto);
                                 pKonec = true;
                                 break;
                             }

@@ -25,8 +25,7 @@ void TfmRFS::FinishTransferImport(QPlainTextEdit* log, const QString& summaryTex
     log->appendPlainText(summary);
     const QString path = QDir::current().filePath(fileName);
     if (!win::writeAnsiLines(path, log->toPlainText().split(u'\n')).isEmpty()) {
-        markRunFailed();
-        Dialogs::showMessage(QStringLiteral("Napaka pri pisanju v LOG datoteko"));
+        reportFailure(QStringLiteral("Napaka pri pisanju v LOG datoteko"));
     }
 
     meDyn->setPlainText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +

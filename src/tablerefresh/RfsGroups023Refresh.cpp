@@ -77,8 +77,7 @@ void TfmRFS::RefreshGroups023(QPlainTextEdit* Log)
     const auto reportMissing = [this, Log](const QString& message) {
         if (pAutomatika) {
             Log->appendPlainText(message);
-            writeRunLog(message);
-            markRunFailed();
+            RunOutcome::fail(message);
         } else {
             Dialogs::showMessage(message);
         }

@@ -468,7 +468,7 @@ void TfmRFS::RefreshGroups(QPlainTextEdit* Log)
     shranivZORVRFS(QStringLiteral("GRUPE"), errorMark);
     FinishGroupImport(Log, passCounts(*this), QStringLiteral("GRUPE"), QStringLiteral("napGrupe.txt"));
     if (pAutomatika && errorMark == u"D") {
-        writeRunLog(QStringLiteral("NAPAKA pri osveževanju GRUP: ") + QDir::current().filePath(QStringLiteral("napGrupe.txt")));
-        markRunFailed();
+        RunOutcome::fail(QStringLiteral("NAPAKA pri osveževanju GRUP: ") +
+                         QDir::current().filePath(QStringLiteral("napGrupe.txt")));
     }
 }

@@ -104,9 +104,8 @@ void TfmRFS::mmActivateLargeRBClick()
         quTemporary->SetVariable(QStringLiteral("state"), state);
         quTemporary->Execute();
     } catch (const std::exception& error) {
-        markRunFailed();
-        Dialogs::showMessage(QStringLiteral("ERROR ON PUTING LARGE RB ") + state + p_crlf + p_crlf +
-                             QString::fromUtf8(error.what()));
+        reportFailure(QStringLiteral("ERROR ON PUTING LARGE RB ") + state + p_crlf + p_crlf +
+                      QString::fromUtf8(error.what()));
         return;
     }
     mmActivateLargeRB->setChecked(!mmActivateLargeRB->isChecked());

@@ -34,8 +34,7 @@ void TfmRFS::SaveFileStringList()
     if (!FFileStringList) return;
     const QString problem = FFileStringList->save(longTextDir_ + kSideFile);
     if (!problem.isEmpty()) {
-        markRunFailed();
-        Dialogs::showMessage(QStringLiteral("Napaka pri pisanju v: ") + problem);
+        reportFailure(QStringLiteral("Napaka pri pisanju v: ") + problem);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "fmRFS.h"
 
 #include "Dialogs.h"
+#include "Errors.h"
 #include "FormWidgets.h"
 #include "TOracleQuery.h"
 #include "TextFile.h"
@@ -117,11 +118,13 @@ void TfmRFS::runFamily(FamilyRoutine routine)
 {
     try {
         FamilyRoutines::run(*this, routine);
-    } catch (...) {
+    } catch (const std::exception& error) {
         // In a command list a failed routine ends the run.
         if (pAutomatika) stopList_ = true;
-        markRunFailed();
-        throw;
+        // Reported once, here (a silent abort was reported where it happened, or is an
+        // operator's No); the caller only cleans up.
+        if (!dynamic_cast<const EAbort*>(&error)) failRun(QString::fromUtf8(error.what()));
+        throw EAbort();
     }
 }
 

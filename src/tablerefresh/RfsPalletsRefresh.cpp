@@ -9,6 +9,7 @@
 #include "XBase1.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -263,5 +264,7 @@ void TfmRFS::RefreshPallets(QPlainTextEdit* report)
     shranivZORVRFS(QStringLiteral("PALETE"), run.anyErrors() ? QStringLiteral("D") : QStringLiteral("N"));
     FinishTransferImport(report, run.summary(), QStringLiteral("PALETE"), QStringLiteral("napGrupe.txt"),
                          QStringLiteral("KONEC osveževanja PALET !"));
-    if (pAutomatika && run.anyErrors()) markRunFailed();
+    if (pAutomatika && run.anyErrors())
+        RunOutcome::fail(QStringLiteral("NAPAKA pri osveževanju PALET: ") +
+                         QDir::current().filePath(QStringLiteral("napGrupe.txt")));
 }

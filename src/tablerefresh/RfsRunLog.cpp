@@ -24,8 +24,7 @@ void TfmRFS::DajVLog()
     QByteArray bytes;
     for (const QString& line : meDyn->toPlainText().split(u'\n')) bytes += win::encodeAnsi(line) + "\r\n";
     if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
-        markRunFailed();
-        Dialogs::showMessage(QStringLiteral("Napaka pri pisanju v: ") + name);
+        reportFailure(QStringLiteral("Napaka pri pisanju v: ") + name);
     }
 }
 

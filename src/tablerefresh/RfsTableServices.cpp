@@ -43,7 +43,7 @@ bool TfmRFS::CreateDBFFromStructure(const QString& path, const QList<tipDBFStruk
     } catch (const std::exception&) {
         created = false;
     }
-    if (!created) Dialogs::showMessage(QStringLiteral("Neuspešno kreiranje tabele:") + path);
+    if (!created) reportFailure(QStringLiteral("Neuspešno kreiranje tabele:") + path);
     return created;
 }
 
@@ -119,7 +119,8 @@ QStringList TfmRFS::SetTableTriggers(const QString& owner, const QString& table,
     try {
         quTmp->Execute();
     } catch (const std::exception&) {
-        Dialogs::showMessage(quTmp->SQLText());
+        // The refresh goes on with the triggers on, which the run was to switch off.
+        reportFailure(quTmp->SQLText());
         return {};
     }
     QStringList enabled;
@@ -188,15 +189,13 @@ bool TfmRFS::OpenSaveDirDBF(TXBase* table, const QString& name, const QString& s
     } catch (const std::exception&) {
         opened = false;
         // The transfer that needs the file ends here: its run has failed.
-        markRunFailed();
-        Dialogs::showMessage(QStringLiteral("NE MOREM ODPRETI tabele: ") + name);
+        reportFailure(QStringLiteral("NE MOREM ODPRETI tabele: ") + name);
     }
     if (searchField.isEmpty()) return opened;
     table->SetSearchField(searchField);
     if (!opened || table->GetFieldNumberFromName(searchField) == 0) {
-        markRunFailed();
-        Dialogs::showMessage(QStringLiteral("NE MOREM KREIRATI indeksa: ") + name + QStringLiteral(" (") + searchField +
-                             u')');
+        reportFailure(QStringLiteral("NE MOREM KREIRATI indeksa: ") + name + QStringLiteral(" (") + searchField +
+                      u')');
         return false;
     }
     return true;

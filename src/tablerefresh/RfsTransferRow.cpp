@@ -50,8 +50,7 @@ int TfmRFS::ExecuteTransferRow(TOracleQuery& query, const QString& label, int er
         if (log) log->appendPlainText(text);
         if (pAutomatika) {
             // Nobody answers: the run goes on and ends as failed.
-            writeRunLog(text);
-            markRunFailed();
+            RunOutcome::fail(text);
         } else if (MsgDlg(text, mtWarning, {mbYes, mbNo}, 0) != mrYes) {
             goOn = false;
         }
@@ -74,9 +73,6 @@ bool TfmRFS::ExecuteTriggerStatement(const QString& statement)
 
 void TfmRFS::reportFailure(const QString& text)
 {
-    markRunFailed();
-    if (pAutomatika)
-        writeRunLog(text);
-    else
-        Dialogs::showMessage(text);
+    RunOutcome::fail(text);
+    if (!pAutomatika) Dialogs::showMessage(text);
 }

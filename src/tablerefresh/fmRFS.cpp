@@ -147,7 +147,7 @@ void TfmRFS::firstActivation()
     if (!stepsBeforeLogon()) return;
     LogOn();
     if (!connected()) {
-        if (declRunParam) markRunFailed();
+        if (declRunParam) RunOutcome::fail(QStringLiteral("Ni seje %1@%2: ukazi niso izvedeni.").arg(currUser, currServer));
         close();
         return;
     }

@@ -7,6 +7,7 @@
 #include "connOn.h"
 #include "OraTypes.h"
 #include "OraValue.h"
+#include "RunOutcome.h"
 
 #include <QDateTime>
 #include <QList>
@@ -360,9 +361,7 @@ public:
     // --- main window (fmRFS.cpp)
     void FormActivate();
     // 0 when every command of an unattended run succeeded and its logon stood.
-    int exitCode() const { return runFailed_ ? 1 : 0; }
-    // A step of the run failed: the program ends with a failure code.
-    void markRunFailed() { runFailed_ = true; }
+    int exitCode() const { return outcome_.exitCode(); }
     void showPage(QWidget* page);
 
     // --- settings (RfsSettings.cpp)
@@ -493,9 +492,11 @@ public:
                            QLineEdit* errorBox);
     // Runs a trigger switch statement; a failure is reported and gives false.
     bool ExecuteTriggerStatement(const QString& statement);
-    // A failure that does not stop the window: shown to an operator, logged in an
-    // unattended run, and the run fails.
+    // A failure that does not stop the window: the run fails with it in its log
+    // (RunOutcome), and an operator sees it.
     void reportFailure(const QString& text);
+    // The same for an error that ends a command or the run: an operator sees an error box.
+    void failRun(const QString& text);
 
     // The end of a group import (RfsGroupImportEnd.cpp): the summary of the passes joins
     // the run's messages in `log`, which go to `fileName` in the current directory; the
@@ -657,7 +658,8 @@ private:
         QString replSaveDir;
         QString replDirLog;
     } configured_;
-    bool runFailed_ = false;
+    // Every failure of the run reaches the exit code through it (RunOutcome::fail).
+    RunOutcome outcome_{[this](const QString& text) { writeRunLog(text); }};
     bool largeRbToSwitchOff_ = false;
     bool skipToConnect_ = false;
     // A transfer routine failed: the command list stops.

@@ -371,8 +371,8 @@ TEST_F(TfmRFSGeneralTableTest, NumberingThatGivesNoNumberStopsTheImportAsFailed)
     rfs->pAutomatika = true;
     DialogRecorder recorder;
     EXPECT_EQ(historyAdded("ZARN.KA055HC0", [&] { rfs->btOsvSplosne->click(); }), "1/1");
-    EXPECT_TRUE(recorder.texts().value(0).startsWith(" AUTOMATSKO ŠTEVILČENJE NE DELA !"))
-        << recorder.texts().join('|').toStdString();
+    EXPECT_TRUE(recorder.texts().isEmpty()) << recorder.texts().join('|').toStdString();
+    EXPECT_TRUE(logText().contains("AUTOMATSKO ŠTEVILČENJE NE DELA !")) << logText().toStdString();
     EXPECT_EQ(scalar("ZARN", "select count(*) from ka055hc0 where code_055='HC998'"), "0");
     EXPECT_EQ(rfs->exitCode(), 1);
 }

@@ -217,9 +217,11 @@ TEST_F(TfmRFSParamTest, AnalysisExportAndGeneralTableDoNotOverwriteEachOthersFil
                          "SIFRD908, SIFRA055, SIFRAX03, DESC_908, TYPE_908, FILTR908, DATE_908, STAT_908, DATUMZPL, "
                          "USER_ZPL, CODE_908, CODE_055.";
 
-    // Unattended the export is refused with its reason; an operator is asked, and No keeps it.
+    // Unattended the export is refused with its reason in the log; an operator is asked,
+    // and No keeps the file.
     rfs->pAutomatika = true;
-    EXPECT_EQ(press(rfs->btAHCPriprava), QStringList{lead + "\r\nDatoteka ni prepisana."});
+    EXPECT_EQ(press(rfs->btAHCPriprava), QStringList());
+    EXPECT_TRUE(logText().contains(lead + "\r\nDatoteka ni prepisana.")) << logText().toStdString();
     EXPECT_EQ(layout(), general);
     EXPECT_EQ(rfs->exitCode(), 1);
     rfs->pAutomatika = false;

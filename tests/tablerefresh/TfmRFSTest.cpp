@@ -236,6 +236,16 @@ TEST_F(TfmRFSTest, TriggersAreSwitchedOnlyInReplicationModeAndOnlyThoseThatWereO
     EXPECT_EQ(states(), QStringList({"AUDIT_KA055HC0 DISABLED", "BTKA055HC0 DISABLED"}));
     rfs->SetTableTriggers("ZARN", "KA055HC0", "ENABLE", switchedOff);
     EXPECT_EQ(states(), before);
+    EXPECT_EQ(rfs->exitCode(), 0);
+
+    // A user who may not read the dictionary switches nothing: it is said, and the run fails.
+    logOn("USER1", "user1");
+    DialogRecorder recorder;
+    EXPECT_TRUE(rfs->SetTableTriggers("ZARN", "KA055HC0", "DISABLE").isEmpty());
+    EXPECT_EQ(recorder.texts(), QStringList{"select trigger_name from dba_triggers where table_owner=:upor and "
+                                            "table_name=:tabela and status='ENABLED'"});
+    EXPECT_EQ(states(), before);
+    EXPECT_EQ(rfs->exitCode(), 1);
 }
 
 TEST_F(TfmRFSTest, EachCounterOfTheGeneralRefreshHasItsLabelAndTheFormsExportItsUpdateBox)
