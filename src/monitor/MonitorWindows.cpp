@@ -27,7 +27,7 @@
 // here with one line; its menu entry and tool button are enabled from then on.
 const MonitorWindowEntry* monitorWindowEntry(MonitorWindow window)
 {
-    using P = MonitorPlacement;
+    using P = MdiPlacement;
     static const std::map<MonitorWindow, MonitorWindowEntry> entries = {
         {MonitorWindow::Settings, {[](TfmMonitor& m) -> QWidget* { return new TfmActive(m); }}},
         {MonitorWindow::Install, {[](TfmMonitor& m) -> QWidget* { return new TfmInstall(m); }}},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MdiPlacement.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -30,21 +32,13 @@ enum class MonitorWindow
     About,               // "O programu"
 };
 
-// Where the frame puts a new child window.
-enum class MonitorPlacement
-{
-    Cascaded,
-    Maximized,
-    Centred,
-};
-
 // How the frame opens a window: it creates the window and shows it as an MDI child; the
 // window frees itself when it closes. A window that did its work as a modal dialog comes
 // back as nullptr.
 struct MonitorWindowEntry
 {
     std::function<QWidget*(TfmMonitor& monitor)> create;
-    MonitorPlacement placement = MonitorPlacement::Cascaded;
+    MdiPlacement placement = MdiPlacement::Cascaded;
 };
 
 // A child window that does work each time it becomes the active child of the frame

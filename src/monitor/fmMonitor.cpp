@@ -194,27 +194,12 @@ QWidget* TfmMonitor::openWindow(MonitorWindow window)
     return child;
 }
 
-void TfmMonitor::showChild(QWidget* window, MonitorPlacement placement)
+void TfmMonitor::showChild(QWidget* window, MdiPlacement placement)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = mdiArea->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = openMdiChild(*mdiArea, window, placement);
     // A window that closes itself takes its frame with it.
     connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
-    switch (placement) {
-    case MonitorPlacement::Maximized:
-        sub->showMaximized();
-        break;
-    case MonitorPlacement::Centred:
-        sub->showNormal();
-        sub->adjustSize();
-        sub->move(mdiArea->viewport()->rect().center() - sub->rect().center());
-        break;
-    case MonitorPlacement::Cascaded:
-        sub->show();
-        break;
-    }
-    mdiArea->setActiveSubWindow(sub);
 }
 
 void TfmMonitor::childActivated(QMdiSubWindow* window)

@@ -50,8 +50,9 @@ public:
     // Opens the window of an entry of the window table as a child of the frame; nothing
     // while that window is not built.
     QWidget* openWindow(MonitorWindow window);
-    // Shows a window as a child of the frame that frees itself when it closes.
-    void showChild(QWidget* window, MonitorPlacement placement = MonitorPlacement::Cascaded);
+    // Shows a window as a child of the frame, placed by the children's one rule; it frees
+    // itself when it closes.
+    void showChild(QWidget* window, MdiPlacement placement = MdiPlacement::Cascaded);
     // Menu entries and tool buttons: one that opens a window stays disabled while that
     // window is not built; one that needs a session follows openButtons.
     void bindWindow(QAction* action, MonitorWindow window);

@@ -1,10 +1,14 @@
 // The frame, its settings, password and install windows against the demo databases.
 #include "Active.h"
+#include "CThemedDBGrid.h"
 #include "DialogRecorder.h"
 #include "IniFile.h"
 #include "Install.h"
+#include "MemObj.h"
 #include "MonitorFixture.h"
 #include "QtPrint.h"
+#include "RBSTran.h"
+#include "TOracleDataSet.h"
 #include "TOracleSession.h"
 #include "TestHome.h"
 #include "gesla.h"
@@ -16,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,6 +92,60 @@ TEST_F(TfmMonitorDemoTest, AboutBoxIsAChildOfTheFrame)
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(children[0]->widget()->objectName(), "fmAbout");
     EXPECT_EQ(children[0]->widget()->windowTitle(), "About");
+}
+
+QMdiSubWindow* frameOf(QWidget* window)
+{
+    return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+}
+
+// Whether every column of the grid lies within what the grid shows.
+bool showsEveryColumn(TThemedDBGrid& grid)
+{
+    const QHeaderView& titles = *grid.horizontalHeader();
+    for (int column = 0; column < titles.count(); ++column)
+        if (titles.sectionViewportPosition(column) + titles.sectionSize(column) > grid.viewport()->width())
+            return false;
+    return titles.count() > 0;
+}
+
+TEST_F(TfmMonitorDemoTest, ChildrenOpenAtASizeThatShowsTheirContent)
+{
+    showLoggedOn();
+    auto* transactions = qobject_cast<TfmRBSTran*>(monitor->openWindow(MonitorWindow::RbsTransactions));
+    ASSERT_NE(transactions, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_GT(transactions->dbgRBSTran->model()->rowCount(), 0);
+    EXPECT_TRUE(showsEveryColumn(*transactions->dbgRBSTran));
+    frameOf(transactions)->close();
+
+    auto* memory = qobject_cast<TfmMemObj*>(monitor->openWindow(MonitorWindow::ObjectMemory));
+    ASSERT_NE(memory, nullptr);
+    memory->edUser->setText("ZARN");
+    memory->btOsvezi->click();
+    QCoreApplication::processEvents();
+    EXPECT_GT(memory->quMemObj->RecordCount(), 10);
+    EXPECT_GE(memory->dbgMemObj->VisibleRowCount(), 10) << "the grid the refresh shows has room for its rows";
+    for (QMdiSubWindow* child : monitor->mdiArea->subWindowList())
+        EXPECT_TRUE(monitor->mdiArea->viewport()->rect().contains(child->geometry())) << "within the frame";
+}
+
+TEST_F(TfmMonitorDemoTest, AMaximisedChildStaysMaximisedWhileOthersComeAndGo)
+{
+    showLoggedOn();
+    QMdiSubWindow* sistem = frameOf(monitor->openWindow(MonitorWindow::Sistem));
+    ASSERT_NE(sistem, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sistem->isMaximized());
+    for (const MonitorWindow other : {MonitorWindow::RbsTransactions, MonitorWindow::About}) {
+        QMdiSubWindow* child = frameOf(monitor->openWindow(other));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(child->isMaximized()) << child->widget()->objectName().toStdString();
+        child->close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sistem->isMaximized());
+        EXPECT_EQ(sistem->size(), monitor->mdiArea->viewport()->size());
+    }
 }
 
 using TfmActiveTest = MonitorFixture;

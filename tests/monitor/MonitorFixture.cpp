@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -61,6 +62,16 @@ QStringList MonitorFixture::values(const QString& user, const QString& sql)
 DialogRecorder::Handler MonitorFixture::logonAnswer(const QString& user, const QString& password)
 {
     return testing_support::connectOnAnswer(user, password);
+}
+
+void MonitorFixture::showLoggedOn()
+{
+    DialogRecorder recorder;
+    recorder.queue(logonAnswer("ADMIN", "admin"));
+    monitor->show();
+    for (int i = 0; i < 5 && !monitor->osOracle->Connected(); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(monitor->osOracle->Connected());
 }
 
 QWidget* MonitorFixture::openAsAdmin(MonitorWindow window)

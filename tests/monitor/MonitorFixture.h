@@ -18,6 +18,8 @@ protected:
     QStringList logOn(const QString& user, const QString& password, bool sysdba = false);
     // The answer to the modal logon dialog: fills it in and presses connect.
     static DialogRecorder::Handler logonAnswer(const QString& user, const QString& password);
+    // Shows the frame, which logs on as ADMIN at its first activation, as an operator has it.
+    void showLoggedOn();
     // Logs on as ADMIN and opens a window of the frame's table; the window.
     QWidget* openAsAdmin(MonitorWindow window);
     // The first value of a query on a session of its own (empty when no row).

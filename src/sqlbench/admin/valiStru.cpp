@@ -5,6 +5,7 @@
 #include "FormWidgets.h"
 #include "IGridUtils.h"
 #include "Main.h"
+#include "MdiPlacement.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
 #include "TOracleDataSet.h"
@@ -171,7 +172,7 @@ void TfmValiStru::btRepairClick()
     QWidget* repair = ToolWindows::create(kRepairWindow);
     if (!repair) return;
     if (fmMain)
-        fmMain->mdiArea->addSubWindow(repair)->show();
+        openMdiChild(*fmMain->mdiArea, repair);
     else
         repair->show();
 }

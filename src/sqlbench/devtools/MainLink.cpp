@@ -1,6 +1,7 @@
 #include "MainLink.h"
 
 #include "FormWidgets.h"
+#include "MdiPlacement.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
 #include "TOracleDataSet.h"
@@ -34,7 +35,7 @@ TOracleQuery* query(QObject* owner, const char* name, const QStringList& sql)
 void showWindow(QWidget* window)
 {
     if (fmMain)
-        fmMain->mdiArea->addSubWindow(window)->show();
+        openMdiChild(*fmMain->mdiArea, window);
     else
         window->show();
 }

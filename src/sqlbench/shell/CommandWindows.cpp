@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "Main.h"
+#include "MdiPlacement.h"
 #include "ToolWindows.h"
 
 #include <QDialog>
@@ -43,7 +44,7 @@ QWidget* startModeless(TfmMain& main, const QString& className, const QVariantMa
 {
     QWidget* window = ToolWindows::create(className, fields);
     if (!window) return nullptr;
-    main.mdiArea->addSubWindow(window)->show();
+    openMdiChild(*main.mdiArea, window);
     main.unattendedWindows << window;
     return window;
 }

@@ -9,6 +9,7 @@
 #include "MainClientArea.h"
 #include "MainMenus.h"
 #include "MainSettings.h"
+#include "MdiPlacement.h"
 #include "RunLog.h"
 #include "RunOutcome.h"
 #include "ServerServices.h"
@@ -490,7 +491,7 @@ QWidget* TfmMain::openToolWindow(const QString& className, bool modal, const QVa
         Dialogs::execModal(*dialog);
         return nullptr;
     }
-    mdiArea->addSubWindow(window)->show();
+    openMdiChild(*mdiArea, window);
     return window;
 }
 
@@ -501,7 +502,7 @@ void TfmMain::openNewWorkSheet()
     if (!window) return;
     window->setObjectName(QStringLiteral("WorkSheet_") + QString::number(workSheetStevec));
     if (auto* workSheet = dynamic_cast<IWorkSheet*>(window)) workSheet->setWorkStevec(workSheetStevec);
-    mdiArea->addSubWindow(window)->show();
+    openMdiChild(*mdiArea, window);
 }
 
 void TfmMain::openVersionConsole(QPointer<QWidget>& newer, const QString& newerClass,

@@ -8,6 +8,7 @@
 #include "LastVersion.h"
 #include "LockWaitWatch.h"
 #include "Main.h"
+#include "MdiPlacement.h"
 #include "ScriptExecution.h"
 #include "TOracleDataSet.h"
 #include "TOracleQuery.h"
@@ -388,7 +389,7 @@ void TfmScript::ToolButton2Click()
     QWidget* errors = ToolWindows::create(QStringLiteral("TfmErrors"));
     if (!errors) return;
     if (fmMain)
-        fmMain->mdiArea->addSubWindow(errors)->show();
+        openMdiChild(*fmMain->mdiArea, errors);
     else
         errors->show();
 }

@@ -3,6 +3,7 @@
 #include "DBControls.h"
 #include "Dialogs.h"
 #include "Main.h"
+#include "MdiPlacement.h"
 #include "MoreUsers.h"
 #include "Script.h"
 #include "TOracleDataSet.h"
@@ -137,7 +138,7 @@ void TfmMoreUsers::dbgNapakeDblClick()
     if (!runner) return;
     runner->cbAllScripts->setEditText(script);
     runner->cbAllScriptsClick();
-    fmMain->mdiArea->addSubWindow(runner)->show();
+    openMdiChild(*fmMain->mdiArea, runner);
 }
 
 // ---------------------------------------------------------------- deleting script rows
