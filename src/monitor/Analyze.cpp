@@ -1,6 +1,7 @@
 #include "Analyze.h"
 
 #include "BorrowedWindows.h"
+#include "ColumnFitting.h"
 #include "CThemedDBGrid.h"
 #include "DdlNames.h"
 #include "Dialogs.h"
@@ -60,6 +61,7 @@ TfmAnalyze::TfmAnalyze(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     dbgTabela = NewDBGrid(this);
     dbgTabela->setObjectName(QStringLiteral("dbgTabela"));
     dbgTabela->SetDataSet(quTabela);
+    FitColumnsWhenOpened(dbgTabela);
     dbgTabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgTabela->setToolTip(QStringLiteral("Dvojni klik: struktura tabele"));
 

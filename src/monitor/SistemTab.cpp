@@ -1,9 +1,9 @@
 #include "SistemTab.h"
 
 #include "CThemedDBGrid.h"
+#include "ColumnFitting.h"
 #include "Dialogs.h"
 #include "FormWidgets.h"
-#include "IGridUtils.h"
 #include "Sistem.h"
 #include "TOracleDataSet.h"
 #include "fmMonitor.h"
@@ -63,12 +63,7 @@ TThemedDBGrid* fittedGrid(QWidget* parent, TOracleDataSet* dataSet, const char* 
     TThemedDBGrid* view = NewDBGrid(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->SetDataSet(dataSet);
-    // Columns as wide as their titles and texts, each at most half the grid, once the grid
-    // has its size.
-    QObject::connect(dataSet, &TOracleDataSet::DataReset, view, [view] {
-        QMetaObject::invokeMethod(
-            view, [view] { AdjustGridColumns(view, 1, 50); }, Qt::QueuedConnection);
-    });
+    FitColumnsWhenOpened(view);
     return view;
 }
 

@@ -1,10 +1,12 @@
 #include "FormWidgets.h"
 
+#include "ColumnFitting.h"
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QStyleOptionFrame>
 #include <QMdiSubWindow>
 
 namespace FormWidgets {
@@ -47,11 +49,24 @@ void keepUpperCase(QLineEdit* edit)
     });
 }
 
+void widthFor(QLineEdit* edit, const QString& sample)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    const QMargins margins = edit->textMargins();
+    // The line edit's own margin of 2 pixels on each side of its text.
+    const QSize text(edit->fontMetrics().horizontalAdvance(sample) + margins.left() + margins.right() + 4,
+                     edit->fontMetrics().height());
+    edit->setMinimumWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, edit).width());
+}
+
 TThemedDBGrid* listGrid(QWidget* owner, const char* name, TOracleDataSet* dataSet, bool editable)
 {
     auto* grid = new TThemedDBGrid(owner, TGridOrigin::Converted);
     grid->setObjectName(QString::fromLatin1(name));
     grid->SetDataSet(dataSet);
+    FitColumnsWhenOpened(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     if (!editable) grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return grid;

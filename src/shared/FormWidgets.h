@@ -34,6 +34,8 @@ QLineEdit* upperEdit(QWidget* owner, const char* name);
 QPlainTextEdit* textBox(QWidget* owner, const char* name, bool readOnly);
 // Makes an edit keep its text in upper case while it is typed.
 void keepUpperCase(QLineEdit* edit);
+// Keeps a box at least wide enough to show a text like the sample whole (a date, a time).
+void widthFor(QLineEdit* edit, const QString& sample);
 // A grid over the dataset that selects whole rows; only an editable one edits its cells.
 TThemedDBGrid* listGrid(QWidget* owner, const char* name, TOracleDataSet* dataSet, bool editable = false);
 // The widgets side by side from the left.

@@ -1,6 +1,7 @@
 // The editor's controls and how they are laid out.
 #include "CThemedDBGrid.h"
 #include "CodeEditor.h"
+#include "ColumnFitting.h"
 #include "EditPL.h"
 #include "EditorTools.h"
 #include "FindBar.h"
@@ -196,6 +197,7 @@ void TfmEditPL::buildTemplateTab()
     edDesc = named<QLineEdit>("edDesc", tabTemplate);
     dbgTemplate = new TThemedDBGrid(tabTemplate, TGridOrigin::Converted);
     dbgTemplate->setObjectName(QStringLiteral("dbgTemplate"));
+    FitColumnsWhenOpened(dbgTemplate);
     dbgTemplate->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgTemplate->hide();
     meTemplate = named<QPlainTextEdit>("meTemplate", tabTemplate);

@@ -1,5 +1,6 @@
 // The master-detail window's controls and captions.
 #include "CThemedDBGrid.h"
+#include "ColumnFitting.h"
 #include "FormWidgets.h"
 #include "MainLink.h"
 #include "MasterDetail.h"
@@ -71,6 +72,7 @@ void TfmMasterDetail::buildLayout()
         dbgD[level] = NewDBGrid(owner);
         dbgD[level]->setObjectName(QStringLiteral("dbgD%1").arg(level + 1));
         dbgD[level]->SetDataSet(quD[level]);
+        FitColumnsWhenOpened(dbgD[level]);
     }
     level3->addWidget(dbgD[2]);
     level2->addWidget(dbgD[1], 1);

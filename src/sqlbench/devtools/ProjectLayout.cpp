@@ -1,5 +1,6 @@
 // The project window's controls and captions.
 #include "CThemedDBGrid.h"
+#include "ColumnFitting.h"
 #include "CreateScript.h"
 #include "DBControls.h"
 #include "FormWidgets.h"
@@ -71,6 +72,7 @@ void TfmProject::buildLayout()
     dbgList = NewDBGrid(splitter);
     dbgList->setObjectName(QStringLiteral("dbgList"));
     dbgList->SetDataSet(quZORV_PL);
+    FitColumnsWhenOpened(dbgList);
     dbgList->setContextMenuPolicy(Qt::ActionsContextMenu);
     miFindPath = named<QAction>("miFindPath", QStringLiteral("Find path"), dbgList);
     dbgList->addAction(miFindPath);

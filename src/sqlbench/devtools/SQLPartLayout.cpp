@@ -1,5 +1,6 @@
 // The script worksheet's controls and captions.
 #include "CThemedDBGrid.h"
+#include "ColumnFitting.h"
 #include "DBNavigator.h"
 #include "FormWidgets.h"
 #include "MainLink.h"
@@ -58,6 +59,7 @@ void TfmSQLPart::buildLayout()
     tabResult = named<QWidget>("tabResult", pcPart);
     dgResult = NewDBGrid(tabResult);
     dgResult->setObjectName(QStringLiteral("dgResult"));
+    FitColumnsWhenOpened(dgResult);
     spShraniVText = toolButton(tabResult, "spShraniVText", QStyle::SP_FileDialogDetailedView,
                                QStringLiteral("Rows as text"));
     auto* resultLayout = new QHBoxLayout(tabResult);

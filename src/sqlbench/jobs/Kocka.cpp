@@ -1,5 +1,6 @@
 #include "Kocka.h"
 
+#include "ColumnFitting.h"
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
 #include "FormWidgets.h"
@@ -191,6 +192,7 @@ QWidget* TfmKocka::buildHistory()
     dbgZgodovina = new TThemedDBGrid(box, TGridOrigin::Converted);
     dbgZgodovina->setObjectName(QStringLiteral("dbgZgodovina"));
     dbgZgodovina->SetDataSet(quZgodovina);
+    FitColumnsWhenOpened(dbgZgodovina);
     auto* filters = new QHBoxLayout;
     filters->addWidget(label(box, "laDatOD", QStringLiteral("Datum od :")));
     filters->addWidget(edDatOD);

@@ -1,6 +1,7 @@
 #include "Lock.h"
 
 #include "ActivationWatch.h"
+#include "ColumnFitting.h"
 #include "CThemedDBGrid.h"
 #include "Dialogs.h"
 #include "FieldTitles.h"
@@ -166,6 +167,7 @@ QWidget* TfmLock::buildCurrentActions()
     rbAlarm = named<QRadioButton>("rbAlarm", QStringLiteral("Alarm"), page);
     dbgList = new TThemedDBGrid(page, TGridOrigin::Converted);
     dbgList->setObjectName(QStringLiteral("dbgList"));
+    FitColumnsWhenOpened(dbgList);
     btRefresh = pushButton(page, "btRefresh", QStringLiteral("&Prepare"));
     btList = pushButton(page, "btList", QStringLiteral("&List"));
     btCloseConn = pushButton(page, "btCloseConn", QStringLiteral("&Erase current connection"));

@@ -1,6 +1,7 @@
 #include "fmZorvMon.h"
 
 #include "ActivationWatch.h"
+#include "ColumnFitting.h"
 #include "CThemedDBGrid.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
@@ -44,6 +45,7 @@ TThemedDBGrid* gridOn(QWidget* parent, const char* name, TOracleDataSet* data)
     auto* grid = new TThemedDBGrid(parent, TGridOrigin::Converted);
     grid->setObjectName(QString::fromLatin1(name));
     grid->SetDataSet(data);
+    FitColumnsWhenOpened(grid);
     return grid;
 }
 

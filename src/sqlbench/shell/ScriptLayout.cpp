@@ -1,5 +1,6 @@
 // The runner's controls and how they are laid out.
 #include "CThemedDBGrid.h"
+#include "ColumnFitting.h"
 #include "FormWidgets.h"
 #include "Script.h"
 #include "TOracleDataSet.h"
@@ -279,5 +280,7 @@ void TfmScript::buildLayout()
     tiClose->setInterval(1000);
     dbgSkripte->SetDataSet(quSkripte);
     dbgFind->SetDataSet(quFind);
+    for (TThemedDBGrid* grid : {dbgSkripte, dbgFind})
+        FitColumnsWhenOpened(grid);
     resize(860, 600);
 }

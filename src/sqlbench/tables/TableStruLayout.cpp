@@ -1,5 +1,6 @@
 // The browser's controls, their layout and the language routine.
 #include "CThemedDBGrid.h"
+#include "ColumnFitting.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
 #include "FormWidgets.h"
@@ -46,6 +47,8 @@ QTableWidget* stringGrid(QWidget* owner, const char* name, const std::vector<int
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The widths given are for a smaller font: a text they would cut widens its column.
+    WidenColumnsWhenFilled(grid);
     return grid;
 }
 
@@ -174,9 +177,11 @@ void TfmTableStru::buildTablesPage()
 {
     tabTables = named<QWidget>("tabTables");
     dbgTables = dataGrid(tabTables, "dbgTables", quTables);
+    FitColumnsWhenOpened(dbgTables);
     dbgTables->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgTables->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgKolone = dataGrid(tabTables, "dbgKolone", quColumns);
+    FitColumnsWhenOpened(dbgKolone);
     dbgKolone->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgKolone->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbmCol = boundMemo(tabTables, "dbmCol", quColumns, QStringLiteral("DATA_DEFAULT"));
@@ -274,6 +279,7 @@ void TfmTableStru::buildIndexPages()
 
     tabTrigg = named<QWidget>("tabTrigg");
     dbgTrigger = dataGrid(tabTrigg, "dbgTrigger", quTrigg);
+    FitColumnsWhenOpened(dbgTrigger);
     dbgTrigger->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgTrigger->setContextMenuPolicy(Qt::CustomContextMenu);
     pmTrigger = named<QMenu>("pmTrigger", this);
@@ -334,6 +340,7 @@ void TfmTableStru::buildViewsPage()
 {
     tabView = named<QWidget>("tabView");
     dbgViews = dataGrid(tabView, "dbgViews", quViews);
+    FitColumnsWhenOpened(dbgViews);
     dbgViews->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBMemo2 = boundMemo(tabView, "DBMemo2", quViews, QStringLiteral("TEXT"));
     DBMemo2->DataLink()->SetReadOnly(true);

@@ -1,5 +1,7 @@
 // The master-detail window over the demo's parameter chain KA007PAR > PR107PAR > PR207EXT.
+#include "CThemedDBGrid.h"
 #include "DevToolsFixture.h"
+#include "GridTexts.h"
 #include "MasterDetail.h"
 #include "QtPrint.h"
 #include "TOracleDataSet.h"
@@ -120,6 +122,20 @@ TEST_F(TfmMasterDetailTest, TheMasterBoxIsCheckedWhenLeftOrPickedNotWhileTyped)
     emit window->cbMaster->activated(0);
     EXPECT_EQ(window->quD[1]->Master(), window->quD[0]);
     EXPECT_EQ(dialogs->texts().size(), before.size() + 1);
+}
+
+TEST_F(TfmMasterDetailTest, EachLevelShowsItsTextsWhole)
+{
+    TfmMasterDetail* window = open();
+    window->tbD1->click();
+    define(*window, {}, "KA007PAR", "select sifra007, attr_007, desc_007 from zarn.ka007par order by sifra007");
+    window->tbD2->click();
+    define(*window, "KA007PAR", "PR107PAR", "select sifra107, val1_107 from zarn.pr107par WHERE SIFRA007=:SIFRA007");
+    QCoreApplication::processEvents();
+    for (TThemedDBGrid* grid : {window->dbgD[0], window->dbgD[1]}) {
+        ASSERT_GT(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
+        EXPECT_EQ(testing_support::cutTexts(*grid), QStringList()) << grid->objectName().toStdString();
+    }
 }
 
 TEST_F(TfmMasterDetailTest, WrongVariablesAndMastersAreRefused)

@@ -3,6 +3,7 @@
 #include "CThemedDBGrid.h"
 #include "DatasetModel.h"
 #include "DevToolsFixture.h"
+#include "GridTexts.h"
 #include "QtPrint.h"
 #include "SQLPart.h"
 #include "TOracleDataSet.h"
@@ -224,6 +225,17 @@ TEST_F(TfmSQLPartTest, SlovenianCaptions)
     EXPECT_EQ(window->mmLoad->text(), "Naloži");
     EXPECT_EQ(window->spAll->toolTip(), "Izvajanje vseh ukazov");
     EXPECT_EQ(window->btCommit->text(), main->nizCommit);
+}
+
+TEST_F(TfmSQLPartTest, TheResultShowsItsLongTextsWhole)
+{
+    TfmSQLPart* window = open();
+    window->mePart->setPlainText("select attr_007, val1_107 from zarn.pr107par order by sifra107");
+    window->spExe->click();
+    QCoreApplication::processEvents();
+    ASSERT_GT(window->dgResult->model()->rowCount(), 1);
+    EXPECT_EQ(window->dgResult->model()->index(1, 1).data().toString(), "Zavod Demo d.o.o.");
+    EXPECT_EQ(testing_support::cutTexts(*window->dgResult), QStringList());
 }
 
 } // namespace

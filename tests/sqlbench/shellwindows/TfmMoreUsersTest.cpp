@@ -6,6 +6,7 @@
 #include "DBNavigator.h"
 #include "DemoDatabases.h"
 #include "DemoWindowFixture.h"
+#include "GridTexts.h"
 #include "MoreUsers.h"
 #include "QtPrint.h"
 #include "Script.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -328,6 +330,17 @@ TEST_F(TfmMoreUsersTest, RecompilesTheInvalidObjectsOfAnOwner)
     EXPECT_EQ(column("SYS", invalid), QStringList{"PRC_BROKEN"});
     EXPECT_EQ(values(*w->quNapake, "OBJECT_NAME"), QStringList{"PRC_BROKEN"});
     EXPECT_FALSE(values(*w->quNapakeVrstice, "TEXT").isEmpty()) << "its compile errors";
+}
+
+TEST_F(TfmMoreUsersTest, TheErrorsPageShowsItsCountsAndMessagesWhole)
+{
+    auto w = open();
+    w->pcMU->setCurrentWidget(w->tsNapake);
+    QCoreApplication::processEvents();
+    for (TThemedDBGrid* grid : {w->dbgLastniki, w->dbgNapakeObj, w->dbgNapakeVrstice}) {
+        ASSERT_GT(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
+        EXPECT_EQ(testing_support::cutTexts(*grid), QStringList()) << grid->objectName().toStdString();
+    }
 }
 
 TEST_F(TfmMoreUsersTest, RebuildsTheInvalidObjectsOfAnInstallationAsTheirOwner)

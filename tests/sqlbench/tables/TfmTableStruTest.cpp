@@ -2,6 +2,7 @@
 #include "CThemedDBGrid.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
+#include "GridTexts.h"
 #include "QtPrint.h"
 #include "TField.h"
 #include "TOracleDataSet.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -204,6 +206,28 @@ TEST_F(TfmTableStruTest, IndexesConstraintsTriggersAndViewsWithTheirActions)
     EXPECT_TRUE(window->p_viewAll);
     EXPECT_TRUE(values(*window->quViews, "VIEW_NAME").contains("V_KA000HED_ALL"));
     EXPECT_FALSE(values(*window->quViews, "VIEW_NAME").contains("V_GRUPE"));
+}
+
+TEST_F(TfmTableStruTest, TheListsShowTheirTextsWhole)
+{
+    auto window = browse("KA000HED");
+    window->show();
+    window->cbUser->setEditText("ZARN");
+    window->edTabela->clear();
+    window->btStru->click();
+    QCoreApplication::processEvents();
+    ASSERT_GT(window->dbgTables->model()->rowCount(), 10);
+    EXPECT_EQ(testing_support::cutTexts(*window->dbgTables), QStringList());
+
+    window->edTabela->setText("KA000HED");
+    window->btStru->click();
+    for (QWidget* page : {window->tabConstr, window->tabIndexs}) {
+        window->pcTable->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(window->sgConstraint->rowCount(), 1);
+    EXPECT_EQ(testing_support::cutTexts(*window->sgConstraint), QStringList());
+    EXPECT_EQ(testing_support::cutTexts(*window->sgIndex), QStringList());
 }
 
 TEST_F(TfmTableStruTest, OverALinkTheDictionaryPagesHideAndLargeObjectsAreLeftOut)
