@@ -75,6 +75,21 @@ int DatasetModel::ColumnOfField(int field) const
     return it == columns_.end() ? -1 : int(it - columns_.begin());
 }
 
+QString DatasetModel::DisplayText(int record, int field) const
+{
+    if (memoText_ && dataSet_->State() != dsQBE && dataSet_->Fields(field).DataType() == ftMemo) {
+        const ora::Value value = dataSet_->ValueAt(record, field);
+        if (value.isNull()) return {};
+        if (value.isText()) {
+            QString text = value.asText();
+            for (QChar& c : text)
+                if (c == u'\r' || c == u'\n') c = u' ';
+            return text.trimmed();
+        }
+    }
+    return dataSet_->DisplayTextAt(record, field);
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows_;
@@ -93,6 +108,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return DisplayText(index.row(), field);
     case Qt::EditRole:
         return dataSet_->DisplayTextAt(index.row(), field);
     case Qt::TextAlignmentRole:

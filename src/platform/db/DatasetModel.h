@@ -29,6 +29,11 @@ public:
     int FieldIndex(int column) const;
     // The model column that shows a field, -1 when the field is invisible.
     int ColumnOfField(int field) const;
+    // Shows LONG values (read with their record) by their text, on one line, and NULL as
+    // nothing, where the dataset's display texts are "(MEMO)" and "(Memo)".
+    void SetMemoText(bool on) { memoText_ = on; }
+    // The text a cell shows.
+    QString DisplayText(int record, int field) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,5 +54,6 @@ private:
     QPointer<TOracleDataSet> dataSet_;
     std::vector<int> columns_; // visible field indexes
     int rows_ = 0;
+    bool memoText_ = false;
     std::vector<QMetaObject::Connection> connections_;
 };

@@ -57,7 +57,7 @@ void AdjustGridColumns(TThemedDBGrid* grid, int firstWidth, int maxPercent)
         for (int row = 0; row < records; ++row) {
             for (int i = 0; i < dataSet->FieldCount(); ++i) {
                 const bool isNull = dataSet->ValueAt(row, i).isNull();
-                const QString text = isNull ? nullText : dataSet->DisplayTextAt(row, i);
+                const QString text = isNull ? nullText : grid->Model()->DisplayText(row, i);
                 widths[i] = std::max(widths[i], FontTextWidth(grid->font(), text) + 6);
             }
         }

@@ -3,7 +3,9 @@
 #include "DBControls.h"
 #include "DBNavigator.h"
 #include "CodeEditor.h"
+#include "DatasetModel.h"
 #include "FormWidgets.h"
+#include "TOracleDataSet.h"
 #include "WorkSheetHelp.h"
 #include "fmWorkSheet.h"
 
@@ -115,6 +117,8 @@ void TfmWorkSheet::createResultPages()
     auto* gridLayout = new QVBoxLayout(TabRespGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     dbgSelect = withName(NewDBGrid(TabRespGrid), "dbgSelect");
+    // A LONG column (DESC's DATA_DEFAULT) shows its value.
+    dbgSelect->Model()->SetMemoText(true);
     dbgSelect->setToolTip(QStringLiteral("DblClick-Show/Load Blob"));
     dbgSelect->setContextMenuPolicy(Qt::ActionsContextMenu);
     miAdjustColumns = named<QAction>("miAdjustColumns", QStringLiteral("Prilagodi stolpce"), dbgSelect);

@@ -59,6 +59,20 @@ TEST_F(TfmWorkSheetTest, AQueryShowsItsRowsWithNullCells)
     EXPECT_EQ(columns, (QStringList{"SIFRASLK", "NAZIVSLK", "SLIKASLK", "OPISSLK", "DATUMZPL", "USER_ZPL"}));
 }
 
+TEST_F(TfmWorkSheetTest, DescShowsEachColumnsDefaultValue)
+{
+    TfmWorkSheet* sheet = openWorkSheet();
+    run(*sheet, "desc zarn.ka007par");
+    const DatasetModel& model = *sheet->dbgSelect->Model();
+    QStringList defaults;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.data(model.index(row, 0)).toString() == "STAT_007" ||
+            model.data(model.index(row, 0)).toString() == "ATTR_007")
+            defaults << model.data(model.index(row, 5)).toString();
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), "DATA_DEFAULT");
+    EXPECT_EQ(defaults, QStringList({"", "'1'"})) << "a column without a default shows nothing";
+}
+
 TEST_F(TfmWorkSheetTest, RowsOfARowidQueryAreEditedCommittedAndReadAgain)
 {
     TfmWorkSheet* sheet = openWorkSheet();
