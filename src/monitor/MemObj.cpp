@@ -50,6 +50,8 @@ TfmMemObj::TfmMemObj(TfmMonitor& monitor, QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(dbgMemObj, 1);
+    // The filters stay at the top while the grid waits for the first refresh.
+    layout->addStretch();
     resize(820, 520);
     FormWidgets::onClick(btOsvezi, this, &TfmMemObj::btOsveziClick);
     for (QLineEdit* box : {edUser, edName})

@@ -5,7 +5,6 @@
 #include "DBNavigator.h"
 #include "Dialogs.h"
 #include "FormWidgets.h"
-#include "IGridUtils.h"
 #include "Mon.h"
 #include "MonitorForms.h"
 #include "SistemTab.h"
@@ -119,7 +118,12 @@ QWidget* TfmMon::buildServerPage()
     edStatStev = MonitorForms::shownValue(page, "edStatStev");
     edGrafOD = named<QLineEdit>("edGrafOD", page);
     edGrafDo = named<QLineEdit>("edGrafDo", page);
-    for (QLineEdit* box : {edGrafOD, edGrafDo}) box->setMaxLength(10);
+    for (QLineEdit* box : {edGrafOD, edGrafDo}) {
+        box->setMaxLength(10);
+        FormWidgets::widthFor(box, QStringLiteral("00.00.0000"));
+    }
+    for (QLineEdit* box : {edStatOd, edStatDO})
+        FormWidgets::widthFor(box, QStringLiteral("00.00.0000 00:00"));
     spCopyDat = FormWidgets::toolButton(page, "spCopyDat", QStyle::SP_ArrowDown, QStringLiteral("Copy Start/End date"));
     vbPanelJob = named<QCheckBox>("vbPanelJob", QStringLiteral("Jobs View ON"), page);
     vbPanelJob->setChecked(true);
@@ -275,8 +279,6 @@ void TfmMon::serverView()
 void TfmMon::serverSettings()
 {
     pcMon->setCurrentWidget(tabMonServerSettings);
-    // The columns fit their texts once the page has its size.
-    AdjustGridColumns(DBGrid2, 1, 50);
 }
 
 void TfmMon::btJobRefreshClick()

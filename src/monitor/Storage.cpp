@@ -63,6 +63,9 @@ TfmStorage::TfmStorage(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
 
     tvStorage = named<QTreeWidget>("tvStorage", this);
     tvStorage->setHeaderHidden(true);
+    // Names are shown whole; a name wider than the pane scrolls.
+    tvStorage->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvStorage->header()->setStretchLastSection(false);
     tnTS = new QTreeWidgetItem(tvStorage, {QStringLiteral("Tablespaces")});
     tnDF = new QTreeWidgetItem(tvStorage, {QStringLiteral("DataFiles")});
     tnRB = new QTreeWidgetItem(tvStorage, {QStringLiteral("Rollback Segments")});
@@ -98,11 +101,10 @@ TfmStorage::TfmStorage(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(tvStorage, 1);
     leftLayout->addWidget(mmSQL);
-    auto* splitter = new QSplitter(this);
+    splitter = new QSplitter(this);
     splitter->addWidget(left);
     splitter->addWidget(pcStorage);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 640});
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     bar->setNativeMenuBar(false);
@@ -118,6 +120,14 @@ TfmStorage::TfmStorage(TfmMonitor& monitor, QWidget* parent) : QWidget(parent), 
 
     loadTree();
     fillTablespaceCombos();
+    // The pane of names as wide as its widest name, up to half the window.
+    int names = 0;
+    for (const QTreeWidgetItem* root : {tnTS, tnDF, tnRB})
+        for (int i = 0; i < root->childCount(); ++i)
+            names = std::max(names, tvStorage->fontMetrics().horizontalAdvance(root->child(i)->text(0)));
+    names += 2 * tvStorage->indentation() + 2 * tvStorage->frameWidth() + 8;
+    const int pane = std::clamp(names, 260, width() / 2);
+    splitter->setSizes({pane, width() - pane});
 }
 
 void TfmStorage::buildMenus(QWidget* barWidget)

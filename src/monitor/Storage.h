@@ -12,6 +12,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStackedWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -62,6 +63,7 @@ public:
     QTreeWidgetItem* tnRB = nullptr;
     QPlainTextEdit* mmSQL = nullptr;
     QStackedWidget* pcStorage = nullptr;
+    QSplitter* splitter = nullptr; // the names and the pages
     QWidget* tabShow = nullptr;
     QWidget* TabDatafile = nullptr;
     QWidget* TabRollback = nullptr;

@@ -1,9 +1,12 @@
 // The instance's files: the batch writers, "Oracle datoteke" and the backup window, also
 // as the whole work of "-B".
+#include "CThemedDBGrid.h"
 #include "DialogRecorder.h"
 #include "MonitorFixture.h"
 #include "OraBatches.h"
 #include "OraUsed.h"
+#include "QtPrint.h"
+#include "ShownTexts.h"
 #include "TOracleDataSet.h"
 #include "TOracleSession.h"
 #include "TestHome.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -108,6 +112,18 @@ TEST_F(TfmOraUsedTest, ListsTheFilesAndWritesBothBatches)
     EXPECT_EQ(QString::fromUtf8(written.readAll()), window->meSave->toPlainText() + "\n");
     EXPECT_TRUE(written.permissions() & QFileDevice::ExeOwner);
     EXPECT_EQ(monitor->currMonInitDir, home.path() + "/");
+}
+
+TEST_F(TfmOraUsedTest, TheListOfFilesShowsTheirNamesWholeWhenItsPageShows)
+{
+    showLoggedOn();
+    auto* window = qobject_cast<TfmOraUsed*>(monitor->openWindow(MonitorWindow::OracleFiles));
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    window->pcFiles->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_GT(window->dbgFiles->model()->rowCount(), 5);
+    EXPECT_EQ(testing_support::cutTexts(*window->dbgFiles), QStringList());
 }
 
 TEST_F(TfmOraUsedTest, BackupChecksTheFilesAndLogsOnAgain)

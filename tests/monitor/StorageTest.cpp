@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +43,19 @@ protected:
 
     TfmStorage* storage = nullptr;
 };
+
+TEST_F(TfmStorageTest, DataFileNamesAreShownWhole)
+{
+    showLoggedOn();
+    QCoreApplication::processEvents();
+    ASSERT_GT(storage->tnDF->childCount(), 1);
+    const QTreeWidget& tree = *storage->tvStorage;
+    for (int i = 0; i < storage->tnDF->childCount(); ++i) {
+        const QString name = storage->tnDF->child(i)->text(0);
+        EXPECT_GE(tree.header()->sectionSize(0), 2 * tree.indentation() + tree.fontMetrics().horizontalAdvance(name))
+            << name.toStdString();
+    }
+}
 
 TEST_F(TfmStorageTest, TablespaceWithTwoFilesIsCreatedChangedAndDropped)
 {

@@ -3,6 +3,7 @@
 #include "Mon.h"
 #include "MonitorFixture.h"
 #include "QtPrint.h"
+#include "ShownTexts.h"
 #include "TestHome.h"
 #include "TextFile.h"
 
@@ -208,6 +209,18 @@ TEST_F(TfmMonTest, SamplesThreeStatisticsPagesAndPrintsTheChart)
     mon->clearGraf();
     EXPECT_EQ(mon->sampleCount(), 0);
     EXPECT_EQ(mon->series[0]->count(), 0);
+}
+
+TEST_F(TfmMonTest, TheReadingsPeriodIsShownWhole)
+{
+    showLoggedOn();
+    TfmMon* mon = qobject_cast<TfmMon*>(monitor->openWindow(MonitorWindow::Monitoring));
+    ASSERT_NE(mon, nullptr);
+    QCoreApplication::processEvents();
+    for (QLineEdit* box : {mon->edStatOd, mon->edStatDO}) {
+        EXPECT_EQ(box->text().size(), 16) << "a day and a time";
+        EXPECT_TRUE(testing_support::showsWhole(*box)) << box->text().toStdString();
+    }
 }
 
 TEST_F(TfmMonTest, TheThousandthSampleStopsSampling)

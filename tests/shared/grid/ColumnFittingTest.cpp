@@ -2,7 +2,7 @@
 
 #include "DatasetModel.h"
 #include "GridFixture.h"
-#include "GridTexts.h"
+#include "ShownTexts.h"
 #include "IGridUtils.h"
 
 #include <QHeaderView>

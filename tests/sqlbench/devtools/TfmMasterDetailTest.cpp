@@ -1,7 +1,7 @@
 // The master-detail window over the demo's parameter chain KA007PAR > PR107PAR > PR207EXT.
 #include "CThemedDBGrid.h"
 #include "DevToolsFixture.h"
-#include "GridTexts.h"
+#include "ShownTexts.h"
 #include "MasterDetail.h"
 #include "QtPrint.h"
 #include "TOracleDataSet.h"

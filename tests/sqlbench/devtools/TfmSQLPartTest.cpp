@@ -3,7 +3,7 @@
 #include "CThemedDBGrid.h"
 #include "DatasetModel.h"
 #include "DevToolsFixture.h"
-#include "GridTexts.h"
+#include "ShownTexts.h"
 #include "QtPrint.h"
 #include "SQLPart.h"
 #include "TOracleDataSet.h"

@@ -6,7 +6,7 @@
 #include "DBNavigator.h"
 #include "DemoDatabases.h"
 #include "DemoWindowFixture.h"
-#include "GridTexts.h"
+#include "ShownTexts.h"
 #include "MoreUsers.h"
 #include "QtPrint.h"
 #include "Script.h"

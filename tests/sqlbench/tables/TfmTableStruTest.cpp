@@ -2,7 +2,7 @@
 #include "CThemedDBGrid.h"
 #include "DBControls.h"
 #include "DBNavigator.h"
-#include "GridTexts.h"
+#include "ShownTexts.h"
 #include "QtPrint.h"
 #include "TField.h"
 #include "TOracleDataSet.h"

@@ -3,7 +3,9 @@
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStringList>
+#include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
@@ -36,6 +38,18 @@ inline QStringList cutTexts(const QTableView& grid, int rows = 100)
             if (needs(model->index(row, column)) > room) cut << model->index(row, column).data().toString();
     }
     return cut;
+}
+
+// Whether a box is wide enough to show its text whole.
+inline bool showsWhole(const QLineEdit& box)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(&box);
+    frame.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &box);
+    const QMargins margins = box.textMargins();
+    const QSize text(box.fontMetrics().horizontalAdvance(box.text()) + margins.left() + margins.right() + 4,
+                     box.fontMetrics().height());
+    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, &box).width() <= box.width();
 }
 
 } // namespace testing_support
