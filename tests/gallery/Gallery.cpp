@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -93,8 +92,9 @@ QString classOf(const QWidget& window)
 QString fileWord(QString caption)
 {
     caption.remove(u'&');
-    caption.replace(QRegularExpression(QStringLiteral("[^\\w]+"), QRegularExpression::UseUnicodePropertiesOption),
-                    QStringLiteral("_"));
+    caption.replace(
+        QRegularExpression(QStringLiteral("[^\\w]+"), QRegularExpression::UseUnicodePropertiesOption),
+        QStringLiteral("_"));
     return caption.remove(QRegularExpression(QStringLiteral("^_+|_+$")));
 }
 
@@ -273,7 +273,8 @@ void Gallery::save(QWidget& window, const QString& name)
 
 bool Gallery::isSeen(const QString& className) const
 {
-    return std::any_of(index_.begin(), index_.end(), [&](const auto& line) { return line.first == className; });
+    return std::any_of(index_.begin(), index_.end(),
+                       [&](const auto& line) { return line.first == className; });
 }
 
 void Gallery::seen(const QString& className, const QString& status)
@@ -323,14 +324,16 @@ void Gallery::show(const Window& window)
         settle();
         for (QWidget* opened : openWindows()) {
             // A window opened on the way to this one was pictured in its own entry.
-            if (before.contains(opened) || (classOf(*opened) != window.name && isSeen(classOf(*opened)))) continue;
+            if (before.contains(opened) || (classOf(*opened) != window.name && isSeen(classOf(*opened))))
+                continue;
             takeWindow(*opened, false);
             if (window.pages && classOf(*opened) == window.name) window.pages(*opened);
         }
     } catch (const std::exception& error) {
         failure = QStringLiteral("an error reached the gallery: %1").arg(QString::fromUtf8(error.what()));
     }
-    if (failure.isEmpty() && !errors_.isEmpty()) failure = QStringLiteral("it showed: ") + errors_.join(" | ");
+    if (failure.isEmpty() && !errors_.isEmpty())
+        failure = QStringLiteral("it showed: ") + errors_.join(" | ");
     if (failure.isEmpty() && pictures_ == 0)
         failure = messages_.isEmpty() ? QStringLiteral("no window opened")
                                       : QStringLiteral("no window opened; it said: ") + messages_.join(" | ");

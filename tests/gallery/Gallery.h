@@ -86,11 +86,11 @@ private:
     DialogResponder previous_;
     QPointer<QWidget> frame_;
     QPointer<QMdiArea> area_;
-    QString current_;   // the entry being shown
-    int pictures_ = 0;  // pictures of its windows
+    QString current_;    // the entry being shown
+    int pictures_ = 0;   // pictures of its windows
     QStringList errors_; // the error messages it showed
     QStringList messages_;
-    QStringList names_; // the pictures written
+    QStringList names_;                              // the pictures written
     std::vector<std::pair<QString, QString>> index_; // class, status
     std::vector<std::pair<QString, std::function<void(QDialog&)>>> answers_;
     QStringList files_; // chosen in the coming file dialogs

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-
 #include <stdexcept>
 
 namespace GalleryActions {

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
-
 #include <cstdio>
 
 namespace {
@@ -34,7 +33,8 @@ int galleryMain(int argc, char** argv, const QString& program, const std::functi
     qputenv("QT_QPA_PLATFORM", operatorScreen(settings));
     QApplication application(argc, argv);
     initMessageDialogDefaults();
-    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery")).absolutePath();
+    const QString folder =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery")).absolutePath();
     Gallery gallery(folder, QStringLiteral("index-%1.txt").arg(program));
     const QString problem = gallery.prepareDemo();
     if (!problem.isEmpty()) {
@@ -43,8 +43,8 @@ int galleryMain(int argc, char** argv, const QString& program, const std::functi
     }
     QDir::setCurrent(gallery.home());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    std::fprintf(stderr, "zorv_gallery_%s: screen %dx%d, pictures in %s\n", qPrintable(program), screen.width(),
-                 screen.height(), qPrintable(folder));
+    std::fprintf(stderr, "zorv_gallery_%s: screen %dx%d, pictures in %s\n", qPrintable(program),
+                 screen.width(), screen.height(), qPrintable(folder));
     windows(gallery);
     return gallery.failed() ? 1 : 0;
 }

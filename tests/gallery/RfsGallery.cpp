@@ -20,11 +20,11 @@ int main(int argc, char** argv)
         });
         // The pages that the menus show, each by its entry.
         const auto pages = [&rfs, &gallery](QWidget&) {
-            for (QAction* entry : {rfs.mmNastavitev, rfs.mmOsvSplosne, rfs.mmOsvSKS, rfs.mmOsvOBR, rfs.mmOsvParametri,
-                                   rfs.mmOsvGrupe, rfs.mmOsvPalete, rfs.mmOsvAnalize, rfs.mmOsvGrupe023,
-                                   rfs.mmPrSplosne, rfs.mmPrMasterDetail, rfs.mmPrSKS, rfs.mmPrOBR,
-                                   rfs.mmPrParametri, rfs.mmPrGrupe, rfs.mmPrPalete, rfs.mmPrAnalize,
-                                   rfs.mmPrGrupe023, rfs.mmPomoc}) {
+            for (QAction* entry :
+                 {rfs.mmNastavitev, rfs.mmOsvSplosne, rfs.mmOsvSKS, rfs.mmOsvOBR, rfs.mmOsvParametri,
+                  rfs.mmOsvGrupe, rfs.mmOsvPalete, rfs.mmOsvAnalize, rfs.mmOsvGrupe023, rfs.mmPrSplosne,
+                  rfs.mmPrMasterDetail, rfs.mmPrSKS, rfs.mmPrOBR, rfs.mmPrParametri, rfs.mmPrGrupe,
+                  rfs.mmPrPalete, rfs.mmPrAnalize, rfs.mmPrGrupe023, rfs.mmPomoc}) {
                 entry->trigger();
                 Gallery::settle();
                 gallery.picture(rfs, entry->objectName());

@@ -2,10 +2,8 @@
 // then every window of its menus with the states an operator brings them to first.
 #include "AdminWindows.h"
 #include "CodeEditor.h"
-#include "connect.h"
 #include "DevTools.h"
 #include "Dialogs.h"
-#include "fmWorkSheet.h"
 #include "Gallery.h"
 #include "GalleryActions.h"
 #include "GalleryMain.h"
@@ -16,6 +14,8 @@
 #include "MdiPlacement.h"
 #include "TableWindows.h"
 #include "ToolWindows.h"
+#include "connect.h"
+#include "fmWorkSheet.h"
 
 #include <QAction>
 #include <QDialog>
@@ -81,8 +81,8 @@ int main(int argc, char** argv)
 
         const auto window = [&](const char* className, const char* entry,
                                 std::function<void(QWidget&)> pages = {}) {
-            gallery.show({QString::fromLatin1(className), [&main, entry, className] { open(main, entry, className); },
-                          std::move(pages)});
+            gallery.show({QString::fromLatin1(className),
+                          [&main, entry, className] { open(main, entry, className); }, std::move(pages)});
         };
         window("TFmSetup", "mmSetup");
         window("TfmComments", "mmComments");
@@ -102,7 +102,8 @@ int main(int argc, char** argv)
             type(detail, "cbUser", QStringLiteral("ZARN"));
             type(detail, "cbMaster", QStringLiteral("KA007PAR"));
             type(detail, "cbTabela", QStringLiteral("PR107PAR"));
-            type(detail, "meMastQuery", QStringLiteral("select * from zarn.pr107par WHERE SIFRA007=:SIFRA007"));
+            type(detail, "meMastQuery",
+                 QStringLiteral("select * from zarn.pr107par WHERE SIFRA007=:SIFRA007"));
             click(detail, "btMastExecute");
             gallery.picture(detail, QStringLiteral("parameters"));
         });
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
         });
         window("TfmTableStru", "mmTables", [&](QWidget& browser) {
             type(browser, "cbUser", QStringLiteral("ZARN"));
-            click(browser, "btRefresh");
+            click(browser, "btStru");
             gallery.picture(browser, QStringLiteral("ZARN"));
             type(browser, "edTabela", QStringLiteral("KA000HED"));
             click(browser, "btStru");
