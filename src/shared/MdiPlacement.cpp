@@ -27,7 +27,8 @@ QMdiSubWindow* openMdiChild(QMdiArea& area, QWidget* window, MdiPlacement placem
     // The frame's title bar and borders around the window.
     const QSize frame = window->sizeHint().isValid() ? child->sizeHint() - window->sizeHint() : QSize();
     // An area not shown yet has no size of its own to keep within.
-    const QSize room = area.isVisible() ? area.viewport()->size() - frame : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize room =
+        area.isVisible() ? area.viewport()->size() - frame : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     child->resize(contentSize(*window, room) + frame);
     area.addSubWindow(child);
     switch (placement) {
@@ -44,4 +45,19 @@ QMdiSubWindow* openMdiChild(QMdiArea& area, QWidget* window, MdiPlacement placem
     }
     area.setActiveSubWindow(child);
     return child;
+}
+
+void resizeWindow(QWidget& window, const QSize& size)
+{
+    auto* child = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    if (!child) {
+        window.resize(size);
+        return;
+    }
+    if (child->isMaximized() || child->isMinimized()) return;
+    const QSize frame = child->size() - window.size();
+    QSize wanted = size + frame;
+    if (QMdiArea* area = child->mdiArea(); area && area->isVisible())
+        wanted = wanted.boundedTo(area->viewport()->size());
+    child->resize(wanted);
 }

@@ -4,6 +4,7 @@
 #include "FormWidgets.h"
 #include "GrantBlock.h"
 #include "MainLink.h"
+#include "MdiPlacement.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 #include "ToolWindows.h"
@@ -86,6 +87,8 @@ void TfmGrantAll::buildLayout()
     layout->addLayout(action);
     layout->addLayout(buttons);
     layout->addWidget(meError, 1);
+    // Without the error list the controls stay together at the top.
+    layout->addStretch();
 
     FormWidgets::onClick(btGrantee, this, &TfmGrantAll::btGranteeClick);
     FormWidgets::onClick(btExit, this, &TfmGrantAll::btExitClick);
@@ -140,7 +143,7 @@ void TfmGrantAll::showErrors(const QString& text)
     laAction->setText(QStringLiteral("ERRORS"));
     meError->setPlainText(text);
     meError->show();
-    resize(width(), kTallHeight);
+    resizeWindow(*this, {width(), kTallHeight});
 }
 
 QString TfmGrantAll::runBlock(const GrantBlock::Request& request, bool ownObjects)
@@ -181,7 +184,7 @@ void TfmGrantAll::btGranteeClick()
     const bool ownObjects = fmMain && owner == fmMain->connUser.toUpper();
     meError->clear();
     meError->hide();
-    resize(width(), kShortHeight);
+    resizeWindow(*this, {width(), kShortHeight});
     const GrantBlock::Request request{owner,
                                       edFilter->text(),
                                       edTip->text(),

@@ -3,10 +3,14 @@
 #include "GrantAll.h"
 
 #include "DevToolsFixture.h"
+#include "MdiPlacement.h"
 #include "QtPrint.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,3 +85,39 @@ TEST_F(TfmGrantAllTest, RefusedGranteeRunsNothing)
 }
 
 } // namespace
+
+TEST_F(TfmGrantAllTest, ItsFrameKeepsToTheWindowAndItsControlsStayTogetherWhenTheErrorsShow)
+{
+    ASSERT_EQ(sql("ZARN", "create table grant_t (a number)"), "");
+    for (const bool maximised : {false, true}) {
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        auto* grants = new TfmGrantAll;
+        QMdiSubWindow* child =
+            openMdiChild(area, grants, maximised ? MdiPlacement::Maximized : MdiPlacement::Cascaded);
+        QCoreApplication::processEvents();
+        const QRect before = child->geometry();
+        // The buttons right under the fields, however tall the window.
+        EXPECT_LT(grants->btGrantee->y() - grants->edUporabnik->geometry().bottom(),
+                  3 * grants->btGrantee->height())
+            << "maximised: " << maximised;
+
+        grants->edOwner->setText("ZARN");
+        grants->edFilter->setText("GRANT_T");
+        grants->edTip->setText("TABLE");
+        grants->edUporabnik->setText("WMX FROM PUBLIC--");
+        grants->btGrantee->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grants->meError->isVisible()) << "maximised: " << maximised;
+        EXPECT_EQ(child->isMaximized(), maximised);
+        if (maximised)
+            EXPECT_EQ(child->geometry(), before);
+        else
+            EXPECT_GT(child->height(), before.height()) << "the frame grows to show the errors";
+        EXPECT_TRUE(child->contentsRect().contains(grants->geometry())) << "maximised: " << maximised;
+        EXPECT_TRUE(area.viewport()->rect().contains(child->geometry())) << "maximised: " << maximised;
+        EXPECT_GE(grants->meError->height(), 3 * grants->meError->fontMetrics().height())
+            << "maximised: " << maximised;
+    }
+}
