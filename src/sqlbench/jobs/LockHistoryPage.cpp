@@ -158,6 +158,9 @@ QWidget* TLockHistoryPage::buildFilters()
     edLUser = FormWidgets::upperEdit(page, "edLUser");
     btLRefresh = pushButton(page, "btLRefresh", QStringLiteral("&Refresh"));
     spPrint = pushButton(page, "spPrint", QStringLiteral("Prepare"), QStringLiteral("Prepare fro print"));
+    FormWidgets::widthFor(edLDate, QStringLiteral("00.00.0000"));
+    for (QLineEdit* time : {edTimeFrom, edTimeTo})
+        FormWidgets::widthFor(time, QStringLiteral("00:00:00"));
     dbgLog = new TThemedDBGrid(page, TGridOrigin::Converted);
     dbgLog->setObjectName(QStringLiteral("dbgLog"));
     dbgLog->setToolTip(QStringLiteral("Double click - take value"));
@@ -221,6 +224,8 @@ QWidget* TLockHistoryPage::buildRightPanel()
     cbSemaphor = codeBox(panel, "cbSemaphor", "Semaphor", true);
     cbAlarm = codeBox(panel, "cbAlarm", "Alarm", true);
     btDetStat = pushButton(panel, "btDetStat", QStringLiteral("&Detailed statistic"));
+    for (QLineEdit* date : {edDateDelete, edDatum})
+        FormWidgets::widthFor(date, QStringLiteral("00.00.0000"));
 
     const auto row = [](std::initializer_list<QWidget*> widgets) {
         auto* line = new QHBoxLayout;

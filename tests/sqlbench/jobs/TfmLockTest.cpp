@@ -5,6 +5,7 @@
 #include "Lock.h"
 #include "LockParamPage.h"
 #include "QtPrint.h"
+#include "ShownTexts.h"
 
 #include "CThemedDBGrid.h"
 #include "ServerJobHeader.h"
@@ -354,6 +355,18 @@ TEST_F(TfmLockHistoryTest, TheHistoryShowsItsTitlesAndTheTimeOfEachRequest)
     times.sort();
     EXPECT_EQ(times, QStringList({"05.01.2020 10:00:00", "05.01.2020 10:00:30", "05.01.2020 10:01:00",
                                   "05.01.2020 10:02:00"}));
+}
+
+TEST_F(TfmLockHistoryTest, TheDatesAndTimesAreShownWhole)
+{
+    window->show();
+    window->pcList->setCurrentWidget(window->tabHist);
+    QCoreApplication::processEvents();
+    TLockHistoryPage& page = history();
+    ASSERT_FALSE(page.edDatum->text().isEmpty()) << "the day of the latest request";
+    for (QLineEdit* box : {page.edLDate, page.edTimeFrom, page.edTimeTo, page.edDateDelete, page.edDatum})
+        EXPECT_TRUE(testing_support::showsWhole(*box))
+            << box->objectName().toStdString() << ": " << box->text().toStdString();
 }
 
 TEST_F(TfmLockHistoryTest, HistoryFilters)
