@@ -8,6 +8,7 @@
 #include "StructureFile.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
+#include "ValueText.h"
 #include "XBase1.h"
 #include "fmResult.h"
 
@@ -374,7 +375,7 @@ void TfmRFS::RefreshGeneralTable()
                         inDbf = bound.asText();
                     }
                     if (column.tipPolja == u"NUMBER" && !bound.isNull() && !quDyn->FieldIsNull(name)) {
-                        if (quDyn->FieldAsFloat(name) == bound.asDouble()) continue;
+                        if (quDyn->Field(name) == bound) continue;
                     } else if (inTable == inDbf) {
                         continue;
                     }
@@ -445,11 +446,10 @@ std::int64_t TfmRFS::TrimmedStrToInt(const QString& text)
     return value;
 }
 
-double TfmRFS::TrimmedStrToFloat(const QString& text)
+ora::Value TfmRFS::TrimmedStrToFloat(const QString& text)
 {
-    if (text.trimmed().isEmpty()) return 0.0;
-    bool ok = false;
-    const double value = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
-    if (!ok) throw EZorvError(QStringLiteral("'%1' is not a valid floating point value").arg(text.trimmed()));
-    return value;
+    if (text.trimmed().isEmpty()) return ora::Value(0.0);
+    const std::optional<ora::Value> value = ora::parseNumberValue(QString(text.trimmed()).replace(u',', u'.'));
+    if (!value) throw EZorvError(QStringLiteral("'%1' is not a valid floating point value").arg(text.trimmed()));
+    return *value;
 }

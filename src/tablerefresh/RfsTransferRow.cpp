@@ -18,7 +18,7 @@ void TfmRFS::SetIntegerVariable(TOracleQuery& query, const QString& name, const 
 
 void TfmRFS::SetFloatVariable(TOracleQuery& query, const QString& name, const QString& text)
 {
-    query.SetVariable(name, text.trimmed().isEmpty() ? ora::Value() : ora::Value(TrimmedStrToFloat(text)));
+    query.SetVariable(name, text.trimmed().isEmpty() ? ora::Value() : TrimmedStrToFloat(text));
 }
 
 void TfmRFS::PrepareTransferStatement(TOracleQuery& query, const QStringList& sql, const QStringList& texts,

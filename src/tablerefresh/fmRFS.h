@@ -463,7 +463,8 @@ public:
     static void SetVariableFromDBF(TOracleQuery& query, TXBase* dbf, const QString& name);
     // Numbers of DBF texts: blanks trimmed, empty is 0; a text that is no number is refused.
     static std::int64_t TrimmedStrToInt(const QString& text);
-    static double TrimmedStrToFloat(const QString& text);
+    // Every digit of the text kept (a NUMBER of the client layer's forms).
+    static ora::Value TrimmedStrToFloat(const QString& text);
     // The head condition of an SKS filter: a comma list of LIKE patterns.
     static QString sksFilterCondition(const QString& filter);
     // Appends a record marked POPRAVI "*" with the named fields of quDyn's current row.

@@ -1,8 +1,8 @@
-#include "RfsFixture.h"
-
 #include "DemoDatabases.h"
 #include "DialogRecorder.h"
 #include "LongTextList.h"
+#include "RfsFixture.h"
+#include "ValueText.h"
 #include "XBase1.h"
 #include "iBase64.h"
 
@@ -193,6 +193,57 @@ TEST_F(TfmRFSGeneralTableTest, CheckOnlyRoundTripChangesNothingThenAnEditedFileU
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("REFRESH: ZARN  ZARN.KA055HC0  INS:1  UPD:1  ERR:0"));
     EXPECT_TRUE(recorder.texts().contains("Konec osveževanja tabele ZARN.KA055HC0.       PREGLED?\r\n"));
+}
+
+TEST_F(TfmRFSGeneralTableTest, NumbersKeepEveryDigitThroughTheDbfFile)
+{
+    // Values of more digits than a double holds (.7 and .8 below are one double), in the
+    // plain NUMBER column; a numeric field holds 18 characters.
+    DemoDatabases::column("DEMO", "ZARN",
+                          {"update ka055hc0 set crit_055 = 1234567890123456.7 where code_055 = 'HC001'",
+                           "update ka055hc0 set crit_055 = 1.2345678901234567 where code_055 = 'HC002'"});
+    const QString structure = rfs->currSaveDir + "KRIT.str";
+    const QByteArray lines = "TABELA=ZARN.KA055HC0\r\nKLJUC=CODE_055 VARCHAR2\r\nSTRUKTURA\r\n"
+                             "CODE_055,,VARCHAR2,20,,,,\r\nCRIT_055,U,NUMBER,18,0,,,\r\n";
+    writeFile(structure, lines);
+    ASSERT_EQ(parse(QString::fromLatin1(lines)), 2);
+    ASSERT_TRUE(rfs->CreateDBFFromStructure(
+        rfs->currSaveDir + "KRIT",
+        {{"POPRAVI", "C", 1, 0}, {"CODE_055", "C", 20, 0}, {"CRIT_055", "N", 18, 0}}));
+    rfs->edSplFile->setText(structure);
+    rfs->edSplosnoFilter->setText("where code_055 in ('HC001','HC002')");
+    DialogRecorder recorder;
+    rfs->btPrSplosne->click();
+    ASSERT_EQ(rfs->edPrStevec->text(), "2") << recorder.texts().join('|').toStdString();
+
+    QMap<QString, QString> written;
+    {
+        TXBase dbf;
+        dbf.SetFilename(rfs->currSaveDir + "KRIT");
+        dbf.SetActive(true);
+        for (dbf.GotoBOF(); !dbf.Eof(); dbf.GotoNext()) {
+            written[dbf.GetFieldStr("CODE_055").trimmed()] = dbf.GetFieldStr("CRIT_055").trimmed();
+            if (dbf.GetFieldStr("CODE_055").trimmed() == "HC001") {
+                dbf.PutFieldByName("CRIT_055", "1234567890123456.8");
+                dbf.Post();
+            }
+            if (dbf.LastRec()) break;
+        }
+    }
+    EXPECT_EQ(written["HC001"], ora::numberText(ora::Value(ora::DecimalText{"1234567890123456.7"})));
+    EXPECT_EQ(written["HC002"], ora::numberText(ora::Value(ora::DecimalText{"1.2345678901234567"})));
+
+    // The import tells the changed value from the stored one and writes it whole.
+    rfs->edOsvFile->setText(structure);
+    rfs->preberiStrukturo();
+    rfs->fillUpdateFields();
+    rfs->cbSamoPregled->setChecked(false);
+    rfs->btOsvSplosne->click();
+    EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
+    EXPECT_EQ(scalar("ZARN", "select to_char(crit_055) from ka055hc0 where code_055 = 'HC001'"),
+              "1234567890123456.8");
+    EXPECT_EQ(scalar("ZARN", "select to_char(crit_055) from ka055hc0 where code_055 = 'HC002'"),
+              "1.2345678901234567");
 }
 
 TEST_F(TfmRFSGeneralTableTest, FailedInsertsAreCountedAndAskOrGoOn)

@@ -15,8 +15,7 @@ DebugDisplay installed;
 QString bindText(const Value& value)
 {
     if (value.isNull()) return QStringLiteral("NULL");
-    if (value.isInt()) return numberText(value.asInt());
-    if (value.isDouble()) return numberText(value.asDouble());
+    if (value.isNumber()) return numberText(value);
     if (value.isText()) return u'\'' + value.asText() + u'\'';
     if (value.isDate()) return value.asDate().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     if (value.isBytes()) return QString::fromLatin1(value.asBytes().toHex().toUpper());

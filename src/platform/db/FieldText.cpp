@@ -9,8 +9,7 @@ namespace ora {
 QString valueText(const Value& value, const QString& dateMask)
 {
     if (value.isNull()) return {};
-    if (value.isInt()) return numberText(value.asInt());
-    if (value.isDouble()) return numberText(value.asDouble());
+    if (value.isNumber()) return numberText(value);
     if (value.isText()) return trimRight(value.asText());
     if (value.isDate()) return formatOracleDate(value.asDate(), dateMask);
     if (value.isBytes()) return QString::fromLatin1(value.asBytes().toHex().toUpper());

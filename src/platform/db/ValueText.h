@@ -16,9 +16,14 @@ void setDecimalSeparator(QChar separator);
 // Plain digits, no exponent, no thousands separators, the separator above.
 QString numberText(std::int64_t value);
 QString numberText(double value);
+QString numberText(const DecimalText& value);
+// Of a number value of any form.
+QString numberText(const Value& number);
 
-// A number typed or read as text; accepts the separator above and ".".
-std::optional<double> parseNumber(const QString& text);
+// A number typed or read as text, accepting the separator above and ".", read
+// exactly: the integer, double or DecimalText form of its value (OraValue.h);
+// nothing when the text is no number.
+std::optional<Value> parseNumberValue(const QString& text);
 
 // String values reach the programs without trailing blanks.
 QString trimRight(const QString& text);

@@ -24,20 +24,22 @@ EOracleError invalidNumber()
 
 Value toNumber(const Value& value, bool integral)
 {
-    double number = 0;
     if (value.isInt()) return value;
-    if (value.isDouble()) {
-        number = value.asDouble();
-    } else if (value.isText()) {
-        const auto parsed = parseNumber(value.asText());
+    Value number = value;
+    if (value.isText()) {
+        const auto parsed = parseNumberValue(value.asText());
         if (!parsed) throw invalidNumber();
         number = *parsed;
-    } else {
+    } else if (!value.isNumber()) {
         throw EOracleError(932, QStringLiteral("ORA-00932: inconsistent datatypes: expected NUMBER"));
     }
-    if (integral || (number == std::trunc(number) && std::fabs(number) < 9.2e18))
-        return Value(std::int64_t(std::llround(number)));
-    return Value(number);
+    if (number.isInt() || (!integral && number.isDecimal())) return number;
+    const double d = number.asDouble();
+    if (integral && !(std::fabs(d) < 9.2e18))
+        throw EOracleError(1426, QStringLiteral("ORA-01426: numeric overflow"));
+    if (integral || (d == std::trunc(d) && std::fabs(d) < 9.2e18))
+        return Value(std::int64_t(std::llround(d)));
+    return Value(d);
 }
 
 } // namespace
@@ -86,8 +88,7 @@ Value coerce(const Value& value, TOracleType type, const QString& dateMask)
     case otString:
     case otLong:
     case otCLOB:
-        if (value.isInt()) return Value(numberText(value.asInt()));
-        if (value.isDouble()) return Value(numberText(value.asDouble()));
+        if (value.isNumber()) return Value(numberText(value));
         if (value.isDate()) return Value(formatOracleDate(value.asDate(), dateMask));
         return value;
     case otDate:

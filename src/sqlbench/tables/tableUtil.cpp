@@ -57,7 +57,7 @@ const QStringList kAllRowsBlock = {
 QString numberOf(const ora::Value& value)
 {
     if (value.isNull()) return QStringLiteral("0");
-    return value.isInt() ? ora::numberText(value.asInt()) : ora::numberText(value.asDouble());
+    return ora::numberText(value);
 }
 
 } // namespace

@@ -127,6 +127,40 @@ TEST_F(QueryOnInstance, BindsOfEveryTypeReachTheTableAndComeBack)
     EXPECT_EQ(count, 2);
 }
 
+TEST_F(QueryOnInstance, ExactNumbersRoundTripThroughBinds)
+{
+    zarnScript("create table money (m number(18,2), n number)\n/\n");
+    const ora::Value cents(ora::DecimalText{"123456789012345.67"});
+    const ora::Value third(ora::DecimalText{".3333333333333333333333333333333333333333"});
+    query.SetSQLText("insert into money values (:m, :n)");
+    query.DeclareVariable("m", otFloat);
+    query.DeclareVariable("n", otFloat);
+    query.SetVariable("m", cents);
+    query.SetVariable("n", "0.3333333333333333333333333333333333333333"); // typed: read exactly
+    query.Execute();
+    session.Commit();
+
+    query.SetSQLText("select m, n, m * 2, n * 3 from money");
+    query.Execute();
+    EXPECT_EQ(query.Field("M"), cents);
+    EXPECT_EQ(query.Field("N"), third);
+    EXPECT_EQ(query.FieldAsString("M"), "123456789012345.67");
+    EXPECT_EQ(query.FieldAsString(2), "246913578024691.34");
+    EXPECT_EQ(query.FieldAsString(3), "0.9999999999999999999999999999999999999999");
+    const ora::Value readM = query.Field("M"), readN = query.Field("N");
+
+    // What was read binds again as the same number.
+    TOracleQuery find;
+    find.SetSession(&session);
+    find.SetSQLText("select count(*) c from money where m = :m and n = :n and m > :m - 0.01");
+    find.DeclareVariable("m", otFloat);
+    find.DeclareVariable("n", otFloat);
+    find.SetVariable("m", readM);
+    find.SetVariable("n", readN);
+    find.Execute();
+    EXPECT_EQ(find.FieldAsString("C"), "1");
+}
+
 TEST_F(QueryOnInstance, ReturningIntoFillsTheOutVariables)
 {
     query.SetSQLText(

@@ -55,8 +55,45 @@ TEST(NumberText, PlainDigitsWithTheOneSeparator)
     EXPECT_EQ(ora::numberText(-0.0), "0");
     ora::setDecimalSeparator(u',');
     EXPECT_EQ(ora::numberText(12.75), "12,75");
-    EXPECT_EQ(*ora::parseNumber("12,75"), 12.75);
-    EXPECT_EQ(*ora::parseNumber("12.75"), 12.75);
+    EXPECT_EQ(*ora::parseNumberValue("12,75"), ora::Value(12.75));
+    EXPECT_EQ(*ora::parseNumberValue("12.75"), ora::Value(12.75));
+    ora::setDecimalSeparator(u'.');
+}
+
+TEST(NumberText, ReadsEveryDigitIntoTheFormOfTheValue)
+{
+    const struct
+    {
+        QString text;
+        ora::Value value;
+    } cases[] = {
+        {"123456789012345.67", ora::DecimalText{"123456789012345.67"}},
+        {" -123456789012345.675 ", ora::DecimalText{"-123456789012345.675"}},
+        {"0.5", ora::Value(0.5)},
+        {"-.5", ora::Value(-0.5)},
+        {"100.00", ora::Value(100)},
+        {"1e3", ora::Value(1000)},
+        {"9223372036854775807", ora::Value(std::int64_t(9223372036854775807))},
+        {"12345678901234567890", ora::DecimalText{"12345678901234567890"}},
+        {"0.000000000000000012345678901234567", ora::DecimalText{".000000000000000012345678901234567"}},
+        {"1.5E+100", ora::DecimalText{"1.5E+100"}},
+        {"123456789012345", ora::Value(std::int64_t(123456789012345))},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ora::Value> read = ora::parseNumberValue(c.text);
+        ASSERT_TRUE(read.has_value()) << c.text.toStdString();
+        EXPECT_EQ(*read, c.value) << c.text.toStdString();
+    }
+    for (const QString text : {"", "abc", "1.2.3", "12x", "e5", "--1"})
+        EXPECT_FALSE(ora::parseNumberValue(text).has_value()) << text.toStdString();
+
+    EXPECT_EQ(ora::numberText(ora::Value(ora::DecimalText{"-.3333333333333333333333333333333333333333"})),
+              "-0.3333333333333333333333333333333333333333");
+    EXPECT_EQ(ora::numberText(ora::Value(ora::DecimalText{"1.5E+20"})), "150000000000000000000");
+    ora::setDecimalSeparator(u',');
+    EXPECT_EQ(ora::numberText(ora::Value(ora::DecimalText{"123456789012345.67"})), "123456789012345,67");
+    EXPECT_EQ(*ora::parseNumberValue("123456789012345,67"),
+              ora::Value(ora::DecimalText{"123456789012345.67"}));
     ora::setDecimalSeparator(u'.');
 }
 
@@ -65,6 +102,10 @@ TEST(VariableCoercion, TurnsValuesIntoTheDeclaredType)
     EXPECT_EQ(ora::coerce(ora::Value("12"), otInteger, {}), ora::Value(12));
     EXPECT_EQ(ora::coerce(ora::Value(2.6), otInteger, {}), ora::Value(3));
     EXPECT_EQ(ora::coerce(ora::Value("0.05"), otFloat, {}), ora::Value(0.05));
+    const ora::Value cents(ora::DecimalText{"123456789012345.67"});
+    EXPECT_EQ(ora::coerce(ora::Value("123456789012345.67"), otFloat, {}), cents);
+    EXPECT_EQ(ora::coerce(cents, otFloat, {}), cents);
+    EXPECT_EQ(ora::coerce(cents, otString, {}), ora::Value("123456789012345.67"));
     EXPECT_EQ(ora::coerce(ora::Value(7), otString, {}), ora::Value("7"));
     EXPECT_EQ(ora::coerce(ora::Value("07.03.2024"), otDate, "DD.MM.YYYY"), ora::Value(at(2024, 3, 7)));
     EXPECT_EQ(ora::coerce(ora::Value(at(2024, 3, 7)), otString, "DD.MM.YYYY"), ora::Value("07.03.2024"));

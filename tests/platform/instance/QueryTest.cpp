@@ -50,7 +50,8 @@ TEST_F(Query, EmptyTextIsNullAndConcatenationIgnoresNull)
 TEST_F(Query, NumbersDivideAsDecimalsAndDatesCountInDays)
 {
     EXPECT_EQ(scalar("select 7/2 from dual"), "3.5");
-    EXPECT_EQ(scalar("select 1/(24*12) * 24 * 12 from dual"), "1");
+    // The quotient keeps the server's 40 digits, so the product misses 1 in the last one.
+    EXPECT_EQ(scalar("select 1/(24*12) * 24 * 12 from dual"), ".9999999999999999999999999999999999999996");
     EXPECT_EQ(errorOf("select 1/0 from dual"), 1476);
     EXPECT_EQ(scalar("select to_date('02.01.2024','DD.MM.YYYY') - to_date('01.01.2024','DD.MM.YYYY') from dual"), "1");
     EXPECT_EQ(scalar("select to_char(to_date('01.01.2024','DD.MM.YYYY') + 1/24, 'DD.MM.YYYY HH24:MI') from dual"),

@@ -34,12 +34,125 @@ const char* const kEmp =
     "insert into emp values (5, 2, 'Ward', 1250, 30, to_date('05.01.2024','DD.MM.YYYY'))\n/\n"
     "insert into emp values (6, 3, 'Miller', 1300, 10, to_date('09.01.2024 10:00','DD.MM.YYYY HH24:MI'))";
 
+// NUMBERs of every form in one indexed column: integers, short decimals, exact
+// decimals of more than 15 digits (1/3 twice), and integers beyond 64 bits; and a
+// NUMBER(10,2) that holds only short ones.
+const char* const kDecimals =
+    "create table d (v number)\n/\ncreate index d_v on d (v)\n/\n"
+    "insert into d select -100000000000000000000 from dual union all select -1/3 from dual union all "
+    "select -5 from dual union all select 0 from dual union all select 0.1 from dual union all "
+    "select 1/3 from dual union all select 2 from dual union all select 123456789012345.67 from dual "
+    "union all select 100000000000000000000 from dual union all select 2/6 from dual union all "
+    "select 0.10000000000000000001 from dual union all select -0.5 from dual union all "
+    "select 9223372036854775807 from dual union all select 123456789012345.6 from dual union all "
+    "select 123456789012345 from dual\n/\n"
+    "create table s (v number(10,2))\n/\ninsert into s values (1.5)\n/\ninsert into s values (2.5)";
+
 const Case kCases[] = {
+    {"DecimalArithmeticKeepsTheServersDigits", "",
+     "select 1234567890123456.75 * 2, round(2/3, 20), 123456789.123456789, 1/3, 10/3, 1/3 + 2/3 from dual",
+     "2469135780246913.5,.66666666666666666667,123456789.123456789,.3333333333333333333333333333333333333333,"
+     "3.33333333333333333333333333333333333333,1"},
+    {"MoneyKeepsItsCents",
+     "create table m (v number(18,2))\n/\ninsert into m values (123456789012345.67)\n/\n"
+     "insert into m values (0.01)\n/\ninsert into m values (99999999999999.99)",
+     "select sum(v), avg(v), max(v), min(v), count(*) from m where v > 0.001",
+     "223456789012345.67,74485596337448.55666666666666666666666667,123456789012345.67,.01,3"},
+    {"AverageOfAWideIntegerAndAHalf", "",
+     "select avg(x) from (select 12345678901234567890 x from dual union all select 0.5 from dual)",
+     "6172839450617283945.25"},
+    {"ThirtyEightDigitsWholeAndFraction",
+     "create table p (n number(38), f number)\n/\n"
+     "insert into p values (12345678901234567890123456789012345678, .12345678901234567890123456789012345678)",
+     "select n, f, f * 10, n - 1 from p",
+     "12345678901234567890123456789012345678,.12345678901234567890123456789012345678,"
+     "1.2345678901234567890123456789012345678,12345678901234567890123456789012345677"},
+    {"NegativeScaleRoundsLeftOfThePoint",
+     "create table r (a number(10,-2))\n/\ninsert into r values (12345.678)\n/\ninsert into r values "
+     "(150)\n/\n"
+     "insert into r values (49)\n/\ninsert into r values (-150)\n/\ninsert into r values (999999999949)",
+     "select a from r order by a", "-200;0;200;12300;999999999900"},
+    {"NegativeScaleLimitsThePrecision", "create table r (a number(5,-2))", "insert into r values (12345678)",
+     "ORA-01438"},
+    {"NegativeScaleInTheDictionary", "create table r (a number(10,-1), b number(10), c number(5,-3))",
+     "select column_name || ':' || data_precision || ':' || data_scale from user_tab_columns "
+     "where table_name = 'R' order by column_id",
+     "A:10:-1;B:10:0;C:5:-3"},
+    {"ExactDecimalsSortAmongAllForms", kDecimals, "select v from d order by v",
+     "-100000000000000000000;-5;-.5;-.3333333333333333333333333333333333333333;0;.1;.10000000000000000001;"
+     ".3333333333333333333333333333333333333333;.3333333333333333333333333333333333333333;2;123456789012345;"
+     "123456789012345.6;123456789012345.67;9223372036854775807;100000000000000000000"},
+    {"ExactDecimalsSortDescending", kDecimals, "select v from d where v > 1 order by 1 desc",
+     "100000000000000000000;9223372036854775807;123456789012345.67;123456789012345.6;123456789012345;2"},
+    {"ExactDecimalsCompareWithLiterals", kDecimals,
+     "select (select count(*) from d where v > 0.1), (select count(*) from d where v < -0.4), "
+     "(select count(*) from d where v between 0.1 and 0.34), (select count(*) from d where v >= "
+     "123456789012345.6), "
+     "(select count(*) from d where v <= 1/3), (select count(*) from d where -1/3 >= v), "
+     "(select count(*) from d where v <> 2/6) from dual",
+     "9,3,4,4,9,4,13"},
+    {"ShortColumnsCompareWithExactDecimals", kDecimals,
+     "select (select count(*) from s where v > 1.50000000000000000001), "
+     "(select count(*) from s where v > 1.49999999999999999999), "
+     "(select count(*) from s where v < 2.49999999999999999999), (select count(*) from s where v >= 1/3), "
+     "(select count(*) from s where v < 100000000000000000000), (select count(*) from s where v > -1e20) "
+     "from dual",
+     "1,2,1,2,2,2"},
+    {"ExactDecimalsGroupJoinAndAggregate", kDecimals,
+     "select (select count(distinct v) from d), (select min(v) from d), (select max(v) from d where v < 1), "
+     "(select count(*) from d a, d b where a.v = b.v), (select max(v) from d group by v having count(*) > 1) "
+     "from dual",
+     "14,-100000000000000000000,.3333333333333333333333333333333333333333,17,"
+     ".3333333333333333333333333333333333333333"},
+    {"ExactDecimalsInAnalyticOrder", kDecimals,
+     "select row_number() over (order by v), v, max(v) over (order by v rows between 1 preceding and current "
+     "row) "
+     "from d where v > -1 and v < 1 order by 1",
+     "1,-.5,-.5;2,-.3333333333333333333333333333333333333333,-.3333333333333333333333333333333333333333;3,0,"
+     "0;"
+     "4,.1,.1;5,.10000000000000000001,.10000000000000000001;"
+     "6,.3333333333333333333333333333333333333333,.3333333333333333333333333333333333333333;"
+     "7,.3333333333333333333333333333333333333333,.3333333333333333333333333333333333333333"},
+    {"ExactDecimalsSortInACompound", kDecimals,
+     "select v from d where v < 0 union select v from d where v > 123456789012345.5",
+     "-100000000000000000000;-5;-.5;-.3333333333333333333333333333333333333333;123456789012345.6;"
+     "123456789012345.67;9223372036854775807;100000000000000000000"},
+    {"QuantifiedComparisonsOfExactDecimals", kDecimals,
+     "select count(*) from d where v > all (select v from d where v < 1) or v < any (select -1/3 from dual)",
+     "9"},
+    {"DateArithmeticWithAnExactDecimal", "",
+     "select to_char(to_date('01.01.2024','DD.MM.YYYY') + 1/3, 'DD.MM.YYYY HH24:MI'), "
+     "to_char(to_date('01.01.2024','DD.MM.YYYY') - 1/3, 'DD.MM.YYYY HH24:MI') from dual",
+     "01.01.2024 08:00,31.12.2023 16:00"},
+    {"BinaryNumbersKeepADouble",
+     "create table b (f float, d binary_double, n number)\n/\ninsert into b values (1/3, 2/3, 1/3)",
+     "select to_char(f), to_char(d), to_char(cast(n as binary_double)), to_char(n) from b",
+     ".333333333333333,.666666666666667,.333333333333333,.3333333333333333333333333333333333333333"},
+    {"NumericCharactersInEveryConversion",
+     "alter session set nls_numeric_characters = ',.'\n/\ncreate table c (t varchar2(20), n number)\n/\n"
+     "insert into c values (1.5, '2,25')",
+     "select to_char(1234.5), to_number('3,25') * 2, '1,5' + 1, 'x' || 2.5, t, to_char(n), "
+     "to_char(1234.5, '9G999D9'), 0.5 from c",
+     "1234,5,6.5,2.5,x2,5,1,5,2,25, 1.234,5,.5"},
+    {"NumericCharactersRefuseThePoint", "alter session set nls_numeric_characters = ',.'",
+     "select to_number('3.25') from dual", "ORA-01722"},
+    {"PlsqlNumbersAsTheServer",
+     "create function f return varchar2 is\n  n number := 1/3;\n  m number(10,-2) := 12345.678;\n"
+     "  d binary_double := 1/3;\n  money number(18,2) := 123456789012345.678;\n"
+     "begin\n  return to_char(n) || ';' || m || ';' || to_char(d) || ';' || money;\nend;",
+     "select f from dual",
+     ".3333333333333333333333333333333333333333;12300;.333333333333333;123456789012345.68"},
+    {"PlsqlConversionsUseTheNumericCharacters",
+     "alter session set nls_numeric_characters = ',.'\n/\n"
+     "create function f return varchar2 is\n  n number := '3,25';\nbegin\n  return n || '/' || (n * "
+     "2);\nend;",
+     "select f from dual", "3,25/6,5"},
     {"CountStarOverKeepsEveryRow", kEmp,
      "select name, count(*) over (partition by dept), count(*) over () from emp order by id",
      "King,3,6;Blake,3,6;Clark,3,6;Allen,3,6;Ward,3,6;Miller,3,6"},
     {"OrderSiblingsKeepsTheTree", kEmp,
-     "select level || name from emp start with mgr is null connect by prior id = mgr order siblings by name desc",
+     "select level || name from emp start with mgr is null connect by prior id = mgr order siblings by name "
+     "desc",
      "1King;2Clark;3Miller;2Blake;3Ward;3Allen"},
     {"OrderSiblingsOutsideAHierarchy", kEmp, "select name from emp order siblings by name", "ORA-30929"},
     {"PriorInTheSelectList", kEmp,
@@ -76,25 +189,25 @@ const Case kCases[] = {
      "(select count(*) from pad where v = 'ab ') from dual",
      "1,1,0"},
     {"DatesInTextFunctionsUseTheDateFormat", "",
-     "select substr(d, 1, 5), upper(d), length(d), trim(d) from (select to_date('17.03.2024','DD.MM.YYYY') d from dual)",
+     "select substr(d, 1, 5), upper(d), length(d), trim(d) from (select to_date('17.03.2024','DD.MM.YYYY') d "
+     "from dual)",
      "17.03,17.03.24,8,17.03.24"},
-    {"RawComparesWithHexText",
-     "create table r (a raw(4))\n/\ninsert into r values (hextoraw('0A0B'))",
+    {"RawComparesWithHexText", "create table r (a raw(4))\n/\ninsert into r values (hextoraw('0A0B'))",
      "select count(*) from r where a = '0a0b'", "1"},
     {"TransactionAddressJoinsTheSession",
      "create table r (a raw(4))\n/\ninsert into r values (hextoraw('0A0B'))",
      "select count(*) from v$transaction t, v$session s where t.addr = s.taddr", "1"},
     {"RownumNumbersTheRowsAnUpdateSets",
-     "create table r (id number, n number)\n/\ninsert into r values (10, null)\n/\ninsert into r values (20, null)\n/\n"
+     "create table r (id number, n number)\n/\ninsert into r values (10, null)\n/\ninsert into r values (20, "
+     "null)\n/\n"
      "insert into r values (30, null)\n/\nupdate r set n = rownum where id > 10",
      "select id || ':' || n from r order by id", "10:;20:1;30:2"},
     {"DateComparedWithNumber", "", "select count(*) from dual where sysdate = 5", "ORA-00932"},
     {"UnknownTablespace", "", "create table t (x number) tablespace nosuch", "ORA-00959"},
     {"UnknownIndexTablespace", "create table t (x number)", "create index t_x on t (x) tablespace nosuch",
      "ORA-00959"},
-    {"ReadOnlyView",
-     "create table t (x number)\n/\ncreate view v as select * from t with read only", "delete from v",
-     "ORA-42399"},
+    {"ReadOnlyView", "create table t (x number)\n/\ncreate view v as select * from t with read only",
+     "delete from v", "ORA-42399"},
     {"InvalidViewUsedIsValidAgain",
      "create force view v as select x from t\n/\ncreate table t (x number)\n/\nselect count(*) from v",
      "select status from user_objects where object_name = 'V'", "VALID"},
@@ -220,9 +333,11 @@ const Case kCases[] = {
     {"JoinOnOfAValue", kEmp, "select count(*) from emp a join emp b on a.id", "ORA-00920"},
     {"DeleteWhereOfAValue", kEmp, "delete from emp where sal", "ORA-00920"},
     {"DecimalSumsCompareAsDecimals", "",
-     "select case when 0.1 + 0.2 = 0.3 then 'equal' end, 1 - 0.9, 0.1 * 3, 10 / 4 from dual", "equal,.1,.3,2.5"},
+     "select case when 0.1 + 0.2 = 0.3 then 'equal' end, 1 - 0.9, 0.1 * 3, 10 / 4 from dual",
+     "equal,.1,.3,2.5"},
     {"AnalyticSumIsDecimal", "",
-     "select count(*) from (select sum(x) over () s from (select 0.1 x from dual union all select 0.2 from dual)) "
+     "select count(*) from (select sum(x) over () s from (select 0.1 x from dual union all select 0.2 from "
+     "dual)) "
      "where s = 0.3",
      "2"},
     {"ScaleRoundsTheDecimalHalfAwayFromZero",

@@ -75,7 +75,7 @@ void loadColumns(sqlite3* db, Catalog& c)
         col.type.name = st.text(2);
         col.type.length = int(st.i64(3));
         col.type.precision = st.isNull(4) ? -1 : int(st.i64(4));
-        col.type.scale = st.isNull(5) ? -1 : int(st.i64(5));
+        col.type.scale = st.isNull(5) ? kNoScale : int(st.i64(5));
         col.defaultText = st.text(6);
         col.type.charUsed = st.text(7) == "C";
         col.position = int(st.i64(8));

@@ -300,7 +300,7 @@ void bootstrapCatalog(SqliteDb& db, const std::string& sysPasswordHash, const st
             const ColumnType ct = columnTypeFromText(typeText);
             insCol.bind(1, id).bind(2, ++colNo).bind(3, name).bind(4, ct.name).bind(5, ct.length);
             if (ct.precision >= 0) insCol.bind(6, ct.precision);
-            if (ct.scale >= 0) insCol.bind(7, ct.scale);
+            if (ct.scale != kNoScale) insCol.bind(7, ct.scale);
             if (ct.hasLengthLimit()) insCol.bind(8, ct.charUsed ? "C" : "B");
             insCol.run();
         }

@@ -95,7 +95,7 @@ void CatalogWriter::addColumn(ObjId obj, int position, const CatColumn& col)
                        "\"SCALE\",\"NULL$\",\"DEFAULT$\",\"CHAR_USED\") VALUES (?1,?2,?3,?4,?5,?6,?7,0,?8,?9)");
     st.bind(1, obj).bind(2, position).bind(3, col.name).bind(4, col.type.name).bind(5, col.type.length);
     if (col.type.precision >= 0) st.bind(6, col.type.precision);
-    if (col.type.scale >= 0) st.bind(7, col.type.scale);
+    if (col.type.scale != kNoScale) st.bind(7, col.type.scale);
     st.bind(8, col.defaultText);
     if (col.type.hasLengthLimit()) st.bind(9, col.type.charUsed ? "C" : "B");
     st.run();

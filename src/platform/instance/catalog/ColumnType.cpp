@@ -40,7 +40,8 @@ std::string ColumnType::display() const
 {
     if (hasLengthLimit()) return name + "(" + std::to_string(length) + (charUsed ? " CHAR)" : ")");
     if (name == "NUMBER") {
-        if (precision > 0 && scale > 0) return name + "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+        if (precision > 0 && scale != 0 && scale != kNoScale)
+            return name + "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
         if (precision > 0) return name + "(" + std::to_string(precision) + ")";
         if (scale == 0) return "INTEGER";
     }
@@ -74,7 +75,7 @@ ColumnType columnTypeOf(const sql::TypeName& t)
         const bool ansi = n != "NUMBER";
         if (t.precision > 38) throw OraError(1727, "ORA-01727: numeric precision specifier is out of range (1 to 38)", t.pos);
         if (t.precision > 0) c.precision = t.precision;
-        if (t.scale != -1) {
+        if (t.scale != kNoScale) {
             if (t.scale < -84 || t.scale > 127)
                 throw OraError(1728, "ORA-01728: numeric scale specifier is out of range (-84 to 127)", t.pos);
             c.scale = t.scale;

@@ -17,7 +17,7 @@ struct ColumnType
     std::string name;   // VARCHAR2, CHAR, NUMBER, FLOAT, DATE, TIMESTAMP(6), LONG, CLOB, BLOB, RAW, ROWID, ...
     int length = 0;     // DATA_LENGTH
     int precision = -1; // DATA_PRECISION, -1 for NULL
-    int scale = -1;     // DATA_SCALE, -1 for NULL
+    int scale = kNoScale;  // DATA_SCALE, kNoScale for NULL
     bool charUsed = false; // length counted in characters
 
     SqlType sqlType() const;
@@ -29,7 +29,19 @@ struct ColumnType
     bool isLong() const { return name == "LONG" || name == "LONG RAW"; }
     bool hasLengthLimit() const { return isFixedChar() || isVarChar() || name == "RAW"; }
     // NUMBER(p,s) or NUMBER(*,s): values are rounded to s and limited to p digits.
-    bool constrainedNumber() const { return name == "NUMBER" && (precision > 0 || scale >= 0); }
+    bool constrainedNumber() const { return name == "NUMBER" && (precision > 0 || scale != kNoScale); }
+    // FLOAT, BINARY_FLOAT, BINARY_DOUBLE: a double, not a decimal.
+    bool isBinaryNumber() const
+    {
+        return name == "FLOAT" || name == "BINARY_FLOAT" || name == "BINARY_DOUBLE";
+    }
+    // Every value is in the integer or double form of a NUMBER, never an exact
+    // decimal (Decimal.h): a binary number, or at most 15 digits below 2^63.
+    bool holdsShortNumbers() const
+    {
+        return isBinaryNumber() ||
+               (name == "NUMBER" && precision > 0 && precision <= 15 && precision - scale <= 18);
+    }
     // Text as written in DESCRIBE: VARCHAR2(30), NUMBER(10,2), DATE.
     std::string display() const;
 };

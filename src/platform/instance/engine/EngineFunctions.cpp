@@ -54,10 +54,16 @@ void resultText(sqlite3_context* ctx, const std::string& s)
         sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
 }
 
-// The text of a value where text is wanted: numbers in the server's form.
-std::string textOf(sqlite3_value* v)
+char decimalChar(sqlite3_context* ctx)
 {
-    return std::string(fn::TextArg(v).view());
+    return session(ctx).nls().decimalChar;
+}
+
+// The text of a value where text is wanted: numbers in the server's form, with
+// the session's decimal character.
+std::string textOf(sqlite3_context* ctx, sqlite3_value* v)
+{
+    return std::string(fn::TextArg(v, decimalChar(ctx)).view());
 }
 
 double dateOf(Session& s, sqlite3_value* v)
@@ -99,7 +105,7 @@ void engNum(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (t == SQLITE_NULL || t == SQLITE_INTEGER || t == SQLITE_FLOAT || fn::isWideValue(argv[0]))
             sqlite3_result_value(ctx, argv[0]);
         else
-            fn::resultNumber(ctx, fn::numberOf(argv[0]));
+            fn::resultNumber(ctx, fn::numberOf(argv[0], decimalChar(ctx)));
     });
 }
 
@@ -121,7 +127,7 @@ void engText(sqlite3_context* ctx, int, sqlite3_value** argv)
         else if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
             sqlite3_result_null(ctx);
         else
-            resultText(ctx, textOf(argv[0]));
+            resultText(ctx, textOf(ctx, argv[0]));
     });
 }
 
@@ -146,7 +152,7 @@ void engConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         for (int i = 0; i < argc; ++i) {
             const int t = sqlite3_value_type(argv[i]);
             if (t == SQLITE_NULL) continue;
-            out += fn::TextArg(argv[i]).view();
+            out += fn::TextArg(argv[i], decimalChar(ctx)).view();
         }
         resultText(ctx, out);
     });
@@ -197,7 +203,7 @@ void engRownumLimit(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
         const std::string_view op = textView(argv[0]);
-        const double v = fn::numberOf(argv[1]).asDouble();
+        const double v = fn::numberOf(argv[1], decimalChar(ctx)).asDouble();
         double limit = 0;
         if (op == "<")
             limit = std::ceil(v) - 1;
@@ -229,7 +235,7 @@ void engRaise(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(textOf(argv[i]));
+        args.push_back(textOf(ctx, argv[i]));
     const OraError e = oraError(sqlite3_value_int(argv[0]), args);
     sqlite3_result_error(ctx, e.text().c_str(), int(e.text().size()));
 }
@@ -293,23 +299,39 @@ void engPutNum(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
         const int precision = sqlite3_value_int(argv[1]);
-        const int scale = sqlite3_value_int(argv[2]);
-        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && (scale >= 0 || precision < 0)) {
+        const int given = sqlite3_value_int(argv[2]);
+        const int scale = given == kNoScale ? 0 : given;
+        const bool constrained = given != kNoScale || precision > 0;
+        // An integer needs no rounding unless the scale is negative.
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && scale >= 0) {
             const std::int64_t v = sqlite3_value_int64(argv[0]);
             if (precision > 0 && precision - scale < 19) {
-                const double limit = std::pow(10.0, precision - std::max(scale, 0));
+                const double limit = std::pow(10.0, precision - scale);
                 if (std::fabs(double(v)) >= limit) throw oraError(1438);
             }
             sqlite3_result_int64(ctx, v);
             return;
         }
-        fn::Decimal d = fn::numberOf(argv[0]).decimal();
-        if (scale != -1 || precision > 0) {
-            const int s = scale == -1 ? 0 : scale;
-            fn::roundDecimal(d, s);
-            if (precision > 0 && !d.isZero() && d.exponent > precision - s) throw oraError(1438);
+        fn::Decimal d = fn::numberOf(argv[0], decimalChar(ctx)).decimal();
+        if (constrained) {
+            fn::roundDecimal(d, scale);
+            if (precision > 0 && !d.isZero() && d.exponent > precision - scale) throw oraError(1438);
         }
         fn::resultNumber(ctx, fn::numberFromDecimal(d));
+    });
+}
+
+// eng_put_bin(value, notnull, column): FLOAT and BINARY_DOUBLE keep a double,
+// to the 15 digits it holds.
+void engPutBinary(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    guarded(ctx, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            refuseNull(ctx, argv, 1, 2);
+            return;
+        }
+        const fn::Number n = fn::numberOf(argv[0], decimalChar(ctx));
+        fn::resultNumber(ctx, n.isWide ? fn::checkedNumber(n.asDouble()) : n);
     });
 }
 
@@ -321,7 +343,7 @@ void engPutVarchar(sqlite3_context* ctx, int, sqlite3_value** argv)
             refuseNull(ctx, argv, 2, 3);
             return;
         }
-        const std::string s = textOf(argv[0]);
+        const std::string s = textOf(ctx, argv[0]);
         const int max = sqlite3_value_int(argv[1]);
         if (max >= 0) {
             const long long n = charLength(s);
@@ -340,7 +362,7 @@ void engPutChar(sqlite3_context* ctx, int, sqlite3_value** argv)
             refuseNull(ctx, argv, 2, 3);
             return;
         }
-        std::string s = textOf(argv[0]);
+        std::string s = textOf(ctx, argv[0]);
         const int max = sqlite3_value_int(argv[1]);
         const long long n = charLength(s);
         if (n > max) throw oraError(12899, {std::string(textView(argv[3])), std::to_string(n), std::to_string(max)});
@@ -375,7 +397,7 @@ void engPutRaw(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (sqlite3_value_type(argv[0]) == SQLITE_BLOB) {
             bytes = QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]));
         } else {
-            const std::string hex = textOf(argv[0]);
+            const std::string hex = textOf(ctx, argv[0]);
             for (char c : hex)
                 if (!std::isxdigit(static_cast<unsigned char>(c))) throw oraError(1465);
             bytes = QByteArray::fromHex(QByteArray::fromStdString(hex.size() % 2 ? "0" + hex : hex));
@@ -395,7 +417,7 @@ void engCastText(sqlite3_context* ctx, int, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
-        const std::string s = textOf(argv[0]);
+        const std::string s = textOf(ctx, argv[0]);
         if (charLength(s) > sqlite3_value_int(argv[1])) throw OraError(25137, "ORA-25137: Data value out of range");
         resultText(ctx, s);
     });
@@ -440,6 +462,7 @@ void registerEngineFunctions(sqlite3* db, Session* s)
     add(db, s, "eng_file_path", 1, engFilePath);
     add(db, s, "eng_has_role", 3, engHasRole);
     add(db, s, "eng_put_num", 5, engPutNum);
+    add(db, s, "eng_put_bin", 3, engPutBinary);
     add(db, s, "eng_put_vc", 4, engPutVarchar);
     add(db, s, "eng_put_char", 4, engPutChar);
     add(db, s, "eng_put_date", 4, engPutDate);

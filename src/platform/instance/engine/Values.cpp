@@ -41,6 +41,10 @@ void bindValue(sqlite3_stmt* st, int index, const ora::Value& v)
         sqlite3_bind_int64(st, index, v.asInt());
     } else if (v.isDouble()) {
         fn::bindNumber(st, index, fn::checkedNumber(v.asDouble()));
+    } else if (v.isDecimal()) {
+        fn::Number n;
+        if (!fn::parseNumberText(v.asDecimalText().toStdString(), n)) throw oraError(1722);
+        fn::bindNumber(st, index, n);
     } else if (v.isText()) {
         const QByteArray utf8 = v.asText().toUtf8();
         if (utf8.isEmpty())
@@ -87,16 +91,16 @@ ora::Value numberValue(sqlite3_stmt* st, int col)
     return ora::Value(d);
 }
 
-// Text, or a wide number as its digits: the client gets every one of them.
-ora::Value textOrWideValue(sqlite3_stmt* st, int col)
+// Text, or an exact decimal as its digits: the client gets every one of them.
+ora::Value textOrDecimalValue(sqlite3_stmt* st, int col)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     const std::string_view text(p, std::size_t(sqlite3_column_bytes(st, col)));
-    fn::Decimal wide;
-    if (!fn::decodeWide(text, wide)) return ora::Value(QString::fromUtf8(p, int(text.size())));
+    fn::Decimal exact;
+    if (!fn::decodeWide(text, exact)) return ora::Value(QString::fromUtf8(p, int(text.size())));
     std::string digits;
-    fn::appendDecimalText(digits, wide);
-    return ora::Value(QString::fromStdString(digits));
+    fn::appendDecimalText(digits, exact);
+    return ora::Value(ora::DecimalText{QString::fromStdString(digits)});
 }
 
 QString textValue(sqlite3_stmt* st, int col, TextReuse* reuse = nullptr)
@@ -143,7 +147,7 @@ ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type, TextReuse* reuse
     if (storage == SQLITE_NULL) return {};
     switch (type) {
     case SqlType::Number:
-        if (storage == SQLITE_TEXT) return textOrWideValue(st, col);
+        if (storage == SQLITE_TEXT) return textOrDecimalValue(st, col);
         return numberValue(st, col);
     case SqlType::Date:
     case SqlType::Timestamp:
@@ -170,7 +174,7 @@ ora::Value columnValue(sqlite3_stmt* st, int col, SqlType type, TextReuse* reuse
         case SQLITE_BLOB:
             return ora::Value(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
         default:
-            return textOrWideValue(st, col);
+            return textOrDecimalValue(st, col);
         }
     }
 }

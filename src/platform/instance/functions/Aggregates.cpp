@@ -1,43 +1,40 @@
+#include "DecimalArithmetic.h"
 #include "FunctionTables.h"
 #include "NumberMath.h"
 #include "NumberStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <iterator>
 
 namespace inst::fn {
 namespace {
 
-// A decimal sum, exact while it fits 38 digits (as NUMBER sums are), then a
-// compensated double sum. Zeroed memory is an empty sum.
+// A decimal sum: exact in 128 bits while it fits 38 digits, then a sum of
+// decimals rounded to NUMBER's digits as each value comes. Zeroed memory is an
+// empty sum.
 struct Sum
 {
     Int128 scaled; // the exact sum times 10^scale
     int scale;
-    bool inexact; // beyond 38 digits: the double sum holds
-    double real, compensation;
+    bool wide; // beyond 38 digits: `total` holds the sum
+    Decimal total;
     std::int64_t count;
 
     void add(const Number& n)
     {
         ++count;
-        if (!inexact && addExact(n)) return;
-        if (!inexact) {
-            inexact = true;
-            real = decimalToDouble(decimalFromScaled(scaled, scale));
-            compensation = 0;
+        if (!wide && addExact(n)) return;
+        if (!wide) {
+            wide = true;
+            total = decimalFromScaled(scaled, scale);
         }
-        addReal(n.asDouble());
+        total = decimalSum(total, n.decimal());
     }
 
-    Number value() const
-    {
-        if (inexact) return checkedNumber(real + compensation);
-        return numberFromDecimal(decimalFromScaled(scaled, scale));
-    }
+    Number value() const { return numberFromDecimal(wide ? total : decimalFromScaled(scaled, scale)); }
 
 private:
     bool addExact(const Number& n)
@@ -76,17 +73,6 @@ private:
         if (__builtin_add_overflow(scaled, Int128(std::int64_t(m)), &next)) return false;
         scaled = next;
         return true;
-    }
-
-    // Neumaier's compensated sum.
-    void addReal(double v)
-    {
-        const double t = real + v;
-        if (std::fabs(real) >= std::fabs(v))
-            compensation += (real - t) + v;
-        else
-            compensation += (v - t) + real;
-        real = t;
     }
 };
 

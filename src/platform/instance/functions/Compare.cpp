@@ -21,14 +21,14 @@ CompareAs compareModeOf(sqlite3_value* reference)
     }
 }
 
-int compareValues(sqlite3_value* a, sqlite3_value* b, CompareAs mode)
+int compareValues(sqlite3_value* a, sqlite3_value* b, CompareAs mode, char decimalChar)
 {
     switch (mode) {
     case CompareAs::Number: {
-        return compareNumbers(numberOf(a), numberOf(b));
+        return compareNumbers(numberOf(a, decimalChar), numberOf(b, decimalChar));
     }
     case CompareAs::Text: {
-        const TextArg x(a), y(b);
+        const TextArg x(a, decimalChar), y(b, decimalChar);
         const int c = x.view().compare(y.view());
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }

@@ -16,8 +16,9 @@ enum class CompareAs
 
 CompareAs compareModeOf(sqlite3_value* reference);
 
-// Both values non-NULL. Text converts to a number (ORA-01722) when comparing as numbers.
-int compareValues(sqlite3_value* a, sqlite3_value* b, CompareAs mode);
+// Both values non-NULL. Text converts to a number (ORA-01722) when comparing as
+// numbers, a number to text when comparing as text, with the decimal character.
+int compareValues(sqlite3_value* a, sqlite3_value* b, CompareAs mode, char decimalChar);
 
 // The type a function converts its result to.
 enum class ResultAs

@@ -64,7 +64,7 @@ void toCharNumber(Call& c)
     if (nullInput(c)) return;
     const Number n = c.number(0);
     if (c.count() == 1) {
-        c.setText(numberText(n));
+        c.setText(numberText(n, c.decimalChar()));
         return;
     }
     const CallNls nls(c, 2);

@@ -146,17 +146,21 @@ void roundDecimal(Decimal& d, int places)
     }
     const bool up = d.digits[keep] >= '5';
     d.count = keep;
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9')
-            d.digits[i--] = '0';
-        if (i >= 0) {
-            ++d.digits[i];
-        } else {
-            d.digits[0] = '1';
-            d.count = 1;
-            ++d.exponent;
-        }
+    if (up) addUnitInLastPlace(d);
+    stripTrailingZeros(d);
+}
+
+void addUnitInLastPlace(Decimal& d)
+{
+    int i = d.count - 1;
+    while (i >= 0 && d.digits[i] == '9')
+        d.digits[i--] = '0';
+    if (i >= 0) {
+        ++d.digits[i];
+    } else {
+        d.digits[0] = '1';
+        d.count = 1;
+        ++d.exponent;
     }
     stripTrailingZeros(d);
 }
@@ -167,6 +171,25 @@ void truncateDecimal(Decimal& d, int places)
     if (d.isZero() || keep >= d.count) return;
     d.count = keep < 0 ? 0 : keep;
     stripTrailingZeros(d);
+}
+
+Decimal cutTowardInfinity(const Decimal& d, int places, bool up)
+{
+    Decimal cut = d;
+    truncateDecimal(cut, places);
+    if (compareDecimals(cut, d) == 0 || d.negative == up) return cut;
+    // Something was cut from a value that must move away from zero.
+    if (cut.isZero()) {
+        cut.negative = d.negative;
+        cut.digits[0] = '1';
+        cut.count = 1;
+        cut.exponent = 1 - places;
+        return cut;
+    }
+    while (cut.count < cut.exponent + places)
+        cut.digits[cut.count++] = '0';
+    addUnitInLastPlace(cut);
+    return cut;
 }
 
 void shiftDecimal(Decimal& d, int n)
@@ -192,7 +215,7 @@ void appendScientific(std::string& out, const Decimal& d, int fractionDigits)
     out += std::to_string(magnitude);
 }
 
-void appendDecimalText(std::string& out, const Decimal& d)
+void appendDecimalText(std::string& out, const Decimal& d, char decimalChar)
 {
     if (d.isZero()) {
         out += '0';
@@ -201,13 +224,13 @@ void appendDecimalText(std::string& out, const Decimal& d)
     const int length = d.exponent >= d.count ? d.exponent
                        : d.exponent > 0      ? d.count + 1
                                              : 1 - d.exponent + d.count;
-    if (length > 40) {
+    if (length > 64) {
         appendScientific(out, d, -1);
         return;
     }
     if (d.negative) out += '-';
     if (d.exponent <= 0) {
-        out += '.';
+        out += decimalChar;
         out.append(std::size_t(-d.exponent), '0');
         out.append(d.digits, d.count);
         return;
@@ -215,27 +238,15 @@ void appendDecimalText(std::string& out, const Decimal& d)
     for (int i = 0; i < d.exponent; ++i)
         out += i < d.count ? d.digits[i] : '0';
     if (d.count > d.exponent) {
-        out += '.';
+        out += decimalChar;
         out.append(d.digits + d.exponent, d.count - d.exponent);
     }
 }
 
 namespace {
 
-// |d| < 2^63: the integer part fits a 64-bit integer.
-bool belowWide(const Decimal& d)
+Number exactNumber(const Decimal& d)
 {
-    if (d.integerDigits() < 19) return true;
-    Decimal whole = d;
-    whole.negative = false;
-    truncateDecimal(whole, 0);
-    std::int64_t unused = 0;
-    return decimalToInt(whole, unused);
-}
-
-Number wideNumber(Decimal d)
-{
-    roundSignificant(d, kWideDigits);
     Number n;
     n.isWide = true;
     n.wide = d;
@@ -243,11 +254,18 @@ Number wideNumber(Decimal d)
     return n;
 }
 
+constexpr int kSmallestExponent = -129; // NUMBER holds nothing nearer to zero than 10^-130
+
 } // namespace
 
 void roundSignificant(Decimal& d, int digits)
 {
     roundDecimal(d, digits - d.exponent);
+}
+
+void roundToNumber(Decimal& d)
+{
+    roundSignificant(d, numberDigitsAt(d.exponent));
 }
 
 int compareDecimals(const Decimal& a, const Decimal& b)
@@ -272,11 +290,12 @@ Number numberFromDecimal(Decimal d)
 {
     std::int64_t i = 0;
     if (decimalToInt(d, i)) return Number::of(i);
-    if (!belowWide(d)) return wideNumber(d);
-    roundSignificant(d, kDoubleDigits);
+    roundToNumber(d);
+    if (d.exponent < kSmallestExponent) return Number::of(std::int64_t(0));
     if (decimalToInt(d, i)) return Number::of(i);
-    if (!belowWide(d)) return wideNumber(d);
-    return Number::of(decimalToDouble(d));
+    // A fraction of at most 15 digits lies below 10^15: the double form.
+    if (d.count <= kDoubleDigits && d.fractionDigits() > 0) return Number::of(decimalToDouble(d));
+    return exactNumber(d);
 }
 
 bool numberToScaled(const Number& n, int scale, Int128& out)
@@ -330,6 +349,7 @@ bool parseNumberText(std::string_view text, Number& out, char decimalChar)
     int mantissaDigits = 0;
     int pointShift = 0; // digits before the point, counted from the first significant one
     bool seenPoint = false;
+    char firstDropped = 0; // beyond the digits a Decimal holds: decides the rounding
     for (; i < n; ++i) {
         const char c = text[i];
         if (c == decimalChar && !seenPoint) {
@@ -342,7 +362,10 @@ bool parseNumberText(std::string_view text, Number& out, char decimalChar)
             if (seenPoint) --pointShift;
             continue;
         }
-        if (d.count < Decimal::kMaxDigits) d.digits[d.count++] = c;
+        if (d.count < Decimal::kMaxDigits)
+            d.digits[d.count++] = c;
+        else if (firstDropped == 0)
+            firstDropped = c;
         if (!seenPoint) ++pointShift;
     }
     if (mantissaDigits == 0) return false;
@@ -358,8 +381,11 @@ bool parseNumberText(std::string_view text, Number& out, char decimalChar)
         if (negativeExponent) exponent = -exponent;
     }
     if (i != n) return false;
-    stripTrailingZeros(d);
     if (!d.isZero()) d.exponent = int(std::clamp<long>(pointShift + exponent, -100000, 100000));
+    // The digit after the ones kept rounds only when all of them stay (a value
+    // of 39 digits rounds at the last digit kept).
+    if (firstDropped >= '5' && numberDigitsAt(d.exponent) == Decimal::kMaxDigits) addUnitInLastPlace(d);
+    stripTrailingZeros(d);
     out = numberFromDecimal(d);
     return true;
 }

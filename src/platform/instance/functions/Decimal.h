@@ -4,16 +4,17 @@
 #include <string>
 #include <string_view>
 
-// Numbers as the server sees them: decimal digits. A NUMBER is kept in one of
-// three forms, each value in exactly one (so that equal values are equal in
-// storage, and SQLite compares and groups them natively):
+// Numbers as the server sees them: decimal digits, at most 20 base-100 digits
+// (40 decimal digits, or 39 when the decimal point splits a pair). A NUMBER is
+// kept in one of three forms, each value in exactly one (so that equal values
+// are equal in storage, and SQLite tests equality and groups them natively):
 // - an integer within 64 bits;
-// - a double for any other value below 2^63 in magnitude: the double nearest to
-//   the value rounded to 15 significant digits, which its shortest round-trip
-//   digits give back exactly (a Decimal is that value);
-// - a wide number for a magnitude of 2^63 and more, exact to 38 digits (in
-//   SQLite a TEXT that sorts in numeric order among wide numbers and above
-//   every other number, see NumberStore.h).
+// - a double for any other value of at most 15 significant digits: the double
+//   nearest to it, which its shortest round-trip digits give back exactly (a
+//   Decimal is that value);
+// - an exact decimal for every other value (in SQLite a TEXT that sorts in
+//   numeric order among exact decimals and above every other number, see
+//   NumberStore.h).
 namespace inst::fn {
 
 __extension__ typedef __int128 Int128;
@@ -50,26 +51,36 @@ Decimal decimalFromScaled(Int128 value, int scale);
 // Round half away from zero, or cut, at 10^-places (places may be negative).
 void roundDecimal(Decimal& d, int places);
 void truncateDecimal(Decimal& d, int places);
+// Cut at 10^-places toward +infinity (`up`) or -infinity: CEIL and FLOOR at a place.
+Decimal cutTowardInfinity(const Decimal& d, int places, bool up);
+// Away from zero by one unit of the last digit.
+void addUnitInLastPlace(Decimal& d);
 // Multiply by 10^n.
 void shiftDecimal(Decimal& d, int n);
 
-// The server's default text of a number: no exponent up to 40 characters, no
-// trailing zeros, no leading zero before the point ("-.5").
-void appendDecimalText(std::string& out, const Decimal& d);
+// The server's default text of a number (its TM9 model): no exponent up to 64
+// characters, no trailing zeros, no leading zero before the point ("-.5").
+void appendDecimalText(std::string& out, const Decimal& d, char decimalChar = '.');
 // Scientific form "1.5E+07" with the given mantissa fraction digits (-1: as many as needed).
 void appendScientific(std::string& out, const Decimal& d, int fractionDigits);
 
-// Significant digits of the forms: a double holds 15, a wide number 38.
+// Significant digits a double form holds.
 inline constexpr int kDoubleDigits = 15;
-inline constexpr int kWideDigits = 38;
+
+// The significant digits a NUMBER keeps of a value with this exponent: 20
+// base-100 digits, one of them a leading zero when the exponent is odd.
+inline int numberDigitsAt(int exponent)
+{
+    return (exponent & 1) == 0 ? 40 : 39;
+}
 
 // A NUMBER in one of its three forms (see above).
 struct Number
 {
     bool isInteger = false;
     std::int64_t integer = 0;
-    double real = 0;      // of a wide number: the nearest double
-    bool isWide = false;  // |value| >= 2^63: exactly `wide`
+    double real = 0;     // of an exact decimal: the nearest double
+    bool isWide = false; // neither integer nor double form: exactly `wide`
     Decimal wide;
 
     static Number of(std::int64_t v)
@@ -91,7 +102,7 @@ struct Number
 };
 
 // The Number a decimal is, in its one form: rounded (half away from zero) to
-// the digits the form keeps.
+// the digits a NUMBER keeps; below 10^-130 it is zero.
 Number numberFromDecimal(Decimal d);
 // The value times 10^scale when that is an integer of at most 38 digits.
 bool numberToScaled(const Number& n, int scale, Int128& out);
@@ -99,10 +110,12 @@ bool numberToScaled(const Number& n, int scale, Int128& out);
 Number numberFromScaled(Int128 value, int scale);
 // Significant digits of a decimal; the digits after them are rounded away.
 void roundSignificant(Decimal& d, int digits);
+// Rounded to the digits a NUMBER keeps.
+void roundToNumber(Decimal& d);
 int compareDecimals(const Decimal& a, const Decimal& b);
 
 // Blanks around, sign, digits, decimal point, exponent; nothing else. The value
-// is read exactly, then takes its form.
+// is read exactly, then rounded to the digits a NUMBER keeps and takes its form.
 bool parseNumberText(std::string_view text, Number& out, char decimalChar = '.');
 
 } // namespace inst::fn

@@ -21,14 +21,14 @@ void appendHex(std::string& out, const unsigned char* data, int size)
 
 } // namespace
 
-std::string numberText(const Number& n)
+std::string numberText(const Number& n, char decimalChar)
 {
     std::string out;
     if (!n.isInteger && !std::isfinite(n.real)) {
         out = std::isnan(n.real) ? "Nan" : n.real > 0 ? "Inf" : "-Inf";
         return out;
     }
-    appendDecimalText(out, n.decimal());
+    appendDecimalText(out, n.decimal(), decimalChar);
     return out;
 }
 
@@ -38,7 +38,7 @@ TextArg::TextArg(TextArg&& other) noexcept
     if (owned_) view_ = converted_;
 }
 
-TextArg::TextArg(sqlite3_value* value)
+TextArg::TextArg(sqlite3_value* value, char decimalChar)
 {
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
@@ -47,7 +47,7 @@ TextArg::TextArg(sqlite3_value* value)
         owned_ = true;
         break;
     case SQLITE_FLOAT:
-        converted_ = numberText(Number::of(sqlite3_value_double(value)));
+        converted_ = numberText(Number::of(sqlite3_value_double(value)), decimalChar);
         view_ = converted_;
         owned_ = true;
         break;
@@ -57,7 +57,7 @@ TextArg::TextArg(sqlite3_value* value)
         if (bytes > 0) view_ = std::string_view(text, std::size_t(bytes));
         Decimal wide;
         if (decodeWide(view_, wide)) {
-            appendDecimalText(converted_, wide);
+            appendDecimalText(converted_, wide, decimalChar);
             view_ = converted_;
             owned_ = true;
         }
@@ -84,7 +84,7 @@ Number checkedNumber(double v)
     return numberFromDecimal(decimalFromDouble(v));
 }
 
-Number numberOf(sqlite3_value* value)
+Number numberOf(sqlite3_value* value, char decimalChar)
 {
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
@@ -97,7 +97,7 @@ Number numberOf(sqlite3_value* value)
         Decimal wide;
         if (decodeWide(text, wide)) return numberFromDecimal(wide);
         Number n;
-        if (!parseNumberText(text, n)) throw oraError(1722);
+        if (!parseNumberText(text, n, decimalChar)) throw oraError(1722);
         return n;
     }
     case SQLITE_BLOB:
@@ -124,7 +124,7 @@ bool Call::anyNull() const
 
 Number Call::number(int i) const
 {
-    return numberOf(argv_[i]);
+    return numberOf(argv_[i], decimalChar());
 }
 
 std::int64_t Call::integer(int i) const

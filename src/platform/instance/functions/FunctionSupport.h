@@ -82,12 +82,13 @@ struct ConnectionState
     int references = 0;
 };
 
-// A text argument: a view of SQLite's text, or the default text of a number.
+// A text argument: a view of SQLite's text, or the default text of a number
+// (with the session's decimal character).
 class TextArg
 {
 public:
     TextArg() = default;
-    explicit TextArg(sqlite3_value* value);
+    explicit TextArg(sqlite3_value* value, char decimalChar = '.');
     explicit TextArg(std::string_view fixed) : view_(fixed) {}
     TextArg(TextArg&& other) noexcept;
     TextArg(const TextArg&) = delete;
@@ -102,7 +103,7 @@ private:
     bool owned_ = false; // view_ shows converted_
 };
 
-std::string numberText(const Number& n);
+std::string numberText(const Number& n, char decimalChar = '.');
 
 // One call of a scalar function.
 class Call
@@ -120,13 +121,13 @@ public:
     bool isNull(int i) const { return type(i) == SQLITE_NULL; }
     bool anyNull() const;
 
-    TextArg text(int i) const { return TextArg(argv_[i]); }
+    TextArg text(int i) const { return TextArg(argv_[i], decimalChar()); }
     // Argument i when given, else the fixed default.
     TextArg textOr(int i, std::string_view fallback) const
     {
-        return i < argc_ ? TextArg(argv_[i]) : TextArg(fallback);
+        return i < argc_ ? TextArg(argv_[i], decimalChar()) : TextArg(fallback);
     }
-    Number number(int i) const; // text converts, ORA-01722
+    Number number(int i) const; // text converts by NLS_NUMERIC_CHARACTERS, ORA-01722
     double real(int i) const { return number(i).asDouble(); }
     std::int64_t integer(int i) const; // truncated toward zero
     double date(int i) const;          // text converts by NLS_DATE_FORMAT
@@ -134,6 +135,7 @@ public:
     ConnectionState& state() const { return *static_cast<ConnectionState*>(sqlite3_user_data(context_)); }
     SessionContext& session() const { return *state().session; }
     const Nls& nls() const { return state().session->nls(); }
+    char decimalChar() const { return nls().decimalChar; }
     const DateModel& dateModel(std::string_view format) const;
     const NumberModel& numberModel(std::string_view format) const;
     DateParts today() const;
@@ -145,6 +147,8 @@ public:
     void setNumber(const Number& n);
     void setNumber(double v);
     void setInteger(std::int64_t v) { sqlite3_result_int64(context_, v); }
+    // The double as it is, an infinity too; a NUMBER goes through setNumber.
+    void setDouble(double v) { sqlite3_result_double(context_, v); }
     void setDate(double jd) { sqlite3_result_double(context_, jd); }
     void setBlob(const void* data, std::size_t size);
     void setValue(int i) { sqlite3_result_value(context_, argv_[i]); }
@@ -160,8 +164,8 @@ private:
 
 // A Number as a result: ORA-01426 beyond the server's range.
 Number checkedNumber(double v);
-// The number of a value, converting text; ORA-01722.
-Number numberOf(sqlite3_value* value);
+// The number of a value, converting text that has the decimal character; ORA-01722.
+Number numberOf(sqlite3_value* value, char decimalChar = '.');
 
 // Runs a function, turning an OraError into SQLite's error with the server's text.
 template <void (*F)(Call&)> void scalar(sqlite3_context* context, int argc, sqlite3_value** argv)

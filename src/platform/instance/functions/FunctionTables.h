@@ -12,6 +12,7 @@ std::span<const ScalarDef> stringFunctions();
 std::span<const ScalarDef> conversionFunctions();
 std::span<const ScalarDef> dateFunctions();
 std::span<const ScalarDef> numericFunctions();
+std::span<const ScalarDef> numberOrderFunctions();
 std::span<const ScalarDef> sessionFunctions();
 std::span<const ScalarDef> rawFunctions();
 

@@ -35,8 +35,9 @@ template <ResultAs As> void decode(Call& c)
     for (int k = 0; k < pairs; ++k) {
         const int search = 1 + 2 * k;
         const bool searchNull = c.isNull(search);
-        const bool match = exprNull || searchNull ? exprNull && searchNull
-                                                  : compareValues(c.value(0), c.value(search), mode) == 0;
+        const bool match = exprNull || searchNull
+                               ? exprNull && searchNull
+                               : compareValues(c.value(0), c.value(search), mode, c.decimalChar()) == 0;
         if (match) {
             setConverted(c, search + 1, As);
             return;
@@ -54,7 +55,8 @@ void nullif(Call& c)
         c.setNull();
         return;
     }
-    if (!c.isNull(1) && compareValues(c.value(0), c.value(1), compareModeOf(c.value(0))) == 0)
+    if (!c.isNull(1) &&
+        compareValues(c.value(0), c.value(1), compareModeOf(c.value(0)), c.decimalChar()) == 0)
         c.setNull();
     else
         c.setValue(0);
@@ -71,7 +73,7 @@ template <int Direction> void extreme(Call& c)
     const CompareAs mode = compareModeOf(c.value(0));
     int best = 0;
     for (int i = 1; i < c.count(); ++i) {
-        if (compareValues(c.value(i), c.value(best), mode) * Direction > 0) best = i;
+        if (compareValues(c.value(i), c.value(best), mode, c.decimalChar()) * Direction > 0) best = i;
     }
     setConverted(c, best,
                  mode == CompareAs::Number ? ResultAs::Number

@@ -1,5 +1,6 @@
 #include "NumberMath.h"
 
+#include "DecimalArithmetic.h"
 #include "OraError.h"
 
 #include <algorithm>
@@ -67,50 +68,6 @@ Number numberOf(const Scaled& r)
     return numberFromScaled(r.value, r.scale);
 }
 
-int digitCount(Int128 v)
-{
-    if (v < 0) v = -v;
-    int n = 0;
-    for (; v > 0; v /= 10)
-        ++n;
-    return n;
-}
-
-// Schoolbook product of the digits, for operands too long for 128 bits.
-Number multiplyDigits(const Decimal& a, const Decimal& b)
-{
-    int product[2 * Decimal::kMaxDigits] = {};
-    for (int i = a.count - 1; i >= 0; --i)
-        for (int j = b.count - 1; j >= 0; --j)
-            product[i + j + 1] += (a.digits[i] - '0') * (b.digits[j] - '0');
-    for (int k = a.count + b.count - 1; k > 0; --k) {
-        product[k - 1] += product[k] / 10;
-        product[k] %= 10;
-    }
-    Decimal d;
-    d.negative = a.negative != b.negative;
-    d.exponent = a.exponent + b.exponent;
-    int first = 0;
-    while (first < a.count + b.count - 1 && product[first] == 0) {
-        ++first;
-        --d.exponent;
-    }
-    // Cut, not rounded: the form rounds at 38 digits at most, which the digits
-    // kept decide exactly.
-    const int last = a.count + b.count;
-    for (int k = first; k < last && d.count < Decimal::kMaxDigits; ++k)
-        d.digits[d.count++] = char('0' + product[k]);
-    while (d.count > 0 && d.digits[d.count - 1] == '0')
-        --d.count;
-    return numberFromDecimal(d);
-}
-
-Number fromDouble(double v)
-{
-    if (!std::isfinite(v)) throw oraError(1426);
-    return numberFromDecimal(decimalFromDouble(v));
-}
-
 } // namespace
 
 Number addNumbers(const Number& a, const Number& b)
@@ -126,7 +83,7 @@ Number addNumbers(const Number& a, const Number& b)
         if (rescale(x, scale) && rescale(y, scale) && !__builtin_add_overflow(x.value, y.value, &r.value))
             return numberOf(r);
     }
-    return fromDouble(a.asDouble() + b.asDouble());
+    return numberFromDecimal(decimalSum(a.decimal(), b.decimal()));
 }
 
 Number subtractNumbers(const Number& a, const Number& b)
@@ -145,7 +102,7 @@ Number multiplyNumbers(const Number& a, const Number& b)
         Scaled r{0, x.scale + y.scale};
         if (!__builtin_mul_overflow(x.value, y.value, &r.value)) return numberOf(r);
     }
-    return multiplyDigits(a.decimal(), b.decimal());
+    return numberFromDecimal(decimalProduct(a.decimal(), b.decimal()));
 }
 
 Number divideNumbers(const Number& a, const Number& b)
@@ -153,23 +110,7 @@ Number divideNumbers(const Number& a, const Number& b)
     if (b.isInteger ? b.integer == 0 : b.asDouble() == 0 && !b.isWide) throw oraError(1476);
     if (a.isInteger && b.isInteger && b.integer != -1 && a.integer % b.integer == 0)
         return Number::of(a.integer / b.integer);
-    Scaled x, y;
-    if (scaledOf(a, x) && scaledOf(b, y) && y.value != 0) {
-        // The dividend widened to 37 digits: a quotient of 18 digits or more.
-        const int widen = 37 - digitCount(x.value);
-        if (widen >= 0 && digitCount(y.value) <= 19) {
-            Scaled q{x.value, x.scale};
-            for (int i = 0; i < widen; ++i)
-                q.value *= 10;
-            q.value /= y.value;
-            q.scale = x.scale + widen - y.scale;
-            if (q.scale >= 0) return numberFromScaled(q.value, q.scale);
-            Decimal d = decimalFromScaled(q.value, 0);
-            shiftDecimal(d, -q.scale);
-            return numberFromDecimal(d);
-        }
-    }
-    return fromDouble(a.asDouble() / b.asDouble());
+    return numberFromDecimal(decimalQuotient(a.decimal(), b.decimal()));
 }
 
 Number negateNumber(const Number& n)
@@ -184,8 +125,8 @@ Number negateNumber(const Number& n)
 int compareNumbers(const Number& a, const Number& b)
 {
     if (a.isInteger && b.isInteger) return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
-    // Other values below 2^63 keep their order as doubles: a double of 15 digits
-    // lies below 2^53, where every integer is exact.
+    // Integers and doubles keep their order as doubles: a double of 15 digits that
+    // is no integer lies below 10^15, where every integer is exact.
     if (!a.isWide && !b.isWide) {
         const double x = a.asDouble(), y = b.asDouble();
         return x < y ? -1 : x > y ? 1 : 0;

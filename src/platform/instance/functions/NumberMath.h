@@ -2,10 +2,10 @@
 
 #include "Decimal.h"
 
-// Arithmetic on NUMBERs as the server does it: on decimal values. Sums,
-// differences and products are exact until the result's form rounds them (15
-// significant digits below 2^63, 38 above); a quotient is exact to 18 digits or
-// more before that rounding. Every result is in its one form (Decimal.h).
+// Arithmetic on NUMBERs as the server does it: on decimal values, each result
+// rounded once to the digits a NUMBER keeps (so 1/3 has 40 digits). Integers and
+// values of few digits take paths of 64 and 128 bits; every result is in its one
+// form (Decimal.h).
 namespace inst::fn {
 
 Number addNumbers(const Number& a, const Number& b);

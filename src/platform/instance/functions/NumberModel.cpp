@@ -1,5 +1,7 @@
 #include "NumberModel.h"
 
+#include "NumberMath.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -349,7 +351,7 @@ void appendFormattedNumber(std::string& out, Decimal value, const NumberModel& m
         appendRoman(out, value, m);
         break;
     case Kind::TextMinimum:
-        appendDecimalText(out, value);
+        appendDecimalText(out, value, nls.decimalChar);
         break;
     case Kind::TextScientific:
         appendScientific(out, value, -1);
@@ -370,21 +372,20 @@ Number parseNumberWithModel(std::string_view text, const NumberModel& m, const N
 
     if (m.kind == Kind::Hex) {
         if (s.empty() || int(s.size()) > m.hexDigits) throw invalid();
-        std::uint64_t value = 0;
+        Number value = Number::of(std::int64_t(0));
         for (char c : s) {
             if (!std::isxdigit(static_cast<unsigned char>(c))) throw invalid();
-            value = value * 16 + std::uint64_t(std::isdigit(static_cast<unsigned char>(c))
-                                                   ? c - '0'
-                                                   : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10);
+            const int digit = std::isdigit(static_cast<unsigned char>(c))
+                                  ? c - '0'
+                                  : std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+            value = addNumbers(multiplyNumbers(value, Number::of(std::int64_t(16))),
+                               Number::of(std::int64_t(digit)));
         }
-        out.isInteger = value <= std::uint64_t(INT64_MAX);
-        out.integer = std::int64_t(value);
-        out.real = double(value);
-        return out;
+        return value;
     }
     if (m.kind == Kind::Roman) throw invalid();
     if (m.kind == Kind::TextMinimum || m.kind == Kind::TextScientific) {
-        if (!parseNumberText(s, out)) throw invalid();
+        if (!parseNumberText(s, out, nls.decimalChar)) throw invalid();
         return out;
     }
 
@@ -435,8 +436,9 @@ Number parseNumberWithModel(std::string_view text, const NumberModel& m, const N
     if (integerDigits > m.integerDigits || fractionDigits > m.fractionDigits) throw invalid();
     if (!parseNumberText(normalized, out)) throw invalid();
     if (m.shift) {
-        out.real /= std::pow(10.0, m.shift);
-        out.isInteger = false;
+        Decimal d = out.decimal();
+        shiftDecimal(d, -m.shift);
+        out = numberFromDecimal(d);
     }
     return out;
 }

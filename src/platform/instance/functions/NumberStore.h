@@ -7,17 +7,19 @@
 #include <string>
 #include <string_view>
 
-// How a NUMBER lives in SQLite: an INTEGER, a REAL, or for a wide number a TEXT
-// that no number text looks like (so NUMERIC affinity leaves it alone) and that
-// sorts in numeric order among wide numbers; as a TEXT it sorts above every
-// INTEGER and REAL, which is right for the positive ones (every other number is
-// smaller than 2^63). Since each value has one form, equality is SQLite's own.
+// How a NUMBER lives in SQLite: an INTEGER, a REAL, or for an exact decimal a
+// TEXT that no number text looks like (so NUMERIC affinity leaves it alone) and
+// that sorts in numeric order among exact decimals; as a TEXT it sorts above
+// every INTEGER and REAL, which comparisons and sorts allow for (NumberOrder.h).
+// Since each value has one form, equality is SQLite's own.
 namespace inst::fn {
 
+// The text of any decimal, zero too (then it sorts between the negative and the
+// positive ones).
 std::string encodeWide(const Decimal& d);
-// false when the text is no wide number.
+// false when the text is no exact decimal.
 bool decodeWide(std::string_view text, Decimal& out);
-// A TEXT value that is a wide number.
+// A TEXT value that is an exact decimal.
 bool isWideValue(sqlite3_value* value);
 
 // ORA-01426 beyond the range of NUMBER.

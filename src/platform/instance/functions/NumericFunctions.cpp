@@ -1,3 +1,4 @@
+#include "DecimalArithmetic.h"
 #include "FunctionTables.h"
 #include "NumberMath.h"
 #include "Rounding.h"
@@ -65,14 +66,6 @@ double acosOf(double v)
 {
     return std::acos(v);
 }
-double ceilOf(double v)
-{
-    return std::ceil(v);
-}
-double floorOf(double v)
-{
-    return std::floor(v);
-}
 
 template <bool Round> void rounding(Call& c)
 {
@@ -96,17 +89,6 @@ template <bool Round> void rounding(Call& c)
     c.setNumber(numberFromDecimal(d));
 }
 
-// Exact remainder of two decimals: r = m - n * q, q from the quotient rounded by `pick`.
-template <typename Pick> bool scaledRemainder(const Number& m, const Number& n, Pick pick, Number& out)
-{
-    const Decimal a = m.decimal(), b = n.decimal();
-    const int scale = std::max(a.fractionDigits(), b.fractionDigits());
-    Int128 x = 0, y = 0;
-    if (!decimalToScaled(a, scale, x) || !decimalToScaled(b, scale, y)) return false;
-    out = numberFromDecimal(decimalFromScaled(pick(x, y), scale));
-    return true;
-}
-
 // MOD: the sign of m; MOD(m, 0) is m.
 void mod(Call& c)
 {
@@ -115,7 +97,7 @@ void mod(Call& c)
         return;
     }
     const Number m = c.number(0), n = c.number(1);
-    if (n.asDouble() == 0) {
+    if (n.asDouble() == 0 && !n.isWide) {
         c.setNumber(m);
         return;
     }
@@ -123,12 +105,7 @@ void mod(Call& c)
         c.setInteger(n.integer == -1 ? 0 : m.integer % n.integer);
         return;
     }
-    Number r;
-    if (scaledRemainder(
-            m, n, [](Int128 x, Int128 y) { return x % y; }, r))
-        c.setNumber(r);
-    else
-        c.setNumber(std::fmod(m.asDouble(), n.asDouble()));
+    c.setNumber(numberFromDecimal(decimalRemainder(m.decimal(), n.decimal())));
 }
 
 // REMAINDER: m - n * q with q the nearest integer to m/n (the even one at a tie).
@@ -139,19 +116,22 @@ void remainder(Call& c)
         return;
     }
     const Number m = c.number(0), n = c.number(1);
-    if (n.asDouble() == 0) throw oraError(1476);
-    auto pick = [](Int128 x, Int128 y) {
-        const Int128 q = x / y;
-        Int128 r = x % y;
-        const Int128 absR = r < 0 ? -r : r, absY = y < 0 ? -y : y;
-        if (2 * absR > absY || (2 * absR == absY && (q % 2 != 0))) r += r > 0 ? -absY : absY;
-        return r;
-    };
-    Number r;
-    if (scaledRemainder(m, n, pick, r))
-        c.setNumber(r);
-    else
-        c.setNumber(std::remainder(m.asDouble(), n.asDouble()));
+    if (n.asDouble() == 0 && !n.isWide) throw oraError(1476);
+    bool odd = false;
+    const Decimal divisor = n.decimal();
+    Decimal r = decimalRemainder(m.decimal(), divisor, &odd);
+    // r has the sign of m and |r| < |n|: past half of |n|, or at half with an odd
+    // quotient, the nearer quotient is one further from zero.
+    Decimal twice = decimalSum(r, r);
+    twice.negative = false;
+    Decimal size = divisor;
+    size.negative = false;
+    const int half = compareDecimals(twice, size);
+    if (!r.isZero() && (half > 0 || (half == 0 && odd))) {
+        size.negative = !r.negative;
+        r = decimalSum(r, size);
+    }
+    c.setNumber(numberFromDecimal(r));
 }
 
 void absolute(Call& c)
@@ -173,17 +153,18 @@ void sign(Call& c)
     c.setInteger(compareNumbers(c.number(0), Number::of(std::int64_t(0))));
 }
 
-template <double (*F)(double)> void integral(Call& c)
+// CEIL and FLOOR.
+template <bool Up> void integral(Call& c)
 {
     if (c.isNull(0)) {
         c.setNull();
         return;
     }
     const Number n = c.number(0);
-    if (n.isInteger || n.isWide)
-        c.setNumber(n); // a wide number is whole
+    if (n.isInteger)
+        c.setNumber(n);
     else
-        c.setNumber(F(decimalToDouble(n.decimal()))); // the decimal value, not a binary neighbour
+        c.setNumber(numberFromDecimal(cutTowardInfinity(n.decimal(), 0, Up)));
 }
 
 bool exactPower(std::int64_t base, std::int64_t exponent, std::int64_t& out)
@@ -316,8 +297,8 @@ const ScalarDef kFunctions[] = {
     {"ora_remainder", 2, 2, scalar<remainder>},
     {"ora_abs", 1, 1, scalar<absolute>},
     {"ora_sign", 1, 1, scalar<sign>},
-    {"ora_ceil", 1, 1, scalar<integral<ceilOf>>},
-    {"ora_floor", 1, 1, scalar<integral<floorOf>>},
+    {"ora_ceil", 1, 1, scalar<integral<true>>},
+    {"ora_floor", 1, 1, scalar<integral<false>>},
     {"ora_power", 2, 2, scalar<power>},
     {"ora_sqrt", 1, 1, scalar<bounded<sqrtOf, 0, true>>},
     {"ora_ln", 1, 1, scalar<bounded<lnOf, 0, false>>},

@@ -1,4 +1,5 @@
 #include "FunctionTables.h"
+#include "NumberStore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,7 +132,8 @@ Internal internalOf(const Call& c, Held held)
         in.bytes = dateBytes(c.date(0), held == Held::AsTimestamp);
         return in;
     }
-    switch (c.type(0)) {
+    const bool exactDecimal = isWideValue(c.value(0));
+    switch (exactDecimal ? SQLITE_FLOAT : c.type(0)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
         in.type = 2;

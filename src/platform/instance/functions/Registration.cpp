@@ -33,7 +33,7 @@ void registerFunctions(sqlite3* db, SessionContext* context)
     state->references = 1; // held until every function is registered
     try {
         for (auto family : {nullFunctions(), stringFunctions(), conversionFunctions(), dateFunctions(),
-                            numericFunctions(), sessionFunctions(), rawFunctions()}) {
+                            numericFunctions(), numberOrderFunctions(), sessionFunctions(), rawFunctions()}) {
             for (const ScalarDef& def : family)
                 registerScalar(db, state, def);
         }

@@ -4,9 +4,10 @@ namespace inst {
 
 // Static type of an expression as the translator infers it. How each type is
 // stored in SQLite:
-// - Number: INTEGER when integral and within 64 bits, else below 2^63 a REAL
-//   (the double of the value rounded to 15 significant digits), else a TEXT
-//   that holds the value to 38 digits (see Decimal.h and NumberStore.h).
+// - Number: INTEGER when integral and within 64 bits, else a REAL when it has at
+//   most 15 significant digits (the double nearest to it), else a TEXT that holds
+//   the exact decimal of up to 40 digits (see Decimal.h and NumberStore.h).
+//   FLOAT and BINARY_DOUBLE hold an INTEGER or a REAL (binary, 15 digits).
 // - Text, Long, Clob: TEXT (UTF-8). An empty string is never stored: it is NULL.
 // - Date, Timestamp: REAL Julian day number of the local wall-clock time
 //   (DATE rounded to the second).
@@ -29,6 +30,9 @@ enum class SqlType
     RowId,
     Boolean,
 };
+
+// A NUMBER type without a scale (DATA_SCALE NULL); a scale runs from -84 to 127.
+inline constexpr int kNoScale = -1000;
 
 inline bool isCharacter(SqlType t)
 {

@@ -19,11 +19,11 @@ std::string backtraceLine(const CodeBody& code, int line)
 Value parameterValue(const Value& v, const TypeRef& type, const fn::Nls& nls)
 {
     if (!type || type->kind == PlType::Any || v.isNull()) return v.isNull() && type ? initialValue(type) : v;
-    if (type->length >= 0 || type->precision >= 0 || type->scale >= 0) {
+    if (type->length >= 0 || type->precision >= 0 || type->scale != kNoScale) {
         PlType loose = *type;
         if (loose.kind == PlType::Varchar || loose.kind == PlType::Raw) loose.length = -1;
         loose.precision = -1;
-        if (loose.kind == PlType::Number && loose.name != "INTEGER") loose.scale = -1;
+        if (loose.kind == PlType::Number && loose.name != "INTEGER") loose.scale = kNoScale;
         loose.notNull = false;
         return convertTo(v, loose, nls);
     }

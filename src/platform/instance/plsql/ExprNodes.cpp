@@ -207,7 +207,7 @@ Value NegateEv::eval(Frame& f) const
 {
     const Value v = a->eval(f);
     if (v.isNull()) return {};
-    return Value::number(fn::negateNumber(numberOf(v)));
+    return Value::number(fn::negateNumber(numberOf(v, f.rt.nls().decimalChar)));
 }
 
 Value ArithEv::eval(Frame& f) const
@@ -227,7 +227,8 @@ Value ArithEv::eval(Frame& f) const
         const double jd = op == '+' ? d.jd + days : d.jd - days;
         return Value::date(d.timestamp ? jd : fn::roundToSecond(jd), d.timestamp);
     }
-    return arithmetic(op, numberOf(x), numberOf(y));
+    const char decimalChar = f.rt.nls().decimalChar;
+    return arithmetic(op, numberOf(x, decimalChar), numberOf(y, decimalChar));
 }
 
 Value ConcatEv::eval(Frame& f) const

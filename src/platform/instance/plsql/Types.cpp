@@ -159,10 +159,12 @@ TypeRef scalarType(const std::string& name, int length, int precision, int scale
                name == "REAL" || name == "DOUBLE PRECISION" || name == "BINARY_FLOAT" || name == "BINARY_DOUBLE") {
         t->kind = PlType::Number;
         t->name = "NUMBER";
+        t->binary = name == "FLOAT" || name == "REAL" || name == "DOUBLE PRECISION" ||
+                    name == "BINARY_FLOAT" || name == "BINARY_DOUBLE";
         if (name == "NUMBER" || name == "DECIMAL" || name == "DEC" || name == "NUMERIC") {
             t->precision = precision > 0 ? precision : -1;
             t->scale = scale;
-            if (precision > 0 && scale < 0) t->scale = 0;
+            if (precision > 0 && scale == kNoScale) t->scale = 0;
         }
     } else if (name == "INTEGER" || name == "INT" || name == "SMALLINT") {
         t->kind = PlType::Number;

@@ -47,7 +47,8 @@ struct PlType
     int length = -1;    // Varchar, Char, Raw: the limit (bytes unless charUnits)
     bool charUnits = false;
     int precision = -1; // NUMBER(p,s)
-    int scale = -1;
+    int scale = kNoScale;
+    bool binary = false; // FLOAT, BINARY_DOUBLE and their kin: a double, not a decimal
     bool notNull = false;
     std::int64_t lowBound = 0, highBound = 0; // Integer subtypes (NATURAL: 0..2^31-1); 0,0: none
     std::string name;   // declared type name (records, collections) or the base name (VARCHAR2)

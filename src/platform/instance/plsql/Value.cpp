@@ -108,7 +108,7 @@ Value copyValue(const Value& v)
 std::string textOf(const Value& v, const fn::Nls& nls)
 {
     if (v.isText()) return v.asText();
-    if (v.isNumber()) return fn::numberText(v.asNumber());
+    if (v.isNumber()) return fn::numberText(v.asNumber(), nls.decimalChar);
     if (v.isDate()) return fn::formatDate(v.asDate().jd, v.asDate().timestamp ? nls.timestampFormat : nls.dateFormat,
                                           nls);
     if (v.isBool()) valueError();
@@ -125,12 +125,13 @@ std::string textOf(const Value& v, const fn::Nls& nls)
     valueError();
 }
 
-fn::Number numberOf(const Value& v)
+fn::Number numberOf(const Value& v, char decimalChar)
 {
     if (v.isNumber()) return v.asNumber();
     if (v.isText()) {
         fn::Number n;
-        if (!fn::parseNumberText(v.asText(), n)) valueError("character to number conversion error");
+        if (!fn::parseNumberText(v.asText(), n, decimalChar))
+            valueError("character to number conversion error");
         return n;
     }
     valueError();
@@ -163,10 +164,12 @@ Value checkedNumber(fn::Number n, const PlType& type)
         }
         return Value::integer(std::int64_t(d));
     }
-    if (type.scale < 0 && type.precision < 0) return Value::number(n);
+    if (type.binary) return Value::number(n.isWide ? fn::checkedNumber(n.asDouble()) : n);
+    if (type.scale == kNoScale && type.precision < 0) return Value::number(n);
     fn::Decimal d = n.decimal();
-    if (type.scale >= 0) fn::roundDecimal(d, type.scale);
-    if (type.precision > 0 && d.integerDigits() > type.precision - std::max(type.scale, 0))
+    const int scale = type.scale == kNoScale ? 0 : type.scale;
+    fn::roundDecimal(d, scale);
+    if (type.precision > 0 && !d.isZero() && d.exponent > type.precision - scale)
         valueError("number precision too large");
     return Value::number(fn::numberFromDecimal(d));
 }
@@ -185,7 +188,7 @@ Value convertTo(const Value& v, const PlType& type, const fn::Nls& nls)
     case PlType::Number:
     case PlType::Integer:
         if (v.isBool()) valueError();
-        return checkedNumber(numberOf(v), type);
+        return checkedNumber(numberOf(v, nls.decimalChar), type);
     case PlType::Varchar:
     case PlType::Char:
     case PlType::Long:
@@ -235,7 +238,8 @@ Value convertTo(const Value& v, const PlType& type, const fn::Nls& nls)
 int compareValues(const Value& a, const Value& b, const fn::Nls& nls)
 {
     auto sign = [](double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); };
-    if (a.isNumber() || b.isNumber()) return fn::compareNumbers(numberOf(a), numberOf(b));
+    if (a.isNumber() || b.isNumber())
+        return fn::compareNumbers(numberOf(a, nls.decimalChar), numberOf(b, nls.decimalChar));
     if (a.isDate() || b.isDate()) return sign(dateOf(a, nls) - dateOf(b, nls));
     if (a.isBool() && b.isBool()) return int(a.asBool()) - int(b.asBool());
     if (a.isBytes() && b.isBytes()) return a.asBytes().compare(b.asBytes());
@@ -314,6 +318,11 @@ Value fromOra(const ora::Value& v)
     if (v.isNull()) return {};
     if (v.isInt()) return Value::integer(v.asInt());
     if (v.isDouble()) return Value::real(v.asDouble());
+    if (v.isDecimal()) {
+        fn::Number n;
+        if (!fn::parseNumberText(v.asDecimalText().toStdString(), n)) valueError();
+        return Value::number(n);
+    }
     if (v.isText()) return Value::text(v.asText().toStdString());
     if (v.isDate()) return Value::date(julianOf(v.asDate()));
     if (v.isBytes()) return Value::bytes(v.asBytes().toStdString());
@@ -328,7 +337,7 @@ ora::Value toOra(const Value& v)
 {
     if (v.isInt()) return ora::Value(v.asInt());
     if (v.isReal()) return ora::Value(v.asReal());
-    if (v.isWide()) return ora::Value(QString::fromStdString(fn::numberText(v.asNumber())));
+    if (v.isWide()) return ora::Value(ora::DecimalText{QString::fromStdString(fn::numberText(v.asNumber()))});
     if (v.isText()) return ora::Value(QString::fromStdString(v.asText()));
     if (v.isDate()) return ora::Value(dateTimeOf(v.asDate().jd));
     if (v.isBytes()) return ora::Value(QByteArray::fromStdString(v.asBytes()));

@@ -61,7 +61,7 @@ public:
     bool isNull() const { return s_.index() == 0; }
     bool isInt() const { return s_.index() == 1; }
     bool isReal() const { return s_.index() == 2; }
-    bool isWide() const { return s_.index() == 10; } // a number of 2^63 or more in magnitude
+    bool isWide() const { return s_.index() == 10; } // an exact decimal (Decimal.h)
     bool isNumber() const { return isInt() || isReal() || isWide(); }
     bool isText() const { return s_.index() == 3; }
     bool isDate() const { return s_.index() == 4; }
@@ -145,7 +145,7 @@ Value copyValue(const Value& v);
 // detail ("character to number conversion error", "character string buffer too
 // small", "number precision too large") or the date format errors.
 std::string textOf(const Value& v, const fn::Nls& nls);
-fn::Number numberOf(const Value& v);
+fn::Number numberOf(const Value& v, char decimalChar = '.');
 double dateOf(const Value& v, const fn::Nls& nls);
 // NULL stays NULL; a non-boolean is an error (the compiler has checked types).
 std::optional<bool> truthOf(const Value& v);

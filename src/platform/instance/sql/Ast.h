@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LockWait.h"
+#include "SqlType.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +22,7 @@ struct TypeName
     std::string name;   // upper case base name: VARCHAR2, NUMBER, TIMESTAMP, LONG RAW, ...
     int length = -1;    // character or byte length
     int precision = -1; // NUMBER precision (-1: none, 0: "*")
-    int scale = -1;
+    int scale = kNoScale;
     bool charUnits = false; // VARCHAR2(n CHAR)
     int pos = -1;
     bool empty() const { return name.empty(); }

@@ -71,9 +71,10 @@ std::string Translator::storeValue(const CatObject& table, const CatColumn& col,
     const std::string args = "," + std::to_string(nn) + "," + name + ")";
     switch (ct.sqlType()) {
     case SqlType::Number:
+        if (ct.isBinaryNumber()) return "eng_put_bin(" + v.sql + args;
         if (!ct.constrainedNumber() && v.type == SqlType::Number && nn == 0) return v.sql;
-        return "eng_put_num(" + v.sql + "," + std::to_string(ct.constrainedNumber() ? ct.precision : -1) + "," +
-               std::to_string(ct.constrainedNumber() ? ct.scale : -1) + args;
+        return "eng_put_num(" + v.sql + "," + std::to_string(ct.constrainedNumber() ? ct.precision : -1) +
+               "," + std::to_string(ct.constrainedNumber() ? ct.scale : kNoScale) + args;
     case SqlType::Text:
         if (ct.isFixedChar()) return "eng_put_char(" + convert(v, SqlType::Text) + "," + std::to_string(ct.length) + args;
         return "eng_put_vc(" + convert(v, SqlType::Text) + "," + std::to_string(ct.length) + args;
@@ -392,6 +393,7 @@ Translated Translator::translateMerge(const MergeStmt& s)
             c.sqlRef = sqlIdent("c" + std::to_string(i + 1));
             c.info.type = q.columns[i].type;
             c.info.ora = q.columns[i].ora;
+            c.info.shortNumber = q.columns[i].shortNumber;
             src.columns.push_back(std::move(c));
         }
     } else {

@@ -37,6 +37,22 @@ bool isTextLike(SqlType t)
     return isCharacter(t);
 }
 
+// Two sides of a comparison that compare as NUMBERs once made comparable.
+bool comparesAsNumbers(const TExpr& l, const TExpr& r)
+{
+    if (l.isNull || r.isNull) return false;
+    const auto convertible = [](SqlType t) {
+        return t == SqlType::Number || t == SqlType::Unknown || isCharacter(t);
+    };
+    return (l.type == SqlType::Number && convertible(r.type) && r.type != SqlType::RowId) ||
+           (r.type == SqlType::Number && convertible(l.type) && l.type != SqlType::RowId);
+}
+
+bool isOrdering(const std::string& op)
+{
+    return op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
 // The value of a SQL text literal as sqlText() wrote it.
 std::string unquoteLiteral(const std::string& sql)
 {
@@ -156,6 +172,8 @@ struct ExprTranslator
     TExpr node(const Expr& e);
 
     TExpr literalNumber(const Expr& e, bool negative = false);
+    std::string comparison(const TExpr& l, const std::string& ls, const std::string& op, const TExpr& r,
+                           const std::string& rs);
     TExpr name(const Expr& e);
     TExpr call(const Expr& e);
     TExpr arith(const Expr& e);
@@ -288,6 +306,7 @@ TExpr ExprTranslator::columnRef(Scope& owner, Source& src, const SourceColumn& c
     TExpr r = col.info;
     r.sql = src.sqlAlias.empty() ? col.sqlRef : innerRef(owner, sqlIdent(src.sqlAlias) + "." + col.sqlRef);
     r.isBind = r.isLiteral = r.isNull = r.aggregate = false;
+    r.isColumn = true;
     r.hasColumns = &owner == &scope;
     if (src.optional) r.nullable = true;
     if (owner.grouped && owner.aggregateDepth == 0 && &owner == &scope) {
@@ -491,6 +510,8 @@ TExpr ExprTranslator::literalNumber(const Expr& e, bool negative)
     r.sql = fn::numberLiteralSql(n);
     r.type = SqlType::Number;
     r.isLiteral = true;
+    r.shortNumber = !n.isWide;
+    r.numberText = negative ? "-" + e.text : e.text;
     r.nullable = false;
     r.ora.name = "NUMBER";
     r.ora.length = 22;
@@ -505,6 +526,7 @@ TExpr ExprTranslator::pseudo(const std::string& n, int pos, bool* found)
         if (scope.rownumSql.empty()) throw OraError(976, "ORA-00976: Specified pseudocolumn or operator not allowed here.", pos);
         r.sql = scope.rownumSql;
         r.type = SqlType::Number;
+        r.shortNumber = true;
         r.isRowNum = true;
         r.nullable = false;
         r.hasColumns = true;
@@ -514,6 +536,7 @@ TExpr ExprTranslator::pseudo(const std::string& n, int pos, bool* found)
         if (scope.levelSql.empty()) throw OraError(976, "ORA-00976: Specified pseudocolumn or operator not allowed here.", pos);
         r.sql = scope.levelSql;
         r.type = SqlType::Number;
+        r.shortNumber = true;
         r.nullable = false;
         r.hasColumns = true;
         return r;
@@ -751,6 +774,11 @@ TExpr ExprTranslator::callWith(const Expr& e, const std::vector<std::string>& na
         r.ora.name = "VARCHAR2";
         r.ora.length = 4000;
     }
+    if (fnName == "count") r.shortNumber = true;
+    if ((fnName == "min" || fnName == "max") && args.size() == 1 && args[0].type == SqlType::Number) {
+        r.sql = numberExtreme(fnName, args[0]);
+        r.shortNumber = args[0].shortNumber;
+    }
     return r;
 }
 
@@ -781,6 +809,7 @@ TExpr ExprTranslator::call(const Expr& e)
     if (fn == "COUNT" && e.star && !e.over) {
         r.sql = "count(*)";
         r.type = SqlType::Number;
+        r.shortNumber = true;
         r.aggregate = true;
         r.nullable = false;
     } else if (fn == "DECODE") {
@@ -940,9 +969,13 @@ TExpr ExprTranslator::call(const Expr& e)
         if (fn == "SUM" || fn == "AVG") lower = "ora_" + lower;
         r.sql = lower + "(";
         if (e.star) r.sql += "*";
+        // MIN and MAX of NUMBERs that may be exact decimals take them in one order.
+        bool keyed = false;
         for (size_t i = 0; i < e.args.size(); ++i) {
             TExpr a = run(*e.args[i]);
-            r.sql += (i ? "," : "") + a.sql;
+            keyed = keyed ||
+                    (i == 0 && (fn == "MIN" || fn == "MAX") && a.type == SqlType::Number && !a.shortNumber);
+            r.sql += (i ? "," : "") + (keyed ? "ora_num_key(" + a.sql + ")" : a.sql);
             mergeFlags(r, a);
             if (i == 0 && (fn == "LAG" || fn == "LEAD" || fn == "FIRST_VALUE" || fn == "LAST_VALUE" ||
                            fn == "NTH_VALUE" || fn == "MIN" || fn == "MAX")) {
@@ -961,16 +994,23 @@ TExpr ExprTranslator::call(const Expr& e)
         }
         if (!e.over->order.empty()) {
             r.sql += " ORDER BY ";
+            // A RANGE frame measures its offsets on a single key.
+            const bool singleKey = e.over->frame && e.over->frame->range;
             for (size_t i = 0; i < e.over->order.size(); ++i) {
                 const OrderItem& o = e.over->order[i];
                 TExpr a = run(*o.expr);
                 const bool nullsFirst = o.nulls == 1 || (o.nulls == 0 && o.desc);
-                r.sql += (i ? "," : "") + a.sql + (o.desc ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+                const std::string direction =
+                    std::string(o.desc ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+                r.sql += (i ? "," : "") +
+                         numberOrderTerms(a.sql, singleKey || a.type != SqlType::Number || a.shortNumber,
+                                          direction);
                 mergeFlags(r, a);
             }
         }
         if (e.over->frame) r.sql += frame(*e.over, r);
         r.sql += ")";
+        if (keyed) r.sql = "ora_num_unkey(" + r.sql + ")";
         if (r.type == SqlType::Unknown) r.type = SqlType::Number;
     } else {
         bool found = false;
@@ -1030,7 +1070,14 @@ TExpr ExprTranslator::arith(const Expr& e)
             if (rd && op == "-") throw oraError(932, {"NUMBER", "DATE"}, e.args[1]->pos);
             const TExpr& num = ld ? rr : l;
             const std::string numSql = t.convert(num, SqlType::Number);
-            r.sql = ld ? "eng_dround(" + l.sql + op + numSql + ")" : "eng_dround(" + numSql + op + rr.sql + ")";
+            const std::string& dateSql = ld ? l.sql : rr.sql;
+            // SQLite's own + reads an exact decimal (a TEXT) as 0.
+            if (!num.shortNumber)
+                r.sql =
+                    "ora_date_add(" + dateSql + "," + (op == "-" ? "ora_neg(" + numSql + ")" : numSql) + ")";
+            else
+                r.sql = ld ? "eng_dround(" + l.sql + op + numSql + ")"
+                           : "eng_dround(" + numSql + op + rr.sql + ")";
             r.type = SqlType::Date;
             r.ora.name = "DATE";
             r.ora.length = 7;
@@ -1093,11 +1140,19 @@ TExpr ExprTranslator::compare(const Expr& e)
                 r.sql = "(" + l.sql + " IN (" + q.sql + "))";
             } else if (op == "<>" && e.quantifier == "ALL") {
                 r.sql = "(" + l.sql + " NOT IN (" + q.sql + "))";
-            } else if (e.quantifier == "ANY") {
-                r.sql = "(EXISTS (SELECT 1 FROM (" + q.sql + ") AS \"$q\" WHERE " + l.sql + op + "\"$q\".\"c1\"))";
             } else {
-                r.sql = "(NOT EXISTS (SELECT 1 FROM (" + q.sql + ") AS \"$q\" WHERE NOT coalesce(" + l.sql + op +
-                        "\"$q\".\"c1\",0)))";
+                // Each row of the subquery against the left side, as numbers when either is one.
+                TExpr row;
+                row.sql = "\"$q\".\"c1\"";
+                row.type = q.columns.empty() ? SqlType::Unknown : q.columns[0].type;
+                row.shortNumber = !q.columns.empty() && q.columns[0].shortNumber;
+                row.isColumn = row.hasColumns = true;
+                const std::string test = comparison(l, l.sql, op, row, row.sql);
+                if (e.quantifier == "ANY")
+                    r.sql = "(EXISTS (SELECT 1 FROM (" + q.sql + ") AS \"$q\" WHERE " + test + "))";
+                else
+                    r.sql = "(NOT EXISTS (SELECT 1 FROM (" + q.sql + ") AS \"$q\" WHERE NOT coalesce(" +
+                            test + ",0)))";
             }
             return r;
         }
@@ -1107,7 +1162,7 @@ TExpr ExprTranslator::compare(const Expr& e)
             TExpr lc = l;
             TExpr v = run(*rhs.args[i]);
             auto [ls, rs] = comparable(lc, v);
-            r.sql += (i ? join : "") + std::string("(") + ls + op + rs + ")";
+            r.sql += (i ? join : "") + comparison(lc, ls, op, v, rs);
             mergeFlags(r, v);
         }
         r.sql += ")";
@@ -1123,9 +1178,16 @@ TExpr ExprTranslator::compare(const Expr& e)
         return r;
     }
     auto [ls, rs] = comparable(l, rr);
-    r.sql = "(" + ls + op + rs + ")";
+    r.sql = comparison(l, ls, op, rr, rs);
     r.nullable = l.nullable || rr.nullable;
     return r;
+}
+
+std::string ExprTranslator::comparison(const TExpr& l, const std::string& ls, const std::string& op,
+                                       const TExpr& r, const std::string& rs)
+{
+    if (isOrdering(op) && comparesAsNumbers(l, r)) return numberComparison(l, ls, op, r, rs);
+    return "(" + ls + op + rs + ")";
 }
 
 TExpr ExprTranslator::likeExpr(const Expr& e)
@@ -1160,7 +1222,12 @@ TExpr ExprTranslator::between(const Expr& e)
     TExpr v2 = v;
     auto [a, b] = comparable(v, lo);
     auto [a2, c] = comparable(v2, hi);
-    (void)a2;
+    if (comparesAsNumbers(v, lo) && comparesAsNumbers(v2, hi) &&
+        !(v.shortNumber && lo.shortNumber && hi.shortNumber)) {
+        r.sql = std::string(e.negated ? "(NOT " : "(") + "(" + numberComparison(v, a, ">=", lo, b) + " AND " +
+                numberComparison(v2, a2, "<=", hi, c) + "))";
+        return r;
+    }
     r.sql = "(" + a + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + b + " AND " + c + ")";
     return r;
 }
@@ -1348,7 +1415,10 @@ TExpr ExprTranslator::cast(const Expr& e)
     r.nullable = a.nullable;
     if (r.type == SqlType::Number) {
         r.sql = t.convert(a, SqlType::Number);
-        if (ct.scale >= 0 || ct.precision > 0)
+        r.shortNumber = ct.holdsShortNumbers();
+        if (ct.isBinaryNumber())
+            r.sql = "eng_put_bin(" + r.sql + ",0,NULL)";
+        else if (ct.scale != kNoScale || ct.precision > 0)
             r.sql = "eng_put_num(" + r.sql + "," + std::to_string(ct.precision) + "," + std::to_string(ct.scale) +
                     ",0,NULL)";
     } else if (isDatetime(r.type)) {

@@ -171,7 +171,8 @@ std::string BlockTranslator::siblingOrder()
                 if (!it.alias.empty() && it.alias == e->names[0]) e = it.expr.get();
         }
         const TExpr x = t.expr(*e, scope);
-        sql += (sql.empty() ? "" : ",") + x.sql + nullsOrder(o, !x.nullable);
+        sql += (sql.empty() ? "" : ",") + numberOrderTerms(x.sql, x.type != SqlType::Number || x.shortNumber,
+                                                           nullsOrder(o, !x.nullable));
     }
     wrap.alias = saved;
     wrap.outerPhase = true;
@@ -192,6 +193,7 @@ Source BlockTranslator::derivedSource(const QueryResult& r, const std::string& a
         c.info.type = r.columns[i].type;
         c.info.ora = r.columns[i].ora;
         c.info.nullable = r.columns[i].nullable;
+        c.info.shortNumber = r.columns[i].shortNumber;
         c.info.baseTable = r.columns[i].baseTable;
         c.info.baseColumn = r.columns[i].baseColumn;
         s.columns.push_back(std::move(c));
@@ -555,16 +557,19 @@ QueryResult BlockTranslator::run()
     // Select list
     QueryResult result;
     std::string items;
+    std::vector<std::string> itemSql;
     scope.allowAggregates = true;
     scope.allowAnalytics = true;
     auto addItem = [&](const TExpr& x, const std::string& name) {
         const size_t no = result.columns.size() + 1;
         items += (items.empty() ? "" : ",") + x.sql + " AS " + sqlIdent("c" + std::to_string(no));
+        itemSql.push_back(x.sql);
         ResultColumn rc;
         rc.name = name;
         rc.type = x.type;
         rc.ora = x.ora.name.empty() ? columnTypeFor(x.type) : x.ora;
         rc.nullable = x.nullable;
+        rc.shortNumber = x.shortNumber;
         rc.baseTable = x.baseTable;
         rc.baseColumn = x.baseColumn;
         result.columns.push_back(std::move(rc));
@@ -625,19 +630,28 @@ QueryResult BlockTranslator::run()
     for (const OrderItem& o : q.orderSiblings ? none : q.orderBy) {
         std::string key;
         bool notNull = false;
+        // A NUMBER key that may hold exact decimals sorts by two terms.
+        bool exactNumbers = false;
+        // The key as a select-list position.
+        auto item = [&](size_t i) {
+            key = std::to_string(i + 1);
+            notNull = !result.columns[i].nullable;
+            if (result.columns[i].type == SqlType::Number && !result.columns[i].shortNumber) {
+                key = itemSql[i];
+                exactNumbers = true;
+            }
+        };
         const Expr& e = *o.expr;
         if (e.kind == ExprKind::Number && e.text.find_first_not_of("0123456789") == std::string::npos) {
             const size_t pos = size_t(integerOfText(e.text).value_or(0));
             if (pos < 1 || pos > result.columns.size())
                 throw OraError(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression", e.pos);
-            key = std::to_string(pos);
-            notNull = !result.columns[pos - 1].nullable;
+            item(pos - 1);
         } else {
             if (e.kind == ExprKind::Name && e.names.size() == 1) {
                 for (size_t i = 0; i < b.items.size() && i < result.columns.size(); ++i) {
                     if (!b.items[i].alias.empty() && b.items[i].alias == e.names[0]) {
-                        key = std::to_string(i + 1);
-                        notNull = !result.columns[i].nullable;
+                        item(i);
                         break;
                     }
                 }
@@ -649,18 +663,18 @@ QueryResult BlockTranslator::run()
                     checkOverGroups(x, e.pos);
                     key = x.sql;
                     notNull = !x.nullable;
+                    exactNumbers = x.type == SqlType::Number && !x.shortNumber;
                 } catch (const OraError& err) {
                     // A name of the select list that is no column of the sources.
                     if (err.code() != 904 || e.kind != ExprKind::Name || e.names.size() != 1) throw;
                     auto it = std::find(scope.itemNames.begin(), scope.itemNames.end(), e.names[0]);
                     if (it == scope.itemNames.end()) throw;
-                    const size_t i = size_t(it - scope.itemNames.begin());
-                    key = std::to_string(i + 1);
-                    notNull = !result.columns[i].nullable;
+                    item(size_t(it - scope.itemNames.begin()));
                 }
             }
         }
-        orderSql += (orderSql.empty() ? "" : ",") + key + nullsOrder(o, notNull);
+        orderSql +=
+            (orderSql.empty() ? "" : ",") + numberOrderTerms(key, !exactNumbers, nullsOrder(o, notNull));
     }
 
     // Assemble: with aggregates of aggregates the block's rows are the groups, which
@@ -881,6 +895,7 @@ QueryResult Translator::translateQuery(const Query& q, Scope* parent)
                     r.columns[i].type = part.columns[i].type;
                     r.columns[i].ora = part.columns[i].ora;
                 }
+                r.columns[i].shortNumber = r.columns[i].shortNumber && part.columns[i].shortNumber;
                 r.columns[i].nullable = r.columns[i].nullable || part.columns[i].nullable;
             }
         }
@@ -899,6 +914,15 @@ QueryResult Translator::translateQuery(const Query& q, Scope* parent)
     }
     r.compoundSafe = true;
     std::string orderSql;
+    // A NUMBER column that may hold exact decimals sorts by an expression, which
+    // SQLite takes only outside the compound.
+    bool outside = false;
+    auto term = [&](size_t pos, const std::string& direction) {
+        const ResultColumn& c = r.columns[pos - 1];
+        if (c.type != SqlType::Number || c.shortNumber) return std::to_string(pos) + direction;
+        outside = true;
+        return numberOrderTerms(sqlIdent("c" + std::to_string(pos)), false, direction);
+    };
     for (const OrderItem& o : q.orderBy) {
         const Expr& e = *o.expr;
         size_t pos = 0;
@@ -913,14 +937,15 @@ QueryResult Translator::translateQuery(const Query& q, Scope* parent)
         }
         if (pos < 1 || pos > r.columns.size())
             throw OraError(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression", e.pos);
-        orderSql += (orderSql.empty() ? "" : ",") + std::to_string(pos) + nullsOrder(o, !r.columns[pos - 1].nullable);
+        orderSql += (orderSql.empty() ? "" : ",") + term(pos, nullsOrder(o, !r.columns[pos - 1].nullable));
     }
     // The server sorts the result of UNION, MINUS and INTERSECT; programs rely on that order.
     if (orderSql.empty() && q.op != SetOp::UnionAll) {
         for (size_t i = 0; i < r.columns.size(); ++i)
-            orderSql += (i ? "," : "") + std::to_string(i + 1) + " NULLS LAST";
+            orderSql += (i ? "," : "") + term(i + 1, " NULLS LAST");
     }
     if (!orderSql.empty()) {
+        if (outside) r.sql = "SELECT * FROM (" + r.sql + ")";
         r.sql += " ORDER BY " + orderSql;
         r.compoundSafe = false;
     }

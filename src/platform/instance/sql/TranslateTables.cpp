@@ -127,6 +127,7 @@ Source Translator::makeSource(const ResolvedTable& rt, const std::string& alias,
             sc.info.type = c.type.sqlType();
             sc.info.ora = c.type;
             sc.info.nullable = c.nullable;
+            sc.info.shortNumber = c.type.holdsShortNumbers();
             sc.info.baseTable = &obj;
             sc.info.baseColumn = c.name;
             sc.remoteLob = rt.db->remote && c.type.isLob();
@@ -178,6 +179,7 @@ Source Translator::makeSource(const ResolvedTable& rt, const std::string& alias,
         sc.info.type = q.columns[i].type;
         sc.info.ora = reshaped ? q.columns[i].ora : obj.columns[i].type;
         sc.info.nullable = q.columns[i].nullable;
+        sc.info.shortNumber = q.columns[i].shortNumber;
         sc.info.baseTable = q.columns[i].baseTable;
         sc.info.baseColumn = q.columns[i].baseColumn;
         sc.remoteLob = rt.db->remote && sc.info.ora.isLob();

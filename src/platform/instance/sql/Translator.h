@@ -96,6 +96,11 @@ struct TExpr
     bool aggregate = false;  // contains an aggregate of this block
     bool hasColumns = false; // references a column of this block
     bool isRowNum = false;
+    bool isColumn = false; // a column reference, cheap to read twice
+    // A NUMBER that is never an exact decimal (Decimal.h): it compares natively
+    // with any integer or double.
+    bool shortNumber = false;
+    std::string numberText;               // a number literal: its text
     const CatObject* baseTable = nullptr; // a plain column of this table
     std::string baseColumn;
     std::string ridSql; // for ROWID of a base table: the integer key
@@ -112,6 +117,7 @@ struct ResultColumn
     SqlType type = SqlType::Unknown;
     ColumnType ora;
     bool nullable = true;
+    bool shortNumber = false; // TExpr::shortNumber
     const CatObject* baseTable = nullptr;
     std::string baseColumn;
 };
@@ -288,6 +294,14 @@ private:
 // nests, and a flat chain of n terms nests n deep. The terms keep their order; no
 // terms give an empty text.
 std::string balancedChain(const std::vector<std::string>& terms, const char* op);
+
+// NUMBERs of every form (Decimal.h) in SQLite, where TEXT sorts above every
+// integer and double (NumberOrder.h): `l op r` for op < <= > >= (a column keeps
+// its index for a constant bound), the terms of an ORDER BY key, MIN or MAX.
+std::string numberComparison(const TExpr& l, const std::string& lSql, const std::string& op, const TExpr& r,
+                             const std::string& rSql);
+std::string numberOrderTerms(const std::string& key, bool shortNumber, const std::string& direction);
+std::string numberExtreme(const std::string& function, const TExpr& arg);
 
 bool isAggregateName(const std::string& name);
 bool containsAggregate(const Expr& e);

@@ -34,6 +34,19 @@ TEST_F(AggregatesTest, SumOfDecimalsIsDecimal)
     EXPECT_EQ(over("ora_avg(v)"), "0.15");
 }
 
+TEST_F(AggregatesTest, SumAndAverageOfMoneyKeepTheCents)
+{
+    values({"'123456789012345.67'", "'123456789012345.67'", "'0.01'", "'-0.02'"});
+    EXPECT_EQ(over("ora_to_char_num(ora_sum(v))"), "246913578024691.33");
+    EXPECT_EQ(over("ora_to_char_num(ora_avg(v))"), "61728394506172.8325");
+    exec("DELETE FROM t");
+    exec("INSERT INTO t VALUES (1, '12345678901234567890'), (1, 0.5)");
+    EXPECT_EQ(over("ora_to_char_num(ora_avg(v))"), "6172839450617283945.25");
+    // Past 38 digits the sum goes on in decimals, not in doubles.
+    exec("INSERT INTO t VALUES (1, '1e30'), (1, '1e-8')");
+    EXPECT_EQ(over("ora_to_char_num(ora_sum(v))"), "1000000000012345678901234567890.50000001");
+}
+
 TEST_F(AggregatesTest, NullsAndEmptyTextAreSkipped)
 {
     values({"NULL", "''", "'5'", "' 7 '", "1.5"});

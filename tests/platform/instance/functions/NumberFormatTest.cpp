@@ -126,6 +126,27 @@ TEST_F(FunctionsTest, ToCharNumberUsesTheSessionsNumericCharacters)
     });
 }
 
+TEST_F(FunctionsTest, ImplicitNumberConversionsUseTheSessionsDecimalCharacter)
+{
+    session.settings.decimalChar = ',';
+    session.settings.groupChar = '.';
+    expectTexts({
+        {"ora_to_char_num(1234.5)", "1234,5"},
+        {"ora_to_char_num(-0.5)", "-,5"},
+        {"ora_to_char_num(ora_div(1, 8), 'TM9')", ",125"},
+        {"ora_to_number('3,25')", "3.25"},
+        {"ora_to_number('-1,5E2')", "-150"},
+        {"ora_abs('-2,5')", "2.5"},
+        {"ora_concat(1.5, 'x')", "1,5x"},
+        {"ora_substr(1234.5, 4)", "4,5"},
+        {"ora_to_number('1,5', 'TM9')", "1.5"},
+        // A literal of the statement keeps its point.
+        {"ora_number_literal('1.5')", "1.5"},
+        {"ora_to_char_num(1234.5, 'FM9999D9', 'NLS_NUMERIC_CHARACTERS = ''.,''')", "1234.5"},
+    });
+    expectErrors({{"ora_to_number('3.25')", "ORA-01722: invalid number"}});
+}
+
 TEST_F(FunctionsTest, InvalidNumberModelsAreRejected)
 {
     const std::string message = "ORA-01481: invalid number format model";

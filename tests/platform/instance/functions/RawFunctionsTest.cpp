@@ -29,6 +29,9 @@ TEST_F(FunctionsTest, EmptyLobsAreNotNull)
 TEST_F(FunctionsTest, VsizeAndDumpShowTheServersBytes)
 {
     const std::string day = "ora_to_date('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS')";
+    std::string negativeThird = "Typ=2 Len=21: 63";
+    for (int i = 0; i < 20; ++i)
+        negativeThird += ",68";
     expectTexts({
         {"ora_vsize(123)", "3"},
         {"ora_vsize(0)", "1"},
@@ -43,6 +46,9 @@ TEST_F(FunctionsTest, VsizeAndDumpShowTheServersBytes)
         {"ora_dump(-1)", "Typ=2 Len=3: 62,100,102"},
         {"ora_dump(0.5)", "Typ=2 Len=2: 192,51"},
         {"ora_dump(0)", "Typ=2 Len=1: 128"},
+        // An exact decimal of 40 digits fills the 20 digit bytes.
+        {"ora_vsize(ora_div(1, 3))", "21"},
+        {"ora_dump(ora_div(-1, 3))", negativeThird},
         {"ora_dump('abc')", "Typ=1 Len=3: 97,98,99"},
         {"ora_dump('abc', 16)", "Typ=1 Len=3: 61,62,63"},
         {"ora_dump('abc', 1016)", "Typ=1 Len=3 CharacterSet=AL32UTF8: 61,62,63"},

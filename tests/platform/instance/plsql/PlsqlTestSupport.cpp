@@ -62,6 +62,8 @@ std::vector<std::string> PlsqlTest::rows(const std::string& sql, ora::BindSet& b
             std::string cell = "NULL";
             if (v.isInt()) cell = std::to_string(v.asInt());
             else if (v.isDouble()) cell = QString::number(v.asDouble()).toStdString();
+            else if (v.isDecimal())
+                cell = v.asDecimalText().toStdString();
             else if (v.isText()) cell = v.asText().toStdString();
             else if (v.isDate()) cell = v.asDate().toString("yyyy-MM-dd hh:mm:ss").toStdString();
             line += (i ? "|" : "") + cell;

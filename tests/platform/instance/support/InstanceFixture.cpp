@@ -121,6 +121,7 @@ QString text(const ora::Value& v)
     if (v.isNull()) return QStringLiteral("<null>");
     if (v.isInt()) return QString::fromStdString(inst::fn::numberToText(std::int64_t(v.asInt())));
     if (v.isDouble()) return QString::fromStdString(inst::fn::numberToText(v.asDouble()));
+    if (v.isDecimal()) return v.asDecimalText();
     if (v.isText()) return v.asText();
     if (v.isDate()) return v.asDate().toString("yyyy-MM-dd HH:mm:ss");
     if (v.isBytes()) return QString::fromLatin1(v.asBytes().toHex().toUpper());

@@ -20,6 +20,7 @@ std::string firstValue(const std::vector<ora::Row>& rows)
     const ora::Value& v = rows[0][0];
     if (v.isInt()) return std::to_string(v.asInt());
     if (v.isDouble()) return std::to_string(v.asDouble());
+    if (v.isDecimal()) return v.asDecimalText().toStdString();
     return v.asText().toStdString();
 }
 

@@ -138,7 +138,7 @@ void TableAlteration::modifyColumns(const sql::AlterTableItem& item)
             }
             if (filled && nt.name == "NUMBER" && ot.name == "NUMBER" &&
                 ((nt.precision > 0 && (ot.precision < 0 || nt.precision < ot.precision)) ||
-                 (nt.scale >= 0 && ot.scale >= 0 && nt.scale < ot.scale)))
+                 (nt.scale != kNoScale && ot.scale != kNoScale && nt.scale < ot.scale)))
                 throw oraError(1440, {}, spec.pos);
             if (std::string(nt.sqliteDecl()) != ot.sqliteDecl()) storageChanged_ = true;
             it->type = nt;
