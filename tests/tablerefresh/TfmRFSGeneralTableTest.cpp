@@ -239,7 +239,8 @@ TEST_F(TfmRFSGeneralTableTest, NumbersKeepEveryDigitThroughTheDbfFile)
     rfs->fillUpdateFields();
     rfs->cbSamoPregled->setChecked(false);
     rfs->btOsvSplosne->click();
-    EXPECT_EQ(rfs->osvCounters[6]->text(), "1");
+    EXPECT_EQ(rfs->edOsSplPopr->text(), "1");
+    EXPECT_EQ(rfs->edOsSplUpdate->text(), "1");
     EXPECT_EQ(scalar("ZARN", "select to_char(crit_055) from ka055hc0 where code_055 = 'HC001'"),
               "1234567890123456.8");
     EXPECT_EQ(scalar("ZARN", "select to_char(crit_055) from ka055hc0 where code_055 = 'HC002'"),
