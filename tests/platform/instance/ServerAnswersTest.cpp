@@ -124,6 +124,13 @@ const Case kCases[] = {
      "select to_char(to_date('01.01.2024','DD.MM.YYYY') + 1/3, 'DD.MM.YYYY HH24:MI'), "
      "to_char(to_date('01.01.2024','DD.MM.YYYY') - 1/3, 'DD.MM.YYYY HH24:MI') from dual",
      "01.01.2024 08:00,31.12.2023 16:00"},
+    {"DateDifferencesAreNumbersOfTheServersDigits",
+     "create function f return number is\n  d date := to_date('01.01.2024','DD.MM.YYYY');\n"
+     "begin\n  return (d + 1/3) - d;\nend;",
+     "select to_date('02.01.2024 08:00','DD.MM.YYYY HH24:MI') - to_date('01.01.2024','DD.MM.YYYY'), f, "
+     "months_between(to_date('15.02.2024','DD.MM.YYYY'), to_date('01.01.2024','DD.MM.YYYY')) from dual",
+     "1.33333333333333333333333333333333333333,.3333333333333333333333333333333333333333,"
+     "1.4516129032258064516129032258064516129"},
     {"BinaryNumbersKeepADouble",
      "create table b (f float, d binary_double, n number)\n/\ninsert into b values (1/3, 2/3, 1/3)",
      "select to_char(f), to_char(d), to_char(cast(n as binary_double)), to_char(n) from b",

@@ -1,5 +1,7 @@
 #include "Calendar.h"
 
+#include "NumberMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +84,13 @@ DayTime splitJulian(double jd)
     dt.millis = millis - dt.day * kMillisPerDay;
     if (dt.day >= daysFromCivil(kMaxYear + 1, 1, 1)) throw oraError(1841);
     return dt;
+}
+
+Number daysBetween(double later, double earlier)
+{
+    const DayTime a = splitJulian(later), b = splitJulian(earlier);
+    return divideNumbers(Number::of((a.day - b.day) * kMillisPerDay + (a.millis - b.millis)),
+                         Number::of(kMillisPerDay));
 }
 
 double julianOf(std::int64_t day, std::int64_t millis)

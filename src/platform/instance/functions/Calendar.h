@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Decimal.h"
 #include "OracleFunctions.h"
 
 #include <cstdint>
@@ -35,6 +36,10 @@ DayTime splitJulian(double jd);
 double julianOf(std::int64_t day, std::int64_t millis);
 // splitJulian rounded to the whole second: how a DATE reads.
 DayTime splitJulianToSecond(double jd);
+
+// date - date: the days from `earlier` to `later` as a NUMBER, exact to the
+// millisecond (8 hours are a third of a day to every digit).
+Number daysBetween(double later, double earlier);
 
 // Calendar parts of a day and the milliseconds into it.
 DateParts partsOf(const DayTime& dt);

@@ -1,5 +1,6 @@
 #include "FunctionTables.h"
 #include "NlsNames.h"
+#include "NumberMath.h"
 #include "Rounding.h"
 
 #include <cctype>
@@ -82,13 +83,14 @@ void monthsBetween(Call& c)
     int y1, m1, d1, y2, m2, d2;
     civilFromDays(a.day, y1, m1, d1);
     civilFromDays(b.day, y2, m2, d2);
-    const double months = double((y1 - y2) * 12 + (m1 - m2));
+    const Number months = Number::of(std::int64_t((y1 - y2) * 12 + (m1 - m2)));
     if (d1 == d2 || (lastDayOfMonth(y1, m1, d1) && lastDayOfMonth(y2, m2, d2))) {
         c.setNumber(months);
         return;
     }
-    const double days = double(d1 - d2) + double(a.millis - b.millis) / double(kMillisPerDay);
-    c.setNumber(months + days / 31.0);
+    // The time between the days of the month, in months of 31 days.
+    const std::int64_t millis = std::int64_t(d1 - d2) * kMillisPerDay + (a.millis - b.millis);
+    c.setNumber(addNumbers(months, divideNumbers(Number::of(millis), Number::of(31 * kMillisPerDay))));
 }
 
 void lastDay(Call& c)
@@ -319,8 +321,7 @@ void dateSubtract(Call& c)
         c.setNull();
         return;
     }
-    const Millis a = millisOf(splitJulian(c.date(0))), b = millisOf(splitJulian(c.date(1)));
-    c.setNumber(double(a - b) / double(kMillisPerDay));
+    c.setNumber(daysBetween(c.date(0), c.date(1)));
 }
 
 const ScalarDef kFunctions[] = {

@@ -1,5 +1,6 @@
 #include "ExprNodes.h"
 
+#include "Calendar.h"
 #include "FunctionSupport.h"
 #include "Like.h"
 #include "NumberMath.h"
@@ -219,7 +220,7 @@ Value ArithEv::eval(Frame& f) const
     if (x.isDate() || y.isDate()) {
         if (x.isDate() && y.isDate()) {
             if (op != '-') valueError();
-            return Value::number(fn::checkedNumber(x.asDate().jd - y.asDate().jd));
+            return Value::number(fn::daysBetween(x.asDate().jd, y.asDate().jd));
         }
         if (op == '*' || op == '/' || (y.isDate() && op == '-')) valueError();
         const double days = numberOf(x.isDate() ? y : x).asDouble();

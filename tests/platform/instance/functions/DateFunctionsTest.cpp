@@ -50,9 +50,11 @@ TEST_F(FunctionsTest, MonthsBetweenUsesThirtyOneDayMonths)
         {"ora_months_between(" + date("31.03.2024") + ", " + date("29.02.2024") + ")", "1"},
         {"ora_months_between(" + date("15.03.2024") + ", " + date("15.01.2024") + ")", "2"},
         {"ora_months_between(" + date("01.01.2024") + ", " + date("01.02.2024") + ")", "-1"},
-        {"ora_months_between(" + date("16.03.2024") + ", " + date("15.01.2024") + ")", "2.03225806451613"},
-        {"ora_months_between(" + date("02.02.2024 12:00:00") + ", " + date("01.01.2024") + ")",
-         "1.04838709677419"},
+        // A NUMBER of the server's digits: 1/31 and 1.5/31 of a month.
+        {"ora_to_char_num(ora_months_between(" + date("16.03.2024") + ", " + date("15.01.2024") + "))",
+         "2.03225806451612903225806451612903225806"},
+        {"ora_to_char_num(ora_months_between(" + date("02.02.2024 12:00:00") + ", " + date("01.01.2024") + "))",
+         "1.0483870967741935483870967741935483871"},
     });
     EXPECT_EQ(eval("ora_months_between(" + date("15.03.2024") + ", " + date("15.01.2024") + ")").type,
               SQLITE_INTEGER);
@@ -137,6 +139,8 @@ TEST_F(FunctionsTest, DateArithmeticHelpersAndExtract)
         {shown("ora_date_add(ora_trunc_date(ora_sysdate()), 7.0 / 24)"), "15.03.2024 07:00:00"},
         {"ora_date_sub(" + date("18.08.2024 15:47:31") + ", " + kSaturday + ")", "1"},
         {"ora_date_sub(" + date("17.08.2024 03:47:31") + ", " + kSaturday + ")", "-0.5"},
+        {"ora_to_char_num(ora_date_sub(" + date("18.08.2024 23:47:31") + ", " + kSaturday + "))",
+         "1.33333333333333333333333333333333333333"},
         {"ora_extract('YEAR', " + kSaturday + ")", "2024"},
         {"ora_extract('month', " + kSaturday + ")", "8"},
         {"ora_extract('DAY', " + kSaturday + ")", "17"},
