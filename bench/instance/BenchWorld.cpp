@@ -40,7 +40,9 @@ QStringList setup()
             "script_owner varchar2(30), script_date date, "
             "constraint uk_zorv_exs unique (script_name, script_owner, script_counter))",
             "create index zorv_util.zorv_ex1 on zorv_util.zorv_exs (script_name, script_counter)",
-            "grant select, insert, update, delete on zorv_util.zorv_exs to bench"};
+            "grant select, insert, update, delete on zorv_util.zorv_exs to bench",
+            // The long statement of the fairness case sleeps in a function.
+            "grant execute on dbms_lock to bench"};
 }
 
 } // namespace

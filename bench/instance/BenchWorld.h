@@ -47,6 +47,11 @@ void rawExec(sqlite3* db, const std::string& sql);
 
 // The case's goal against its reference, printed beside the ratio.
 void setGoal(const std::string& name, const std::string& goal);
+// A bulk case (Instance/<name>/<rows> beside Sqlite/<name>/<rows>): the summary
+// prints its cost per row at each size and how that grows to the largest.
+void setPerRow(const std::string& name, std::int64_t rows);
+// A counter of a case that the summary prints beside its goal.
+void setFigureGoal(const std::string& caseName, const std::string& counter, const std::string& goal);
 
 double median(std::vector<double> values);
 // A case that runs the instance and its reference in each iteration: the medians of
@@ -59,7 +64,10 @@ void registerSingleRowBenchmarks();
 void registerDeploymentBenchmarks();
 // An unattended zorv_sql run next to the program's start.
 void registerUnattendedRunBenchmarks();
-// INSERT ... SELECT of each number of rows.
+// INSERT ... SELECT, UPDATE and DELETE of a whole table of each number of rows.
 void registerBulkBenchmarks(const std::vector<std::int64_t>& rows);
+// Logons and writes of another process while a session writes without pause
+// or runs one long statement (of `longStatementSeconds`).
+void registerFairnessBenchmarks(int longStatementSeconds);
 
 } // namespace instance_bench

@@ -1,9 +1,10 @@
 // The same work through the embedded instance and on raw SQLite, in one run; the
 // summary prints the time ratio of each pair with its goal where the instance has
 // one: queries, catalog reads, the single-row path (lookups, inserts, commits,
-// deployment through the script runner), bulk DML, and what reading a table costs
-// while another session holds changes in it; and an unattended zorv_sql run beside
-// the program's start.
+// deployment through the script runner), bulk DML with its cost per row, and what
+// reading a table costs while another session holds changes in it; an unattended
+// zorv_sql run beside the program's start; and what another process's logons and
+// writes take while a session writes (its figures beside their goals).
 #include "BenchWorld.h"
 
 #include "Driver.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <variant>
@@ -177,6 +179,18 @@ std::map<std::string, std::string>& goals()
     return g;
 }
 
+std::map<std::string, std::set<std::int64_t>>& perRow()
+{
+    static std::map<std::string, std::set<std::int64_t>> sizes;
+    return sizes;
+}
+
+std::map<std::string, std::vector<std::pair<std::string, std::string>>>& figureGoals()
+{
+    static std::map<std::string, std::vector<std::pair<std::string, std::string>>> g;
+    return g;
+}
+
 // Keeps the times of the run and prints the ratios after the usual report:
 // every Instance/X against Sqlite/X (with X's goal), the scans under another
 // session's changes against the plain scan, and the rates of the cases that
@@ -203,6 +217,9 @@ public:
             const auto beyond = r.counters.find("beyond_start_ms");
             if (beyond != r.counters.end())
                 beyondStart_[name] = {beyond->second, r.counters.find("start_ms")->second};
+            if (figureGoals().count(name))
+                for (const auto& [counter, value] : r.counters)
+                    figures_[name][counter] = value;
         }
     }
     void Finalize() override
@@ -234,7 +251,51 @@ public:
             std::printf("%-30s %11.1f ms beyond the program's start (%.1f ms)  %s\n", name.c_str(), ms.first,
                         ms.second, goal == goals().end() ? "" : goal->second.c_str());
         }
+        printPerRow();
+        printFigures();
     }
+
+private:
+    // The cost per row of each bulk case at each size, and how it grows.
+    void printPerRow()
+    {
+        for (const auto& [name, sizes] : perRow()) {
+            std::vector<std::pair<std::int64_t, double>> instance;
+            for (std::int64_t rows : sizes) {
+                const std::string arg = "/" + std::to_string(rows);
+                const auto mine = times_.find("Instance/" + name + arg);
+                const auto raw = times_.find("Sqlite/" + name + arg);
+                if (mine == times_.end()) continue;
+                // Milliseconds per iteration to nanoseconds per row.
+                const double ns = mine->second * 1e6 / double(rows);
+                instance.emplace_back(rows, ns);
+                std::printf("%-30s %11.0f ns per row, raw %6.0f ns\n", (name + arg).c_str(), ns,
+                            raw == times_.end() ? 0.0 : raw->second * 1e6 / double(rows));
+            }
+            if (instance.size() < 2) continue;
+            std::printf("%-30s %11.2f  per row at %lld rows / at %lld  at most 1.5 (linear in rows)\n",
+                        (name + " growth").c_str(), instance.back().second / instance.front().second,
+                        static_cast<long long>(instance.back().first), static_cast<long long>(instance.front().first));
+        }
+    }
+
+    void printFigures()
+    {
+        for (const auto& [name, wanted] : figureGoals()) {
+            const auto got = figures_.find(name);
+            if (got == figures_.end()) continue;
+            for (const auto& [counter, goal] : wanted) {
+                const auto value = got->second.find(counter);
+                const std::string prefix = counter.substr(0, counter.find('_'));
+                const auto failures = got->second.find(prefix + "_failures");
+                if (value == got->second.end()) continue;
+                std::printf("%-30s %-16s %11.1f  failures %.0f  %s\n", name.c_str(), counter.c_str(), value->second,
+                            failures == got->second.end() ? 0.0 : failures->second, goal.c_str());
+            }
+        }
+    }
+
+public:
 
 private:
     std::map<std::string, double> times_;
@@ -242,6 +303,7 @@ private:
     std::map<std::string, double> rates_;
     std::map<std::string, std::pair<double, double>> beyondStart_; // and the start
     std::map<std::string, std::pair<double, double>> pairs_;       // medians of instance and base
+    std::map<std::string, std::map<std::string, double>> figures_;
 };
 
 } // namespace
@@ -251,26 +313,43 @@ void setGoal(const std::string& name, const std::string& goal)
     goals()[name] = goal;
 }
 
+void setPerRow(const std::string& name, std::int64_t rows)
+{
+    perRow()[name].insert(rows);
+}
+
+void setFigureGoal(const std::string& caseName, const std::string& counter, const std::string& goal)
+{
+    figureGoals()[caseName].emplace_back(counter, goal);
+}
+
 } // namespace instance_bench
 
 namespace {
 
-// --bulk_rows=N[,N...]: the sizes of the bulk DML cases (1 000 000 by default).
-std::vector<std::int64_t> takeBulkRows(int& argc, char** argv)
+// Takes "--name=value" out of the arguments (Google Benchmark refuses options it
+// does not know); the value, or `fallback` when it was not given.
+std::string takeOption(int& argc, char** argv, const std::string& name, const std::string& fallback)
 {
-    std::vector<std::int64_t> rows{1'000'000};
-    const std::string option = "--bulk_rows=";
+    const std::string option = "--" + name + "=";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind(option, 0) != 0) continue;
-        rows.clear();
-        for (const QString& n : QString::fromStdString(arg.substr(option.size())).split(','))
-            rows.push_back(n.toLongLong());
         for (int j = i; j + 1 < argc; ++j)
             argv[j] = argv[j + 1];
         --argc;
-        break;
+        return arg.substr(option.size());
     }
+    return fallback;
+}
+
+// --bulk_rows=N[,N...]: the sizes of the bulk DML cases (1 000 000 by default;
+// "100000,1000000,10000000" shows how the cost per row grows).
+std::vector<std::int64_t> takeBulkRows(int& argc, char** argv)
+{
+    std::vector<std::int64_t> rows;
+    for (const QString& n : QString::fromStdString(takeOption(argc, argv, "bulk_rows", "1000000")).split(','))
+        rows.push_back(n.toLongLong());
     return rows;
 }
 
@@ -280,6 +359,8 @@ int main(int argc, char** argv)
 {
     using namespace instance_bench;
     const std::vector<std::int64_t> bulkRows = takeBulkRows(argc, argv);
+    // --long_statement_s=N: how long the fairness case's statement runs (a minute by default).
+    const int longStatementSeconds = std::stoi(takeOption(argc, argv, "long_statement_s", "60"));
     QCoreApplication app(argc, argv);
     for (const Queries& q : kQueries) {
         benchmark::RegisterBenchmark((std::string("Instance/") + q.name).c_str(), instanceQuery, q)
@@ -299,6 +380,7 @@ int main(int argc, char** argv)
     registerDeploymentBenchmarks();
     registerUnattendedRunBenchmarks();
     registerBulkBenchmarks(bulkRows);
+    registerFairnessBenchmarks(longStatementSeconds);
     benchmark::RegisterBenchmark("Catalog/Load", catalogLoad)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Catalog/CreateInstance", instanceCreate)
         ->Unit(benchmark::kMillisecond)

@@ -1,11 +1,13 @@
 // The single-row path through the client layer (TOracleQuery with binds on
 // TOracleSession), each case next to raw SQLite doing the same work: a point
 // lookup by primary key against a prepared lookup; a one-row INSERT and its
-// COMMIT against the same in WAL mode with synchronous=FULL (a durable commit
-// each); one-row DML inside an open transaction against raw autocommit
-// statements at synchronous=NORMAL.
+// COMMIT; one-row INSERT, UPDATE and DELETE inside a transaction that commits
+// every kTransactionRows statements. The raw side writes in WAL mode with
+// synchronous=FULL, inside BEGIN ... COMMIT: every commit is synced on both
+// sides and inside the timing.
 #include "BenchWorld.h"
 
+#include "RawSqlite.h"
 #include "TOracleQuery.h"
 #include "TOracleSession.h"
 
@@ -16,6 +18,11 @@
 namespace instance_bench {
 
 namespace {
+
+// Statements per transaction in the cases "inside a transaction".
+constexpr int kTransactionRows = 100;
+// Rows the delete case takes away before its table is filled again (untimed).
+constexpr int kDeletableRows = 100000;
 
 void instancePointLookup(benchmark::State& state)
 {
@@ -52,54 +59,114 @@ void sqlitePointLookup(benchmark::State& state)
 enum class Dml
 {
     Insert,
-    Update
+    Update,
+    Delete
 };
 
-// One row per iteration: committed each time, or all in one open transaction
-// committed after the timing.
-void instanceDml(benchmark::State& state, Dml dml, bool commitEach)
+// The table a case writes, made anew for it on both sides.
+const char* const kTables[] = {"ins", "upd1", "del1"};
+
+std::string table(Dml dml)
+{
+    return kTables[int(dml)];
+}
+
+std::string fill(Dml dml, std::int64_t from)
+{
+    return "insert into " + table(dml) + " select level + " + std::to_string(from) +
+           ", 'Row name', sysdate from dual connect by level <= " + std::to_string(kDeletableRows);
+}
+
+std::string rawFill(Dml dml, std::int64_t from)
+{
+    return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+           std::to_string(kDeletableRows) + ") insert into " + table(dml) + " select i + " + std::to_string(from) +
+           ", 'Row name', julianday('now') from n";
+}
+
+// The statement of a case; `key` and `name` are how each side writes its binds.
+std::string statement(Dml dml, const std::string& key, const std::string& name)
+{
+    switch (dml) {
+    case Dml::Insert:
+        return "insert into ins values (" + key + ", " + name + ", null)";
+    case Dml::Update:
+        return "update upd1 set name = " + name + " where id = " + key;
+    case Dml::Delete:
+        return "delete from del1 where id = " + key;
+    }
+    return {};
+}
+
+// The row key of the n-th statement: updates go round the table's rows.
+std::int64_t rowKey(Dml dml, std::int64_t n)
+{
+    return dml == Dml::Update ? 1 + n % kEmployees : n + 1;
+}
+
+// One row per iteration, committed every `commitEvery` statements.
+void instanceDml(benchmark::State& state, Dml dml, int commitEvery)
 {
     World& w = world();
-    if (dml == Dml::Insert) w.exec("create table ins (id number(10), name varchar2(30), at date)");
+    w.exec("create table " + table(dml) + " (id number(10) primary key, name varchar2(30), at date)");
+    if (dml == Dml::Update) w.exec("insert into upd1 select id, name, sysdate from emp");
+    if (dml == Dml::Delete) w.exec(fill(dml, 0));
+    w.driver->commit();
     TOracleQuery query;
     query.SetSession(&w.session);
-    query.SetSQLText(dml == Dml::Insert ? QStringLiteral("insert into ins values (:id, :name, sysdate)")
-                                        : QStringLiteral("update emp set name = :name where id = :id"));
+    query.SetSQLText(QString::fromStdString(statement(dml, ":id", ":name")));
     query.DeclareVariable(QStringLiteral("id"), otInteger);
     query.DeclareVariable(QStringLiteral("name"), otString);
     query.SetVariable(QStringLiteral("name"), ora::Value(QStringLiteral("Row name")));
     std::int64_t n = 0;
     for (auto _ : state) {
-        query.SetVariable(QStringLiteral("id"), ora::Value(1 + n++ % kEmployees));
+        if (dml == Dml::Delete && n > 0 && n % kDeletableRows == 0) {
+            state.PauseTiming();
+            w.session.Commit();
+            w.exec(fill(dml, n));
+            w.driver->commit();
+            state.ResumeTiming();
+        }
+        query.SetVariable(QStringLiteral("id"), ora::Value(rowKey(dml, n)));
         query.Execute();
-        if (commitEach) w.session.Commit();
+        if (++n % commitEvery == 0) w.session.Commit();
     }
-    w.session.Rollback();
-    if (dml == Dml::Insert) w.exec("drop table ins");
+    w.session.Commit();
+    w.exec("drop table " + table(dml));
 }
 
-void sqliteDml(benchmark::State& state, Dml dml, bool commitEach)
+void sqliteDml(benchmark::State& state, Dml dml, int commitEvery)
 {
-    // Committing: every commit synced, as the instance's COMMIT is.
-    sqlite3* db = commitEach ? openRaw("commit.db", "FULL") : world().raw;
-    if (dml == Dml::Insert) rawExec(db, "create table ins (id integer, name text, at real)");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       dml == Dml::Insert ? "insert into ins values (?1, ?2, julianday('now'))"
-                                          : "update emp set name = ?2 where id = ?1",
-                       -1, &st, nullptr);
+    // Every commit synced, as the instance's COMMIT is.
+    sqlite3* db = openRaw("dml.db", "FULL");
+    bench_support::rawExec(db, ("create table " + table(dml) + " (id integer primary key, name text, at real)").c_str());
+    if (dml == Dml::Update)
+        bench_support::rawExec(db, ("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                                    std::to_string(kEmployees) + ") insert into upd1 select i, 'Employee ' || i, 0 from n")
+                                       .c_str());
+    if (dml == Dml::Delete) bench_support::rawExec(db, rawFill(dml, 0).c_str());
+    sqlite3_stmt* st = bench_support::rawPrepare(db, statement(dml, "?1", "?2").c_str());
     std::int64_t n = 0;
+    bench_support::rawExec(db, "BEGIN IMMEDIATE");
     for (auto _ : state) {
-        if (commitEach) rawExec(db, "BEGIN IMMEDIATE");
-        sqlite3_bind_int64(st, 1, 1 + n++ % kEmployees);
-        sqlite3_bind_text(st, 2, "Row name", -1, SQLITE_STATIC);
+        if (dml == Dml::Delete && n > 0 && n % kDeletableRows == 0) {
+            state.PauseTiming();
+            bench_support::rawExec(db, rawFill(dml, n).c_str());
+            state.ResumeTiming();
+        }
+        sqlite3_bind_int64(st, 1, rowKey(dml, n));
+        if (dml != Dml::Delete) sqlite3_bind_text(st, 2, "Row name", -1, SQLITE_STATIC);
         sqlite3_step(st);
         sqlite3_reset(st);
-        if (commitEach) rawExec(db, "COMMIT");
+        if (++n % commitEvery == 0) {
+            bench_support::rawExec(db, "COMMIT");
+            bench_support::rawExec(db, "BEGIN IMMEDIATE");
+        }
     }
+    bench_support::rawExec(db, "COMMIT");
     sqlite3_finalize(st);
-    if (dml == Dml::Insert) rawExec(db, "drop table ins");
-    if (commitEach) sqlite3_close(db);
+    bench_support::rawExec(db, ("drop table " + table(dml)).c_str());
+    sqlite3_close(db);
 }
 
 } // namespace
@@ -110,23 +177,25 @@ void registerSingleRowBenchmarks()
     benchmark::RegisterBenchmark("Sqlite/PointLookup", sqlitePointLookup)->Unit(benchmark::kMicrosecond);
     setGoal("PointLookup", "at most 2 (raw: a prepared lookup)");
 
-    benchmark::RegisterBenchmark("Instance/InsertCommit", instanceDml, Dml::Insert, true)
+    benchmark::RegisterBenchmark("Instance/InsertCommit", instanceDml, Dml::Insert, 1)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Sqlite/InsertCommit", sqliteDml, Dml::Insert, true)
+    benchmark::RegisterBenchmark("Sqlite/InsertCommit", sqliteDml, Dml::Insert, 1)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    setGoal("InsertCommit", "at most 1.3 (raw: WAL, synchronous=FULL)");
+    setGoal("InsertCommit", "at most 1.3 (raw: BEGIN, INSERT, COMMIT; WAL, synchronous=FULL)");
 
     for (const auto& [name, dml] : {std::pair{"InsertInTransaction", Dml::Insert},
-                                    std::pair{"UpdateInTransaction", Dml::Update}}) {
-        benchmark::RegisterBenchmark((std::string("Instance/") + name).c_str(), instanceDml, dml, false)
+                                    std::pair{"UpdateInTransaction", Dml::Update},
+                                    std::pair{"DeleteInTransaction", Dml::Delete}}) {
+        benchmark::RegisterBenchmark((std::string("Instance/") + name).c_str(), instanceDml, dml, kTransactionRows)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("Sqlite/") + name).c_str(), sqliteDml, dml, false)
+        benchmark::RegisterBenchmark((std::string("Sqlite/") + name).c_str(), sqliteDml, dml, kTransactionRows)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
-        setGoal(name, "at most 2 (raw: autocommit, synchronous=NORMAL)");
+        setGoal(name, "at most 3 (raw: the same statements in BEGIN ... COMMIT of " +
+                          std::to_string(kTransactionRows) + ", WAL, synchronous=FULL)");
     }
 }
 

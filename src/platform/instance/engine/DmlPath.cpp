@@ -168,8 +168,6 @@ std::int64_t runDmlOnce(Session& session, Compiled& plain, ora::BindSet& binds, 
             info.table = c.tr.target;
             info.db = c.tr.targetDb;
             info.sql = c.tr.steps[i];
-            info.manyRows = plain.ast->kind == sql::StmtKind::Insert &&
-                            static_cast<const sql::InsertStmt&>(*plain.ast).query != nullptr;
             model.beforeWrite(session, info);
             struct Failed
             {

@@ -8,6 +8,7 @@
 #include "state/StateLayer.h"
 #include "storage/Sqlite.h"
 #include "WriteHold.h"
+#include "WriterTurns.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -92,7 +93,8 @@ CatalogPtr Instance::catalog(sqlite3* db, std::int64_t version)
 sqlite3* Instance::openConnection(const std::string& path)
 {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                         nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         throwOpenFailure(rc, path);
@@ -111,7 +113,14 @@ sqlite3* Instance::openConnection(const std::string& path)
         sqlite3_close(db);
         throwOpenFailure(rc, path);
     }
+    joinWriterTurns(db);
     return db;
+}
+
+void Instance::closeConnection(sqlite3* db)
+{
+    leaveWriterTurns(db);
+    sqlite3_close_v2(db);
 }
 
 } // namespace inst

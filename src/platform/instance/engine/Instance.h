@@ -36,8 +36,10 @@ public:
     CatalogPtr catalog(sqlite3* db, std::int64_t version);
 
     // Opens and configures a SQLite connection to data.db (WAL, busy timeout,
-    // case-sensitive LIKE); registers nothing.
+    // case-sensitive LIKE, writer turns); registers nothing. Closed by
+    // closeConnection.
     static sqlite3* openConnection(const std::string& path);
+    static void closeConnection(sqlite3* db);
 
     explicit Instance(QString alias);
 

@@ -131,7 +131,7 @@ void createInstance(const QString& aliasIn, const CreateOptions& options)
             ora::BindSet none;
             executeStatement(*session, statement, none);
         }
-        SqliteDb::execOn(session->db(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        SqliteDb::execOn(session->db(), "PRAGMA main.wal_checkpoint(TRUNCATE)");
     } catch (...) {
         QDir(folder).removeRecursively();
         throw;
@@ -155,6 +155,8 @@ void cloneInstance(const QString& sourceFolder, const QString& aliasIn)
     while (it.hasNext()) {
         const QString file = it.next();
         const QString rel = source.relativeFilePath(file);
+        // The writers' turns belong to the source's running processes.
+        if (rel.endsWith("-turns")) continue;
         const QString to = QDir(target).filePath(rel);
         QDir().mkpath(QFileInfo(to).absolutePath());
         // Data files hold no rows: the copy is an empty file of the same size.

@@ -2,7 +2,6 @@
 
 #include "Session.h"
 #include "TransactionModel.h"
-#include "WriteHold.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>
@@ -40,7 +39,7 @@ ExecResult recordInOneTransaction(Session& session, const std::string& text, ora
             // The statement's own commit of the record's transaction is a savepoint of this one.
             r = executeStatement(session, text, binds);
             if (session.inTransaction()) session.commitTransaction();
-            SqliteDb::execOn(session.db(), "COMMIT");
+            commitWriteTransaction(session.db());
         } catch (...) {
             undoPair(session);
             throw;
@@ -53,7 +52,6 @@ ExecResult recordInOneTransaction(Session& session, const std::string& text, ora
 ExecResult recordAfter(Session& session, const std::string& text, ora::BindSet& binds,
                        const std::string& record, ora::BindSet& recordBinds)
 {
-    session.writeHold().callsBelongTogether();
     ExecResult r = executeStatement(session, text, binds);
     try {
         executeStatement(session, record, recordBinds);

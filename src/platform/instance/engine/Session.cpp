@@ -9,6 +9,7 @@
 #include "SessionRegistry.h"
 #include "TransactionModel.h"
 #include "WriteHold.h"
+#include "WriterTurns.h"
 #include "ddl/ObjectDdl.h"
 #include "ddl/StorageDdl.h"
 #include "OraError.h"
@@ -94,7 +95,7 @@ Session::~Session()
     versionStmt_.reset();
     links_.clear();
     writeHold_.reset();
-    sqlite3_close_v2(db_);
+    Instance::closeConnection(db_);
 }
 
 std::unique_ptr<Session> Session::logon(std::shared_ptr<Instance> instance, const LogonRequest& request)
@@ -462,9 +463,10 @@ void Session::commitTransaction(CommitWrite write)
         const DeferredSync lazy(!durable);
         transactionModel().commit(*this);
     }
-    // A commit that does not wait for the disk leaves a held write to end as
-    // holds do; the next durable commit, or the hold's end, writes it.
-    if (durable) writeHold_->end(true);
+    // A commit that does not wait for the disk still ends a held write: what
+    // the hold keeps after it would be undone from images older than it. The
+    // next durable commit syncs it.
+    writeHold_->end(durable);
     inTransaction_ = false;
     savepoints_.clear();
     rollbackSegment_.clear();
@@ -518,9 +520,10 @@ void Session::rollbackToSavepoint(const std::string& name)
 void Session::interrupt()
 {
     sessionEvents().interrupted(*this);
-    // SQLite would roll back the whole held transaction: a held write sees
-    // the break in its capture triggers and ends alone.
-    if (!writeHold_->held()) sqlite3_interrupt(db_);
+    // SQLite would roll back the whole held transaction: a held write that
+    // keeps other changes sees the break when it ends, and ends alone.
+    if (writeHold_->interruptible()) sqlite3_interrupt(db_);
+    interruptWriterWait(db_);
 }
 
 void Session::injectFault(int code, int count)

@@ -107,11 +107,10 @@ public:
     // Transaction state as the server defines it.
     bool inTransaction() const { return inTransaction_; }
     void setInTransaction(bool on) { inTransaction_ = on; }
-    // WAIT returns once the commit is on the disk. NOWAIT returns at once: the
-    // commit is written with the session's held write when that ends, or at
-    // once into the WAL when nothing is held, and reaches the disk with the next
-    // synced commit. A crash before then may lose it, as a server's failure may
-    // lose such a commit.
+    // WAIT returns once the commit is on the disk. NOWAIT returns once it is
+    // in the WAL, unsynced: it reaches the disk with the next synced commit. A
+    // crash before then may lose it, as a server's failure may lose such a
+    // commit.
     enum class CommitWrite
     {
         Wait,

@@ -2,6 +2,7 @@
 
 #include "OpenCursors.h"
 #include "WriteHold.h"
+#include "WriterTurns.h"
 #include "ddl/Artifacts.h"
 #include "storage/Sqlite.h"
 
@@ -27,13 +28,18 @@ thread_local int deferredSyncs = 0;
 
 void beginWriteTransaction(sqlite3* db)
 {
-    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    takeWriterTurn(db);
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY && releaseSnapshots(db)) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return;
-    if ((rc & 0xff) == SQLITE_BUSY && releaseSnapshots(db)) {
-        SqliteDb::execOn(db, "BEGIN IMMEDIATE");
-        return;
-    }
+    passWriterTurn(db);
     throwSqliteError(db, rc);
+}
+
+void commitWriteTransaction(sqlite3* db)
+{
+    SqliteDb::execOn(db, "COMMIT");
+    passWriterTurn(db);
 }
 
 void setTransactionModel(std::shared_ptr<TransactionModel> model)
@@ -65,13 +71,14 @@ DeferredSync::~DeferredSync()
     if (on_) --deferredSyncs;
 }
 
-StatementTransaction::StatementTransaction(sqlite3* db, bool write, WriteHold* hold) : db_(db)
+StatementTransaction::StatementTransaction(sqlite3* db, bool write, WriteHold* holding) : db_(db), write_(write)
 {
-    if (!hold) hold = WriteHold::of(db_);
+    WriteHold* hold = holding ? holding : WriteHold::of(db_);
+    owner_ = hold;
     if (hold) hold->lost();
-    if (write && hold && hold->wantsHold() && sqlite3_get_autocommit(db_)) {
+    if (write && holding && holding->wantsHold() && sqlite3_get_autocommit(db_)) {
         beginWriteTransaction(db_);
-        hold->began();
+        holding->began();
     }
     if (hold && hold->held()) {
         const int rc = hold->openStatement();
@@ -92,12 +99,15 @@ StatementTransaction::StatementTransaction(sqlite3* db, bool write, WriteHold* h
             SqliteDb::execOn(db_, "BEGIN");
     }
     open_ = true;
+    if (owner_) mark_ = owner_->changes().mark();
 }
 
 StatementTransaction::~StatementTransaction()
 {
     if (!open_) return;
     forgetDeferredChecks(db_);
+    // The rows it changed are back as they were: they need no undo.
+    if (owner_) owner_->changes().rollBackTo(mark_);
     if (hold_) {
         hold_->rollBackStatement();
     } else if (nested_) {
@@ -114,8 +124,12 @@ void StatementTransaction::commit()
     runDeferredChecks(db_);
     if (hold_)
         hold_->releaseStatement();
-    else
-        SqliteDb::execOn(db_, nested_ ? "RELEASE " + savepoint_ : std::string("COMMIT"));
+    else if (nested_)
+        SqliteDb::execOn(db_, "RELEASE " + savepoint_);
+    else {
+        if (owner_ && write_) owner_->commits();
+        commitWriteTransaction(db_);
+    }
     open_ = false;
 }
 

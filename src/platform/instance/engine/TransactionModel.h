@@ -2,6 +2,7 @@
 
 #include "OraError.h"
 #include "catalog/Catalog.h"
+#include "RowChanges.h"
 #include "sql/LockWait.h"
 
 #include <cstdint>
@@ -36,7 +37,6 @@ struct WriteInfo
     const CatObject* table = nullptr;
     const sql::DbContext* db = nullptr;
     std::string sql; // the SQLite statement that writes (empty for TRUNCATE)
-    bool manyRows = false; // INSERT ... SELECT: may insert any number of rows
 };
 
 // The Oracle transaction model behind the sessions. Every statement is one short
@@ -140,7 +140,11 @@ auto withLockRetry(Session& session, F&& body) -> decltype(body())
 // session still reading holds an older snapshot, on which SQLite cannot write
 // once another connection committed: the cursors then keep their rows in
 // memory and let the snapshot go, so that the write waits for no one.
+// The write waits for the connection's turn among the database's writers
+// (WriterTurns).
 void beginWriteTransaction(sqlite3* db);
+// Commits the write transaction and passes the writer turn on.
+void commitWriteTransaction(sqlite3* db);
 
 // The connection's next COMMIT reaches the disk before it returns, so that a
 // committed transaction survives a power loss; the statements before it need
@@ -176,14 +180,18 @@ private:
 
 // One client statement as one SQLite transaction: BEGIN IMMEDIATE for writes
 // (a savepoint when a transaction is already open), rolled back unless committed.
+// A session's write runs the work its hold sets (WriteHold::beforeCommit)
+// before it commits; its changed rows leave RowChanges when it is rolled back.
 // Inside a write statement that is still running (a function it calls runs SQL)
 // SQLite opens no savepoint: the inner statement is part of the outer one.
-// A write of a call that may hold (WriteHold) begins the held transaction and
-// runs in a savepoint of it.
+// A DML write of a call that may hold (its WriteHold given) begins the held
+// transaction; every statement of the connection runs in a savepoint of a
+// held one. (The layer's own writes begin none: what they change outside the
+// rows a hold notes must be committed before the hold's undo is written.)
 class StatementTransaction
 {
 public:
-    StatementTransaction(sqlite3* db, bool write, WriteHold* hold = nullptr);
+    StatementTransaction(sqlite3* db, bool write, WriteHold* holding = nullptr);
     ~StatementTransaction();
     StatementTransaction(const StatementTransaction&) = delete;
     StatementTransaction& operator=(const StatementTransaction&) = delete;
@@ -191,10 +199,13 @@ public:
 
 private:
     sqlite3* db_;
+    bool write_ = false;
     bool nested_ = false;
     bool open_ = false;
     std::string savepoint_;
-    WriteHold* hold_ = nullptr; // the hold this statement runs inside
+    WriteHold* hold_ = nullptr;  // the hold this statement runs inside
+    WriteHold* owner_ = nullptr; // the session's hold of the connection, if any
+    RowChanges::Mark mark_;      // its changed rows before the statement
 };
 
 } // namespace inst

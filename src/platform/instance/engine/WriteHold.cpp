@@ -1,5 +1,6 @@
 #include "WriteHold.h"
 
+#include "WriterTurns.h"
 #include "storage/Sqlite.h"
 
 #include <sqlite3.h>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,12 +19,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A call that begins this soon after the client's last one continues a run of calls.
-constexpr auto kFollowsWithin = std::chrono::microseconds(100);
-// A client that pauses this long lets the others write.
+// A client that pauses this long lets the others write (and see its work)...
 constexpr auto kIdleEnd = std::chrono::milliseconds(2);
-// A run of calls lets the others write this often.
-constexpr auto kLongestHold = std::chrono::milliseconds(20);
+// ... and this much longer for each row whose undo the end writes, up to a
+// second: about what writing it would cost, should a COMMIT follow soon.
+constexpr auto kIdleEndPerRow = std::chrono::nanoseconds(1000);
+constexpr auto kLongestIdleEnd = std::chrono::seconds(1);
+// While another writer waits, a client that does not follow up at once (with
+// its COMMIT, or the next statement) lets it go first.
+constexpr auto kYieldGrace = std::chrono::microseconds(200);
 // After the last hold the keeper looks for new ones this long before it sleeps.
 constexpr auto kLooksAgainFor = std::chrono::seconds(1);
 
@@ -85,7 +90,9 @@ private:
             Clock::time_point next = Clock::time_point::max();
             for (WriteHold* h : holds) {
                 if (!h->held_) continue;
-                const Clock::time_point idleAt = Clock::time_point(Clock::duration(h->lastUse_.load())) + kIdleEnd;
+                const Clock::duration idle =
+                    h->othersWait() ? kYieldGrace : Clock::duration(h->idleEnd_.load());
+                const Clock::time_point idleAt = Clock::time_point(Clock::duration(h->lastUse_.load())) + idle;
                 if (idleAt <= now && tryEnd(*h)) continue;
                 next = std::min(next, std::max(idleAt, now + kIdleEnd / 4));
             }
@@ -108,9 +115,27 @@ private:
     bool asleep_ = false;
 };
 
-WriteHold::WriteHold(sqlite3* db) : db_(db)
+namespace {
+
+// The holds by connection, apart from the keeper's list: the keeper may be
+// ending a hold (writing its undo) while statements look theirs up.
+std::mutex connectionsMutex;
+std::unordered_map<sqlite3*, WriteHold*>& holdsByConnection()
+{
+    static auto* byConnection = new std::unordered_map<sqlite3*, WriteHold*>;
+    return *byConnection;
+}
+
+} // namespace
+
+WriteHold::WriteHold(sqlite3* db) : db_(db), changes_(db)
 {
     lastUse_ = ticksNow();
+    idleEnd_ = Clock::duration(kIdleEnd).count();
+    {
+        std::lock_guard lock(connectionsMutex);
+        holdsByConnection()[db] = this;
+    }
     HoldKeeper& keeper = HoldKeeper::instance();
     std::lock_guard lock(keeper.mutex);
     keeper.holds.push_back(this);
@@ -123,29 +148,29 @@ WriteHold::~WriteHold()
         std::lock_guard use(use_);
         statements_ = 0;
         end(false);
+        abandon();
         for (sqlite3_stmt* st : {savepoint_, release_, rollbackTo_})
             sqlite3_finalize(st);
     }
-    std::lock_guard lock(keeper.mutex);
-    keeper.holds.erase(std::remove(keeper.holds.begin(), keeper.holds.end(), this), keeper.holds.end());
+    {
+        std::lock_guard lock(keeper.mutex);
+        keeper.holds.erase(std::remove(keeper.holds.begin(), keeper.holds.end(), this), keeper.holds.end());
+    }
+    std::lock_guard lock(connectionsMutex);
+    holdsByConnection().erase(db_);
 }
 
 WriteHold* WriteHold::of(sqlite3* db)
 {
-    HoldKeeper& keeper = HoldKeeper::instance();
-    if (keeper.held.load() == 0) return nullptr;
-    std::lock_guard lock(keeper.mutex);
-    for (WriteHold* h : keeper.holds)
-        if (h->db_ == db) return h;
-    return nullptr;
+    std::lock_guard lock(connectionsMutex);
+    const auto it = holdsByConnection().find(db);
+    return it == holdsByConnection().end() ? nullptr : it->second;
 }
 
 WriteHold::Use::Use(WriteHold& hold) : hold_(hold)
 {
     hold_.use_.lock();
     if (hold_.uses_++ > 0) return;
-    hold_.follows_ = ticksNow() - hold_.lastUse_.load() < Clock::duration(kFollowsWithin).count();
-    if (hold_.held_ && hold_.yieldWanted_) hold_.end(false);
     // Another session of the process makes a call: what idle sessions hold is
     // theirs to see and to wait for.
     HoldKeeper& keeper = HoldKeeper::instance();
@@ -155,10 +180,9 @@ WriteHold::Use::Use(WriteHold& hold) : hold_(hold)
 WriteHold::Use::~Use()
 {
     if (--hold_.uses_ == 0) {
-        const Clock::rep now = ticksNow();
-        hold_.lastUse_ = now;
-        if (hold_.held_ && (hold_.yieldWanted_ || Clock::duration(now) - hold_.since_ >= kLongestHold))
-            hold_.end(false);
+        hold_.idleEnd_ = hold_.idleEnd().count();
+        hold_.lastUse_ = ticksNow();
+        passWriterTurn(hold_.db_);
     }
     hold_.use_.unlock();
 }
@@ -166,9 +190,16 @@ WriteHold::Use::~Use()
 void WriteHold::callBegins(Call call)
 {
     if (calls_++ > 0) return;
-    wanted_ = uses_ > 0 && call == Call::Holds && (held_ || follows_);
+    wanted_ = uses_ > 0 && call == Call::Holds;
     endAfterCall_ = false;
-    if (call == Call::Ends && held_) end(false);
+    // Another writer waits its turn: it goes before the next DML call (a COMMIT
+    // or ROLLBACK still ends the transaction it follows inside the hold).
+    if (held_ && (call == Call::Ends || (call == Call::Holds && othersWait()))) end(false);
+}
+
+bool WriteHold::othersWait() const
+{
+    return yieldWanted_ || writersWaiting(db_);
 }
 
 void WriteHold::callEnds()
@@ -178,11 +209,17 @@ void WriteHold::callEnds()
     if (std::exchange(endAfterCall_, false)) end(false);
 }
 
+Clock::duration WriteHold::idleEnd() const
+{
+    if (othersWait()) return kYieldGrace;
+    const auto rows = std::chrono::duration_cast<Clock::duration>(kIdleEndPerRow * changes_.rows());
+    return std::min<Clock::duration>(kIdleEnd + rows, kLongestIdleEnd);
+}
+
 void WriteHold::began()
 {
     held_ = true;
     yieldWanted_ = false;
-    since_ = Clock::now().time_since_epoch();
     HoldKeeper& keeper = HoldKeeper::instance();
     ++keeper.held;
     keeper.holdBegan();
@@ -201,7 +238,7 @@ int WriteHold::run(sqlite3_stmt*& slot, const char* sql)
 int WriteHold::openStatement()
 {
     const int rc = run(savepoint_, "SAVEPOINT held");
-    if (rc == SQLITE_OK) ++statements_;
+    if (rc == SQLITE_OK && statements_++ == 0) cleanStatement_ = changes_.empty();
     return rc;
 }
 
@@ -223,15 +260,32 @@ void WriteHold::rollBackStatement()
 void WriteHold::letGo()
 {
     held_ = false;
+    cleanStatement_ = false;
     --HoldKeeper::instance().held;
 }
 
 bool WriteHold::lost()
 {
     if (!held_ || !sqlite3_get_autocommit(db_)) return false;
-    // SQLite rolled the whole transaction back (a broken or failing write).
+    // SQLite rolled the whole transaction back (a broken or failing write),
+    // and with it every change the hold kept.
+    changes_.clear();
     letGo();
     return true;
+}
+
+void WriteHold::commits()
+{
+    if (beforeCommit_) beforeCommit_();
+}
+
+void WriteHold::abandon()
+{
+    if (!held_ || lost() || statements_ > 0) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    changes_.clear();
+    durablePending_ = false;
+    letGo();
 }
 
 bool WriteHold::end(bool durable)
@@ -242,15 +296,14 @@ bool WriteHold::end(bool durable)
         return true;
     }
     if (statements_ > 0) return false;
-    if (beforeEnd_) {
-        try {
-            beforeEnd_();
-        } catch (const std::exception&) {
-            return false;
-        }
+    try {
+        commits();
+    } catch (const std::exception&) {
+        return false;
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_))
         return false;
+    passWriterTurn(db_);
     letGo();
     if (std::exchange(durablePending_, false)) syncWal(db_);
     return true;

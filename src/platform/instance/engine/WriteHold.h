@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowChanges.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -10,13 +12,16 @@ struct sqlite3_stmt;
 
 namespace inst {
 
-// DML calls a client sends one right after another share one SQLite write
-// transaction: each statement ends only its savepoint. The changes are kept as
-// when every statement commits (undo records, row and table locks), so ending
-// the hold changes what others see only in its timing. It ends at the Oracle
-// COMMIT (synced) or ROLLBACK, before a call of another kind, before a wait,
-// when the client pauses, after a while of calls, and when another connection
-// of the process wants to write or makes a call.
+// A session's DML calls share one SQLite write transaction: each statement
+// ends only its savepoint. Its changes need no undo records while it lasts:
+// others see the database as it was before it, and a crash or a ROLLBACK takes
+// it back whole; RowChanges notes the rows it changed. When it ends before its
+// Oracle transaction does, the transaction layer first writes their undo
+// records and locks (the work set by beforeCommit), so ending the hold changes
+// what others see only in its timing. It ends at the Oracle COMMIT (synced) or
+// ROLLBACK, before a call of another kind, before a wait, when the client
+// pauses, before the next DML call once a writer of any process waits for its
+// turn (WriterTurns), and when another session of the process makes a call.
 class WriteHold
 {
 public:
@@ -25,7 +30,7 @@ public:
     WriteHold(const WriteHold&) = delete;
     WriteHold& operator=(const WriteHold&) = delete;
 
-    // The hold of a connection, if it has one.
+    // The hold of a session's connection (nullptr for other connections).
     static WriteHold* of(sqlite3* db);
 
     // The owner's use of the connection from outside the engine (a client's
@@ -42,9 +47,9 @@ public:
         WriteHold& hold_;
     };
 
-    // A top-level call of the client begins: a DML call that follows the
-    // client's previous use closely may hold (its statements begin the hold);
-    // a call that may run long or wait ends the hold first.
+    // A top-level call of the client begins: a DML call may hold (its
+    // statements begin the hold); a call that may run long or wait ends the
+    // hold first.
     enum class Call
     {
         Holds, // DML
@@ -53,23 +58,31 @@ public:
     };
     void callBegins(Call call);
     void callEnds();
-    // The calls of the present use belong together (a statement and the DML
-    // that records it): DML among them holds, as calls that follow closely do.
-    void callsBelongTogether() { follows_ = true; }
     // NEXTVAL was taken: the call ends the hold, so that no number is handed
     // out twice after a crash.
     void sequenceUsed() { endAfterCall_ = true; }
 
     bool held() const { return held_; }
-    // Work that precedes the commit at the hold's end (the owner's records
-    // kept aside move to the database); when it fails the hold stays.
-    void beforeEnd(std::function<void()> work) { beforeEnd_ = std::move(work); }
+    // The rows the connection's writes changed that have no undo records yet.
+    RowChanges& changes() { return changes_; }
+    // Work that precedes every commit of the connection's write transactions
+    // (the hold's end, a statement's own commit): the transaction layer writes
+    // the undo of the changed rows and what it kept aside. When it fails, the
+    // hold stays (a statement fails).
+    void beforeCommit(std::function<void()> work) { beforeCommit_ = std::move(work); }
+    void commits(); // runs that work
     // Ends the hold: commits what it holds, synced when durable. False while a
     // statement inside it still runs (or the commit failed): it stays.
     bool end(bool durable);
+    // Rolls the whole hold back (an Oracle ROLLBACK: nothing of it stays).
+    void abandon();
     // SQLite rolled the whole transaction back (a write that failed on the
-    // disk, or a killed session's): the hold is gone.
+    // disk, an interrupt, or a killed session's): the hold is gone.
     bool lost();
+    // Whether a break may interrupt SQLite now: outside a hold, or while the
+    // running statement is the only change of its hold (rolling the hold back
+    // then undoes no more than the statement).
+    bool interruptible() const { return !held_ || cleanStatement_; }
 
     // For the statement transactions of the connection.
     bool wantsHold() const { return wanted_; }
@@ -90,24 +103,32 @@ private:
     // Runs a statement prepared once into `slot`: SQLITE_OK or the error.
     int run(sqlite3_stmt*& slot, const char* sql);
     void letGo(); // the transaction is no longer held
+    // How long the client may pause before the hold ends on its own: longer
+    // for a hold whose undo would take long to write (a commit may follow),
+    // short while others wait.
+    std::chrono::steady_clock::duration idleEnd() const;
+    // Another writer waits for its turn, or another session of the process
+    // wants to see or write what the hold keeps.
+    bool othersWait() const;
 
     sqlite3* db_;
+    RowChanges changes_;
     sqlite3_stmt* savepoint_ = nullptr;
     sqlite3_stmt* release_ = nullptr;
     sqlite3_stmt* rollbackTo_ = nullptr;
-    std::function<void()> beforeEnd_;
+    std::function<void()> beforeCommit_;
     std::recursive_mutex use_;
     int uses_ = 0;
     int calls_ = 0;
     int statements_ = 0;
     std::atomic<bool> held_{false};
-    bool follows_ = false;
+    std::atomic<bool> cleanStatement_{false};
     bool wanted_ = false;
     bool endAfterCall_ = false;
     bool durablePending_ = false;
     std::atomic<bool> yieldWanted_{false};
-    std::chrono::steady_clock::duration since_{};
     std::atomic<std::chrono::steady_clock::rep> lastUse_{0};
+    std::atomic<std::chrono::steady_clock::rep> idleEnd_{0};
 };
 
 // The busy handler of the instance's connections: ends idle holds of the

@@ -9,10 +9,12 @@
 #include "StateLayer.h"
 #include "Undo.h"
 #include "UndoImage.h"
+#include "UniqueKeys.h"
 #include "engine/Clock.h"
 #include "engine/Compiled.h"
 #include "engine/Session.h"
 #include "engine/SystemControl.h"
+#include "engine/WriteHold.h"
 #include "PasswordMask.h"
 
 #include <algorithm>
@@ -45,19 +47,6 @@ void registerFunctions(sqlite3* db, SessionState* st)
             sqlite3_result_int(ctx, s->xid != 0 && s->inWrite);
         },
         nullptr, nullptr);
-    // Whether each inserted row of the table needs a record of its own (not
-    // when its insert records its rows as one range).
-    sqlite3_create_function(
-        db, "eng_tx_each", 1, SQLITE_UTF8, st,
-        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-            const SessionState* s = stateArg(ctx);
-            const std::int64_t table = sqlite3_value_int64(argv[0]);
-            bool each = true;
-            for (const SessionState::RangeInsert& r : s->rangeInserts)
-                each = each && r.table != table;
-            sqlite3_result_int(ctx, each);
-        },
-        nullptr, nullptr);
     // Whether another open transaction holds one of the tables: a write that
     // holds the database meets others' row and key locks only there.
     sqlite3_create_function(
@@ -77,19 +66,6 @@ void registerFunctions(sqlite3* db, SessionState* st)
     sqlite3_create_function(
         db, "eng_tx_me", 0, SQLITE_UTF8, st,
         [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, stateArg(ctx)->xid); },
-        nullptr, nullptr);
-    sqlite3_create_function(
-        db, "eng_tx_tick", 0, SQLITE_UTF8, st,
-        [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int64(ctx, ++stateArg(ctx)->tick); },
-        nullptr, nullptr);
-    // The tick of an undo record of a row.
-    sqlite3_create_function(
-        db, "eng_tx_tick", 2, SQLITE_UTF8, st,
-        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-            SessionState* s = stateArg(ctx);
-            s->undoSpans.note(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]));
-            sqlite3_result_int64(ctx, ++s->tick);
-        },
         nullptr, nullptr);
     sqlite3_create_function(
         db, "eng_tx_conflict", 4, SQLITE_UTF8, st,
@@ -171,13 +147,14 @@ std::string cursorList(const SessionState& st)
 void StateLayer::sessionStarted(Session& session)
 {
     auto store = StateStore::of(session.instance().databasePath());
+    store->attachRegistry(session.db());
     auto st = std::make_shared<SessionState>(session, store);
     registerFunctions(session.db(), st.get());
     registerFixedTables(session.db(), st.get());
     createHeldTables(session.db());
     enterSession(*st);
     session.setLayerState(st);
-    storeHeldRecordsAtHoldEnd(*st);
+    storeBeforeCommits(*st);
     store->publisher().attach(st.get());
     store->publisher().watchWal(session.db());
     jobs::clientSessionStarted(session);
@@ -190,7 +167,7 @@ void StateLayer::sessionClosing(Session& session) noexcept
     st->store->publisher().detach(st);
     st->store->publisher().publishPendingWork();
     if (!st->ended) leaveSession(*st);
-    stopStoringAtHoldEnd(*st);
+    stopStoringBeforeCommits(*st);
     Publisher::unwatchWal(session.db());
     st->sql.clear();
     jobs::clientSessionEnded(session);
@@ -208,7 +185,7 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     }
     // A kill from another process may not have reached the publisher yet.
     CallNotices notices;
-    if (!st->ended && !st->killSeen && st->othersCommittedSince(st->noticesSeen)) notices = readCallNotices(*st);
+    if (!st->ended && !st->killSeen && st->noticesSince(st->noticesSeen)) notices = readCallNotices(*st);
     if (notices.killed) st->killSeen = true;
     requireLive(*st);
     if (notices.trace) {
@@ -219,7 +196,7 @@ void StateLayer::callStarted(Session& session, const std::string& text)
     st->breakRequested = false;
     st->conflict.reset();
     st->inWrite = false;
-    st->rangeInserts.clear();
+    session.writeHold().changes().disarmAll();
     st->lockedRows.clear();
     st->callMark = st->tick;
     // What is shared and traced never shows a password.
@@ -258,9 +235,11 @@ void StateLayer::callEnded(Session& session, const Compiled* c, std::int64_t row
     if (--st->callDepth > 0) return;
     st->callDepth = 0;
     st->inWrite = false;
-    st->rangeInserts.clear();
-    // A failed call leaves the transaction as it was before the call.
-    if (failed && st->xid && st->tick > st->callMark && !st->ended) {
+    session.writeHold().changes().disarmAll();
+    // A failed call leaves the transaction as it was before the call. Inside
+    // a hold its statement's savepoint took its rows back already (the hold's
+    // records of earlier calls carry older ticks).
+    if (failed && st->xid && st->tick > st->callMark && !st->ended && !session.writeHold().held()) {
         try {
             StatementTransaction tx(session.db(), true);
             undoChanges(session.db(), st->xid, st->callMark, &st->undoSpans, true);

@@ -3,6 +3,7 @@
 #include "SessionState.h"
 #include "StateLayer.h"
 #include "engine/Session.h"
+#include "engine/WriterTurns.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -27,7 +28,9 @@ void StateLayer::killSession(Session& caller, int sid, int serial, bool immediat
         if (!local) return;
         st->store->publisher().forEachSession([&](SessionState& s) {
             if (&s != local || s.killSeen.exchange(true)) return;
-            if (immediate) sqlite3_interrupt(s.db());
+            if (!immediate) return;
+            sqlite3_interrupt(s.db());
+            interruptWriterWait(s.db());
         });
         st->store->notify();
     };
@@ -71,8 +74,11 @@ bool StateLayer::userConnected(Session& caller, std::int64_t userId)
 {
     SessionState* st = stateOf(caller);
     if (!st) return SystemControl::userConnected(caller, userId);
-    cleanUpDeadSessions(st->sql);
-    SqliteStmt& q = st->sql("SELECT 1 FROM \"x$session\" WHERE user_id=?1 AND killed=0");
+    cleanUpDeadSessions(*st, false);
+    // Through the registry's own connection: a DDL's transaction reads it as
+    // it stood when the DDL began.
+    StateStore::Use use = st->store->use();
+    SqliteStmt& q = st->store->sql(use)("SELECT 1 FROM \"x$session\" WHERE user_id=?1 AND killed=0");
     q.bind(1, userId);
     const bool connected = q.step();
     q.reset();

@@ -4,6 +4,8 @@
 #include "Publisher.h"
 #include "SessionState.h"
 #include "engine/Clock.h"
+#include "engine/Session.h"
+#include "engine/WriteHold.h"
 
 #include <cmath>
 #include <sqlite3.h>
@@ -96,6 +98,9 @@ std::vector<TransactionRow> readTransactions(FixedContext& ctx)
     while (q.step())
         rows.push_back({q.i64(0), int(q.i64(1)), int(q.i64(2)), q.real(3), q.i64(4)});
     q.reset();
+    // The reading session's own rows changed in its hold have their records still to come.
+    for (TransactionRow& t : rows)
+        if (t.xid == ctx.state.xid) t.undoRecords += std::int64_t(ctx.session.writeHold().changes().rows());
     return rows;
 }
 

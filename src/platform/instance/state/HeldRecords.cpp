@@ -1,5 +1,6 @@
 #include "HeldRecords.h"
 
+#include "ChangeRecords.h"
 #include "SessionState.h"
 #include "engine/Session.h"
 #include "engine/TransactionModel.h"
@@ -46,31 +47,30 @@ std::int64_t reserveHeldXid(SessionState& st)
 void storeHeldRecords(SessionState& st)
 {
     if (!st.recordsAside) return;
-    StatementTransaction tx(st.db(), true, &st.session.writeHold());
+    StatementTransaction tx(st.db(), true);
     st.sql("INSERT INTO main.\"x$txn\" SELECT * FROM temp.\"x$txn_held\"").run();
     // Should the lock be in data.db already, the held entry has its mode now.
     st.sql("INSERT INTO main.\"x$tablock\" SELECT * FROM temp.\"x$tablock_held\" WHERE 1 ON CONFLICT(obj,xid) DO "
            "UPDATE SET mode=excluded.mode, changed=max(changed,excluded.changed)")
         .run();
-    st.sql("INSERT INTO main.\"x$undo\" SELECT * FROM temp.\"x$undo_held\"").run();
-    for (const char* held : {"DELETE FROM temp.\"x$txn_held\"", "DELETE FROM temp.\"x$tablock_held\"",
-                             "DELETE FROM temp.\"x$undo_held\""})
+    for (const char* held : {"DELETE FROM temp.\"x$txn_held\"", "DELETE FROM temp.\"x$tablock_held\""})
         st.sql(held).run();
     tx.commit();
     st.transactionAside = false;
 }
 
-void storeHeldRecordsAtHoldEnd(SessionState& st)
+void storeBeforeCommits(SessionState& st)
 {
-    st.session.writeHold().beforeEnd([&st] {
+    st.session.writeHold().beforeCommit([&st] {
         storeHeldRecords(st);
         st.recordsAside = false;
+        recordChanges(st);
     });
 }
 
-void stopStoringAtHoldEnd(SessionState& st)
+void stopStoringBeforeCommits(SessionState& st)
 {
-    st.session.writeHold().beforeEnd({});
+    st.session.writeHold().beforeCommit({});
 }
 
 } // namespace inst::state

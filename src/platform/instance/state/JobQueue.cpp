@@ -1,6 +1,7 @@
 #include "JobQueue.h"
 
 #include "JobRun.h"
+#include "StateStore.h"
 #include "engine/Clock.h"
 #include "engine/Instance.h"
 #include "engine/Session.h"
@@ -57,7 +58,10 @@ private:
         sqlite3* db = nullptr;
         try {
             db = Instance::openConnection(instance_->databasePath());
+            // Due jobs leave out those whose session still runs.
+            state::attachRegistryFile(db, state::registryFileOf(instance_->databasePath()));
         } catch (...) {
+            if (db) Instance::closeConnection(db);
             return;
         }
         std::unique_lock lock(mutex_);
@@ -83,7 +87,7 @@ private:
         }
         for (Worker& w : workers_)
             w.thread.join();
-        sqlite3_close_v2(db);
+        Instance::closeConnection(db);
     }
 
     void reap()

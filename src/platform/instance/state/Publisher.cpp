@@ -7,6 +7,8 @@
 #include "engine/Instance.h"
 #include "engine/TransactionModel.h"
 #include "engine/WriteHold.h"
+#include "engine/WriterTurns.h"
+#include "StateStore.h"
 
 #include <chrono>
 #include <sqlite3.h>
@@ -51,8 +53,10 @@ template <typename Map> void mergeInto(Map& into, const Map& from)
 
 } // namespace
 
-Publisher::Publisher(std::string databasePath, std::function<void()> notify, std::int64_t publishedBefore)
-    : path_(std::move(databasePath)), notify_(std::move(notify)), flushes_(publishedBefore),
+Publisher::Publisher(std::string databasePath, std::string registryPath, std::function<void()> notify,
+                     std::int64_t publishedBefore)
+    : path_(std::move(databasePath)), registryPath_(std::move(registryPath)), notify_(std::move(notify)),
+      flushes_(publishedBefore),
       flushKey_(flushKeyOfThisProcess())
 {
 }
@@ -72,7 +76,9 @@ Publisher::~Publisher()
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
     sql_.reset();
+    dataSql_.reset();
     if (db_) sqlite3_close_v2(db_);
+    if (data_) Instance::closeConnection(data_);
 }
 
 void Publisher::attach(SessionState* session)
@@ -224,29 +230,50 @@ void Publisher::run()
     }
 }
 
-void Publisher::openConnection()
+void Publisher::openConnections()
 {
     if (db_) return;
-    db_ = Instance::openConnection(path_);
-    waitWhenBusy(db_, 2000);
+    sqlite3* registry = openRegistryFile(registryPath_);
+    waitWhenBusy(registry, 2000);
+    data_ = Instance::openConnection(path_);
+    waitWhenBusy(data_, 2000);
+    try {
+        attachRegistryFile(data_, registryPath_);
+    } catch (...) {
+        Instance::closeConnection(data_);
+        data_ = nullptr;
+        sqlite3_close_v2(registry);
+        throw;
+    }
+    db_ = registry;
     sql_ = std::make_unique<StmtCache>(db_);
+    dataSql_ = std::make_unique<StmtCache>(data_);
 }
 
 void Publisher::checkpoint()
 {
     std::lock_guard guard(publishMutex_);
-    openConnection();
+    openConnections();
     // Passive: it copies what no reader still needs and waits for no one.
     int frames = 0, copied = 0;
-    if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) == SQLITE_OK &&
+    if (sqlite3_wal_checkpoint_v2(data_, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) == SQLITE_OK &&
         copied > 0)
         copiedTo_.store(copied);
+}
+
+void Publisher::rollBackOrphans()
+{
+    if (!hasOrphanTransactions(*dataSql_) || !tryTakeWriterTurn(data_)) return;
+    StatementTransaction tx(data_, true);
+    const int rolledBack = rollBackOrphanTransactions(*dataSql_);
+    tx.commit();
+    if (rolledBack > 0 && notify_) notify_();
 }
 
 void Publisher::publish(bool cleanUp)
 {
     std::lock_guard guard(publishMutex_);
-    openConnection();
+    openConnections();
     std::vector<SessionCopy> copies;
     {
         std::lock_guard lock(sessionsMutex_);
@@ -326,7 +353,7 @@ void Publisher::publish(bool cleanUp)
             .bind(1, flushKey_)
             .bind(2, batch)
             .run();
-        if (cleanUp) cleanUpDeadSessions(sql);
+        if (cleanUp) removeDeadSessions(sql);
         tx.commit();
         std::lock_guard lock(workMutex_);
         flushes_ = batch;
@@ -346,13 +373,16 @@ void Publisher::publish(bool cleanUp)
         }
         throw;
     }
+    if (cleanUp) rollBackOrphans();
     if (killed.empty()) return;
     {
         std::lock_guard lock(sessionsMutex_);
         for (SessionState* s : sessions_)
             for (const auto& [sid, serial] : killed)
-                if (s->sid == sid && s->serial == serial && !s->killSeen.exchange(true))
+                if (s->sid == sid && s->serial == serial && !s->killSeen.exchange(true)) {
                     sqlite3_interrupt(s->db());
+                    interruptWriterWait(s->db());
+                }
     }
     if (notify_) notify_();
 }

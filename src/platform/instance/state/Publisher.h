@@ -56,7 +56,8 @@ public:
     // process's key (the database opened before in this process, or a copy of a folder
     // it made): the numbering goes on from there, so that a reader never takes work in
     // flight for work its snapshot already holds.
-    Publisher(std::string databasePath, std::function<void()> notify, std::int64_t publishedBefore);
+    Publisher(std::string databasePath, std::string registryPath, std::function<void()> notify,
+              std::int64_t publishedBefore);
     ~Publisher();
 
     // The key under which this process records its publications in x$instance.
@@ -101,10 +102,13 @@ public:
 private:
     void run();
     void publish(bool cleanUp);
-    void openConnection();
+    void openConnections();
     void checkpoint();
+    // Rolls back what dead sessions left in data.db, when no one writes it.
+    void rollBackOrphans();
 
     std::string path_;
+    std::string registryPath_;
     std::function<void()> notify_;
     std::mutex sessionsMutex_;
     std::set<SessionState*> sessions_;
@@ -137,8 +141,10 @@ private:
     std::atomic<int> copiedTo_ = 0;
     std::thread thread_;
     std::mutex publishMutex_;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;   // the registry
+    sqlite3* data_ = nullptr; // data.db, with the registry attached
     std::unique_ptr<StmtCache> sql_;
+    std::unique_ptr<StmtCache> dataSql_;
 };
 
 } // namespace inst::state

@@ -7,6 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/Session.h"
 #include "engine/TransactionModel.h"
+#include "engine/WriterTurns.h"
 
 #include <sqlite3.h>
 #include <vector>
@@ -52,7 +53,7 @@ int lowestFreeSid(StmtCache& sql)
 void rollBackTransactionsOf(StmtCache& sql, int sid, int serial)
 {
     std::vector<std::int64_t> xids;
-    SqliteStmt& txns = sql("SELECT xid FROM \"x$txn\" WHERE sid=?1 AND (?2<0 OR serial=?2)");
+    SqliteStmt& txns = sql("SELECT xid FROM main.\"x$txn\" WHERE sid=?1 AND (?2<0 OR serial=?2)");
     txns.bind(1, sid).bind(2, serial);
     while (txns.step())
         xids.push_back(txns.i64(0));
@@ -63,19 +64,18 @@ void rollBackTransactionsOf(StmtCache& sql, int sid, int serial)
     }
 }
 
-int cleanUpDeadSessions(StmtCache& sql)
+int removeDeadSessions(StmtCache& registry)
 {
     struct Entry
     {
         int sid;
         std::int64_t pid;
         std::string token;
-        int serial;
     };
     std::vector<Entry> sessions;
-    SqliteStmt& all = sql("SELECT sid, ospid, proc_token, serial FROM \"x$session\"");
+    SqliteStmt& all = registry("SELECT sid, ospid, proc_token FROM \"x$session\"");
     while (all.step())
-        sessions.push_back({int(all.i64(0)), all.i64(1), all.text(2), int(all.i64(3))});
+        sessions.push_back({int(all.i64(0)), all.i64(1), all.text(2)});
     all.reset();
     const ProcessIdentity& self = currentProcess();
     int removed = 0;
@@ -83,96 +83,149 @@ int cleanUpDeadSessions(StmtCache& sql)
         // Sessions of this process end through their own objects.
         if (e.pid == self.pid && e.token == self.token) continue;
         if (processAlive(e.pid, e.token)) continue;
-        rollBackTransactionsOf(sql, e.sid, e.serial);
-        removeSession(sql, e.sid);
+        removeSession(registry, e.sid);
         ++removed;
     }
-    // Transactions whose session row is gone have nobody left to end them.
-    std::vector<int> orphans;
-    SqliteStmt& lost =
-        sql("SELECT DISTINCT sid FROM \"x$txn\" WHERE sid NOT IN (SELECT sid FROM \"x$session\")");
-    while (lost.step())
-        orphans.push_back(int(lost.i64(0)));
-    lost.reset();
-    for (int sid : orphans)
-        rollBackTransactionsOf(sql, sid, -1);
     return removed;
+}
+
+namespace {
+
+// A transaction whose session is no longer registered has nobody left to end it.
+const char* const kOrphans = "FROM main.\"x$txn\" AS t WHERE NOT EXISTS (SELECT 1 FROM \"x$session\" AS s "
+                             "WHERE s.sid=t.sid AND s.serial IS t.serial)";
+
+} // namespace
+
+bool hasOrphanTransactions(StmtCache& sql)
+{
+    SqliteStmt& any = sql(std::string("SELECT 1 ") + kOrphans + " LIMIT 1");
+    const bool found = any.step();
+    any.reset();
+    return found;
+}
+
+int rollBackOrphanTransactions(StmtCache& sql)
+{
+    std::vector<std::pair<int, int>> orphans;
+    SqliteStmt& lost = sql(std::string("SELECT DISTINCT t.sid, t.serial ") + kOrphans);
+    while (lost.step())
+        orphans.emplace_back(int(lost.i64(0)), lost.isNull(1) ? -1 : int(lost.i64(1)));
+    lost.reset();
+    for (const auto& [sid, serial] : orphans)
+        rollBackTransactionsOf(sql, sid, serial);
+    return int(orphans.size());
+}
+
+void rollBackOrphans(SessionState& st, bool wait)
+{
+    if (!hasOrphanTransactions(st.sql)) return;
+    if (!wait && !tryTakeWriterTurn(st.db())) return;
+    StatementTransaction tx(st.db(), true);
+    if (rollBackOrphanTransactions(st.sql) > 0) st.store->notify();
+    tx.commit();
+}
+
+void cleanUpDeadSessions(SessionState& st, bool wait)
+{
+    {
+        StateStore::Use use = st.store->use();
+        StatementTransaction tx(use.db(), true);
+        removeDeadSessions(st.store->sql(use));
+        tx.commit();
+    }
+    rollBackOrphans(st, wait);
 }
 
 void enterSession(SessionState& st)
 {
     Session& s = st.session;
-    StatementTransaction tx(st.db(), true);
-    cleanUpDeadSessions(st.sql);
-    SqliteStmt& count = st.sql("SELECT count(*) FROM \"x$session\"");
-    count.step();
-    const std::int64_t sessions = count.i64(0);
-    count.reset();
-    const std::optional<std::int64_t> limit = s.instance().parameters().integer("sessions");
-    if (limit && sessions >= *limit) throw oraError(18);
+    {
+        StateStore::Use use = st.store->use();
+        StmtCache& registry = st.store->sql(use);
+        StatementTransaction tx(use.db(), true);
+        removeDeadSessions(registry);
+        SqliteStmt& count = registry("SELECT count(*) FROM \"x$session\"");
+        count.step();
+        const std::int64_t sessions = count.i64(0);
+        count.reset();
+        const std::optional<std::int64_t> limit = s.instance().parameters().integer("sessions");
+        if (limit && sessions >= *limit) throw oraError(18);
 
-    const int sid = lowestFreeSid(st.sql);
-    SqliteStmt& serial = st.sql("INSERT INTO \"x$serial\"(sid,serial) VALUES (?1,1) "
-                                "ON CONFLICT(sid) DO UPDATE SET serial=serial%65535+1 RETURNING serial");
-    serial.bind(1, sid);
-    serial.step();
-    const int serialNo = int(serial.i64(0));
-    serial.reset();
+        const int sid = lowestFreeSid(registry);
+        SqliteStmt& serial = registry("INSERT INTO \"x$serial\"(sid,serial) VALUES (?1,1) "
+                                      "ON CONFLICT(sid) DO UPDATE SET serial=serial%65535+1 RETURNING serial");
+        serial.bind(1, sid);
+        serial.step();
+        const int serialNo = int(serial.i64(0));
+        serial.reset();
 
-    const ProcessIdentity& p = currentProcess();
-    const std::string program = s.program().empty() ? p.program : s.program();
-    const double now = julianNow(true);
-    SqliteStmt& ins = st.sql(
-        "INSERT INTO "
-        "\"x$session\"(sid,serial,audsid,ospid,proc_token,user_id,username,schema_id,schemaname,osuser,"
-        "machine,terminal,program,module,type,logon_time,status,call_time,killed) "
-        "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?11,?12,?12,'USER',?14,'INACTIVE',?13,0)");
-    ins.bind(1, sid).bind(2, serialNo).bind(3, std::int64_t(sid) * 1000 + serialNo % 1000).bind(4, p.pid);
-    ins.bind(5, p.token)
-        .bind(6, s.userId())
-        .bind(7, s.userName())
-        .bind(8, s.schemaId())
-        .bind(9, s.schemaName());
-    // The logon time is a DATE: whole seconds, so that it equals its own text.
-    ins.bind(10, p.osUser).bind(11, p.machine).bind(12, program).bind(13, now).bind(14, julianNow(false)).run();
-    tx.commit();
+        const ProcessIdentity& p = currentProcess();
+        const std::string program = s.program().empty() ? p.program : s.program();
+        const double now = julianNow(true);
+        SqliteStmt& ins = registry(
+            "INSERT INTO "
+            "\"x$session\"(sid,serial,audsid,ospid,proc_token,user_id,username,schema_id,schemaname,osuser,"
+            "machine,terminal,program,module,type,logon_time,status,call_time,killed) "
+            "VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?11,?12,?12,'USER',?14,'INACTIVE',?13,0)");
+        ins.bind(1, sid).bind(2, serialNo).bind(3, std::int64_t(sid) * 1000 + serialNo % 1000).bind(4, p.pid);
+        ins.bind(5, p.token)
+            .bind(6, s.userId())
+            .bind(7, s.userName())
+            .bind(8, s.schemaId())
+            .bind(9, s.schemaName());
+        // The logon time is a DATE: whole seconds, so that it equals its own text.
+        ins.bind(10, p.osUser).bind(11, p.machine).bind(12, program).bind(13, now).bind(14, julianNow(false)).run();
+        tx.commit();
 
-    st.sid = sid;
-    st.serial = serialNo;
-    s.setIdentity(sid, serialNo);
-    std::lock_guard lock(st.mutex);
-    st.published.callTime = now;
-    st.published.module = program;
-    st.published.stats[LogonsCumulative] = 1;
-    st.published.stats[LogonsCurrent] = 1;
+        st.sid = sid;
+        st.serial = serialNo;
+        s.setIdentity(sid, serialNo);
+        std::lock_guard lock(st.mutex);
+        st.published.callTime = now;
+        st.published.module = program;
+        st.published.stats[LogonsCumulative] = 1;
+        st.published.stats[LogonsCurrent] = 1;
+    }
+    // What dead sessions left in data.db goes now when no one writes; else
+    // whoever meets it (or the publisher later) cleans it up.
+    rollBackOrphans(st, false);
 }
 
 void leaveSession(SessionState& st) noexcept
 {
     try {
-        StatementTransaction tx(st.db(), true);
-        storeHeldRecords(st);
-        SqliteStmt& mine = st.sql("SELECT 1 FROM \"x$session\" WHERE sid=?1 AND serial=?2");
+        // Only a session with a transaction (its own or one it stepped out of)
+        // has anything in data.db to undo.
+        if (st.xid || st.recordsAside || st.suspended > 0) {
+            StatementTransaction tx(st.db(), true);
+            storeHeldRecords(st);
+            rollBackTransactionsOf(st.sql, st.sid, st.serial);
+            tx.commit();
+            st.xid = 0;
+        }
+        StateStore::Use use = st.store->use();
+        StmtCache& registry = st.store->sql(use);
+        StatementTransaction tx(use.db(), true);
+        SqliteStmt& mine = registry("SELECT 1 FROM \"x$session\" WHERE sid=?1 AND serial=?2");
         mine.bind(1, st.sid).bind(2, st.serial);
         const bool registered = mine.step();
         mine.reset();
-        // A session no longer registered was cleaned up with its transaction.
+        // A session no longer registered was cleaned up as dead or killed.
         if (registered) {
-            rollBackTransactionsOf(st.sql, st.sid, st.serial);
             st.sampleWork(true);
             Counters c;
             {
                 std::lock_guard lock(st.mutex);
                 c = st.published.stats;
             }
-            SqliteStmt& stats = st.sql("UPDATE \"x$session\" SET stats=?1 WHERE sid=?2");
+            SqliteStmt& stats = registry("UPDATE \"x$session\" SET stats=?1 WHERE sid=?2");
             const std::string bytes = encodeCounters(c);
             sqlite3_bind_blob(stats.handle(), 1, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
             stats.bind(2, st.sid).run();
-            removeSession(st.sql, st.sid);
+            removeSession(registry, st.sid);
         }
         tx.commit();
-        st.xid = 0;
         st.store->notify();
     } catch (const std::exception&) {
         // The next session's clean-up finds what is left.
@@ -206,8 +259,10 @@ void killSession(SessionState& caller, int sid, int serial, bool immediate, std:
     if (sid == caller.sid && serial == caller.serial) throw oraError(27);
     bool markedOnly = false;
     {
-        StatementTransaction tx(caller.db(), true);
-        SqliteStmt& find = caller.sql("SELECT status, killed FROM \"x$session\" WHERE sid=?1 AND serial=?2");
+        StateStore::Use use = caller.store->use();
+        StmtCache& registry = caller.store->sql(use);
+        StatementTransaction tx(use.db(), true);
+        SqliteStmt& find = registry("SELECT status, killed FROM \"x$session\" WHERE sid=?1 AND serial=?2");
         find.bind(1, sid).bind(2, serial);
         if (!find.step()) {
             find.reset();
@@ -215,9 +270,14 @@ void killSession(SessionState& caller, int sid, int serial, bool immediate, std:
         }
         const bool busy = knownBusy ? *knownBusy : find.text(0) == "ACTIVE";
         find.reset();
-        caller.sql("UPDATE \"x$session\" SET killed=1, status='KILLED' WHERE sid=?1").bind(1, sid).run();
+        registry("UPDATE \"x$session\" SET killed=1, status='KILLED' WHERE sid=?1").bind(1, sid).run();
         markedOnly = busy && !immediate;
-        if (!markedOnly) rollBackTransactionsOf(caller.sql, sid, serial);
+        tx.commit();
+    }
+    addSharedNotice(caller.db());
+    if (!markedOnly) {
+        StatementTransaction tx(caller.db(), true);
+        rollBackTransactionsOf(caller.sql, sid, serial);
         tx.commit();
     }
     caller.store->notify();
@@ -226,16 +286,21 @@ void killSession(SessionState& caller, int sid, int serial, bool immediate, std:
 
 void requestSqlTrace(SessionState& caller, int sid, int serial, bool on)
 {
-    StatementTransaction tx(caller.db(), true);
-    SqliteStmt& show = caller.sql("UPDATE \"x$session\" SET sql_trace=?1 WHERE sid=?2 AND serial=?3");
-    show.bind(1, on ? 1 : 0).bind(2, sid).bind(3, serial).run();
-    if (sqlite3_changes(caller.db()) == 0) throw oraError(30);
-    caller.sql("INSERT OR REPLACE INTO \"x$trace_request\"(sid,serial,trace) VALUES (?1,?2,?3)")
-        .bind(1, sid)
-        .bind(2, serial)
-        .bind(3, on ? 1 : 0)
-        .run();
-    tx.commit();
+    {
+        StateStore::Use use = caller.store->use();
+        StmtCache& registry = caller.store->sql(use);
+        StatementTransaction tx(use.db(), true);
+        SqliteStmt& show = registry("UPDATE \"x$session\" SET sql_trace=?1 WHERE sid=?2 AND serial=?3");
+        show.bind(1, on ? 1 : 0).bind(2, sid).bind(3, serial).run();
+        if (sqlite3_changes(use.db()) == 0) throw oraError(30);
+        registry("INSERT OR REPLACE INTO \"x$trace_request\"(sid,serial,trace) VALUES (?1,?2,?3)")
+            .bind(1, sid)
+            .bind(2, serial)
+            .bind(3, on ? 1 : 0)
+            .run();
+        tx.commit();
+    }
+    addSharedNotice(caller.db());
 }
 
 CallNotices readCallNotices(SessionState& st)
@@ -257,8 +322,12 @@ CallNotices readCallNotices(SessionState& st)
 
 void forgetTraceRequest(SessionState& st)
 {
-    StatementTransaction tx(st.db(), true);
-    st.sql("DELETE FROM \"x$trace_request\" WHERE sid=?1 AND serial=?2").bind(1, st.sid).bind(2, st.serial).run();
+    StateStore::Use use = st.store->use();
+    StatementTransaction tx(use.db(), true);
+    st.store->sql(use)("DELETE FROM \"x$trace_request\" WHERE sid=?1 AND serial=?2")
+        .bind(1, st.sid)
+        .bind(2, st.serial)
+        .run();
     tx.commit();
 }
 

@@ -9,21 +9,32 @@ namespace inst::state {
 
 class SessionState;
 
-// The shared session registry (x$session) of data.db.
+// The shared session registry (x$session) in the registry's own file
+// (StateStore), attached read-only to the sessions' connections as "reg";
+// written through the store's connection.
 
-// Enters a new session in its own write transaction: SID (the lowest free),
-// SERIAL# (one more than the last session with that SID had), who and where.
-// Sessions of dead processes are cleaned up first. ORA-00018 when the
-// instance's "sessions" are taken.
+// Enters a new session in a write transaction of the registry: SID (the
+// lowest free), SERIAL# (one more than the last session with that SID had),
+// who and where. Sessions of dead processes are removed first (their
+// transactions are rolled back now only when data.db has no writer).
+// ORA-00018 when the instance's "sessions" are taken. Needs no writer of
+// data.db.
 void enterSession(SessionState& state);
-// Takes an ending session out: rolls back its transaction and adds its
-// counters to the instance totals. Never fails.
+// Takes an ending session out: rolls back its transaction (the only part that
+// writes data.db) and adds its counters to the instance totals. Never fails.
 void leaveSession(SessionState& state) noexcept;
 
-// Rolls back the transactions of sessions whose process is gone and removes
-// them, as the server's process monitor does. Runs in the caller's write
-// transaction; returns the number of sessions removed.
-int cleanUpDeadSessions(StmtCache& sql);
+// Removes the sessions of processes that are gone from the registry, as the
+// server's process monitor does; in a transaction of the registry's
+// connection. Returns the number of sessions removed.
+int removeDeadSessions(StmtCache& registry);
+// Whether data.db holds transactions whose session is no longer registered,
+// and rolls them back in the caller's write transaction (the registry attached).
+bool hasOrphanTransactions(StmtCache& sql);
+int rollBackOrphanTransactions(StmtCache& sql);
+// Both, the second on the session's connection: at once, or (wait false)
+// only when no other writer holds or waits for data.db.
+void cleanUpDeadSessions(SessionState& state, bool wait);
 // Rolls back every open transaction of a session and releases its locks
 // (serial -1: of whichever session had the SID).
 void rollBackTransactionsOf(StmtCache& sql, int sid, int serial);
@@ -40,8 +51,9 @@ void killSession(SessionState& caller, int sid, int serial, bool immediate, std:
 // registry, and fails this call and every later one.
 [[noreturn]] void endKilledSession(SessionState& state);
 
-// Whether the registry marks the session killed (inside a transaction of its
-// connection, so that a write and a kill are never both accepted).
+// Whether the registry marks the session killed (read on the session's
+// connection; inside its write transaction, as the registry stood when that
+// began).
 bool markedKilled(SessionState& state);
 
 // DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION for another session: ORA-00030 for an

@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Session.h"
 #include "StackDepth.h"
+#include "engine/WriterTurns.h"
 
 #include <algorithm>
 #include <thread>
@@ -53,6 +54,14 @@ bool SessionState::othersCommittedSince(std::optional<unsigned>& seen)
     const bool changed = seen != now;
     seen = now;
     return changed;
+}
+
+bool SessionState::noticesSince(std::uint64_t& seen)
+{
+    const std::uint64_t now = sharedNotices(db());
+    const bool moved = now != seen;
+    seen = now;
+    return moved;
 }
 
 std::size_t currentThread()

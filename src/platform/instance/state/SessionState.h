@@ -118,17 +118,11 @@ public:
     // Where the open transaction's undo records lie: its commit and rollback
     // look only there.
     UndoSpans undoSpans;
+    // A DML statement's write is running (its changed rows are noted).
     bool inWrite = false;
-    // Inserts of many rows being written: their rows get row keys above
-    // `from` and are recorded as one range when the write ends.
-    struct RangeInsert
-    {
-        const void* write; // the write's WriteInfo
-        ObjId table;
-        std::int64_t from;
-        std::int64_t tick;
-    };
-    std::vector<RangeInsert> rangeInserts;
+    // The tick the undo records of the rows changed since the last records
+    // were written will carry (RowChanges, ChangeRecords).
+    std::int64_t changesTick = 0;
     // The tables that other open transactions hold (TM locks): only their
     // rows and keys can be held by others. Read again when another
     // connection committed or the session's transaction changed.
@@ -144,11 +138,16 @@ public:
     std::optional<std::chrono::steady_clock::time_point> lockDeadline;
     std::vector<std::int64_t> lockedRows; // FOR UPDATE: object, row key, ...
 
+    // What others left for this session in the registry (a kill, a trace
+    // switch) can be new only when the shared notice counter moved: the count
+    // at the last look at the call's start and at the last check of a write.
+    std::uint64_t noticesSeen = ~0ull;
+    std::uint64_t killMarksSeen = ~0ull;
+    // Whether the counter moved since `seen`, which then takes its value.
+    bool noticesSince(std::uint64_t& seen);
     // What others wrote can be new only when another connection has committed:
-    // the version of data.db at the last look at what other sessions left for
-    // this one, and at the last reading of the tables they hold changes in.
-    std::optional<unsigned> noticesSeen;
-    std::optional<unsigned> killMarksSeen;
+    // the version of data.db at the last reading of the tables they hold
+    // changes in.
     std::optional<unsigned> othersChangesSeen;
     std::set<ObjId> changedByOthers;
     // Whether another connection committed since `seen` (for the transaction
@@ -165,7 +164,7 @@ public:
     };
     std::map<std::string, Variant> variants;
 
-    // Capture triggers made on this connection: table -> catalog version.
+    // Lock-check triggers made on this connection: table -> catalog version.
     std::map<ObjId, std::int64_t> captureTriggers;
     // The temporary schema's version after the last of them was made: while it
     // is the same, they all still exist.

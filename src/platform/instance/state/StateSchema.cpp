@@ -1,8 +1,11 @@
 #include "StateSchema.h"
 
+#include "StateStore.h"
 #include "UndoImage.h"
+#include "engine/TransactionModel.h"
 #include "storage/Sqlite.h"
 
+#include <QScopeGuard>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -66,13 +69,16 @@ void upgradeWideUndo(sqlite3* db)
 
 // Earlier versions kept undo records by transaction, with an index by row:
 // the records move to the one B-tree by row.
+bool undoByTransaction(sqlite3* db)
+{
+    SqliteStmt pk(db, "SELECT 1 FROM pragma_index_list('x$undo') AS l, pragma_index_info(l.name) AS i "
+                      "WHERE l.origin='pk' AND i.seqno=0 AND i.name='xid'");
+    return pk.step();
+}
+
 void upgradeUndoByTransaction(sqlite3* db)
 {
-    {
-        SqliteStmt pk(db, "SELECT 1 FROM pragma_index_list('x$undo') AS l, pragma_index_info(l.name) AS i "
-                          "WHERE l.origin='pk' AND i.seqno=0 AND i.name='xid'");
-        if (!pk.step()) return;
-    }
+    if (!undoByTransaction(db)) return;
     SqliteDb::execOn(db, std::string("CREATE TABLE \"x$undo_byrow\"") + kUndoTable);
     SqliteDb::execOn(db, "INSERT INTO \"x$undo_byrow\"(xid,tick,obj,rid,op,img) "
                          "SELECT xid,tick,obj,rid,op,img FROM \"x$undo\";"
@@ -103,10 +109,39 @@ void upgradeSeparateRowLocks(sqlite3* db)
 
 } // namespace
 
-void createStateTables(sqlite3* db)
+namespace {
+
+// The registry's tables, kept in data.db by earlier versions.
+const char* const kRegistryTables[] = {"x$session", "x$serial", "x$trace_request", "x$pipe", "x$pipemsg",
+                                       "x$sql", "x$sysstat", "x$objcache", "x$instance"};
+
+bool tableExists(sqlite3* db, const char* name)
 {
-    SqliteDb::execOn(db, "BEGIN IMMEDIATE");
+    SqliteStmt st(db, "SELECT 1 FROM main.sqlite_schema WHERE type='table' AND name=?1");
+    st.bind(1, name);
+    return st.step();
+}
+
+// Runs the creation in one write transaction, only when a table is missing
+// or left over: an instance in use opens without a write.
+template <typename F> void createIn(sqlite3* db, bool needed, F&& create)
+{
+    if (!needed) return;
+    beginWriteTransaction(db);
     try {
+        create();
+        commitWriteTransaction(db);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace
+
+void createRegistryTables(sqlite3* db)
+{
+    createIn(db, !tableExists(db, "x$instance"), [db] {
         SqliteDb::execOn(
             db,
             // Sessions of every process; a row lives from logon to logoff (or until
@@ -126,20 +161,6 @@ void createStateTables(sqlite3* db)
             // SQL trace switched by another session, until the session's next call takes it.
             "CREATE TABLE IF NOT EXISTS \"x$trace_request\"(sid INTEGER, serial INTEGER, "
             "trace INTEGER NOT NULL, PRIMARY KEY(sid, serial)) WITHOUT ROWID;"
-            // Open transactions; AUTOINCREMENT keeps a number from ever naming two.
-            "CREATE TABLE IF NOT EXISTS \"x$txn\"(xid INTEGER PRIMARY KEY AUTOINCREMENT, sid INTEGER NOT "
-            "NULL, "
-            "serial INTEGER, usn INTEGER, start_time REAL);"
-            // Reserved key values and table (TM) locks of open transactions.
-            "CREATE TABLE IF NOT EXISTS \"x$keylock\"(obj INTEGER, kh INTEGER, xid INTEGER NOT NULL, tick "
-            "INTEGER, "
-            "PRIMARY KEY(obj, kh)) WITHOUT ROWID;"
-            "CREATE INDEX IF NOT EXISTS \"x$keylock_xid\" ON \"x$keylock\"(xid);"
-            "CREATE TABLE IF NOT EXISTS \"x$tablock\"" + std::string(kTableLockTable) + ";"
-            // Open transactions and their table locks are few: a search by session or
-            // transaction reads a page or two, and an index would be one more page
-            // written at every transaction's start and end.
-            "DROP INDEX IF EXISTS \"x$txn_sid\"; DROP INDEX IF EXISTS \"x$tablock_xid\";"
             // Pipes: not transactional, written in short transactions of their own.
             "CREATE TABLE IF NOT EXISTS \"x$pipe\"(name TEXT PRIMARY KEY, owner INTEGER, private INTEGER NOT "
             "NULL, "
@@ -159,15 +180,73 @@ void createStateTables(sqlite3* db)
             "DEFAULT 0, "
             "executions INTEGER NOT NULL DEFAULT 0, last_used REAL);"
             "CREATE TABLE IF NOT EXISTS \"x$instance\"(name TEXT PRIMARY KEY, value);");
+    });
+}
+
+void moveRegistryRows(sqlite3* registry, const std::string& databasePath)
+{
+    {
+        SqliteDb data(databasePath);
+        bool any = false;
+        for (const char* table : kRegistryTables)
+            any = any || tableExists(data.handle(), table);
+        if (!any) return;
+    }
+    attachReadOnly(registry, databasePath, "old");
+    const auto detach = qScopeGuard([registry] { sqlite3_exec(registry, "DETACH old", nullptr, nullptr, nullptr); });
+    beginWriteTransaction(registry);
+    try {
+        for (const char* table : kRegistryTables) {
+            // The columns both have (an older layout may lack some).
+            std::string columns;
+            SqliteStmt common(registry, "SELECT n.name FROM pragma_table_info(?1, 'main') AS n JOIN "
+                                        "pragma_table_info(?1, 'old') AS o ON o.name=n.name ORDER BY n.cid");
+            common.bind(1, table);
+            while (common.step())
+                columns += (columns.empty() ? "" : ",") + sqlIdent(common.text(0));
+            if (columns.empty()) continue;
+            SqliteDb::execOn(registry, "INSERT OR REPLACE INTO main." + sqlIdent(table) + "(" + columns + ") SELECT " +
+                                           columns + " FROM old." + sqlIdent(table));
+        }
+        commitWriteTransaction(registry);
+    } catch (...) {
+        sqlite3_exec(registry, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void createTransactionTables(sqlite3* db)
+{
+    bool leftOver = false;
+    for (const char* table : kRegistryTables)
+        leftOver = leftOver || tableExists(db, table);
+    const bool needed = leftOver || !tableExists(db, "x$undo") || hasColumn(db, "x$undo", "c1") ||
+                        hasColumn(db, "x$undo", "seq") || tableExists(db, "x$rowlock") || undoByTransaction(db);
+    createIn(db, needed, [db] {
+        SqliteDb::execOn(
+            db,
+            // Open transactions; AUTOINCREMENT keeps a number from ever naming two.
+            "CREATE TABLE IF NOT EXISTS \"x$txn\"(xid INTEGER PRIMARY KEY AUTOINCREMENT, sid INTEGER NOT "
+            "NULL, "
+            "serial INTEGER, usn INTEGER, start_time REAL);"
+            // Reserved key values and table (TM) locks of open transactions.
+            "CREATE TABLE IF NOT EXISTS \"x$keylock\"(obj INTEGER, kh INTEGER, xid INTEGER NOT NULL, tick "
+            "INTEGER, "
+            "PRIMARY KEY(obj, kh)) WITHOUT ROWID;"
+            "CREATE INDEX IF NOT EXISTS \"x$keylock_xid\" ON \"x$keylock\"(xid);"
+            "CREATE TABLE IF NOT EXISTS \"x$tablock\"" + std::string(kTableLockTable) + ";"
+            // Open transactions and their table locks are few: a search by session or
+            // transaction reads a page or two, and an index would be one more page
+            // written at every transaction's start and end.
+            "DROP INDEX IF EXISTS \"x$txn_sid\"; DROP INDEX IF EXISTS \"x$tablock_xid\";");
         SqliteDb::execOn(db, std::string("CREATE TABLE IF NOT EXISTS \"x$undo\"") + kUndoTable);
         upgradeWideUndo(db);
         upgradeSeparateRowLocks(db);
         upgradeUndoByTransaction(db);
-        SqliteDb::execOn(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+        // The registry lives in a file of its own (StateStore).
+        for (const char* table : kRegistryTables)
+            SqliteDb::execOn(db, "DROP TABLE IF EXISTS main." + sqlIdent(table));
+    });
 }
 
 void createHeldTables(sqlite3* db)
@@ -177,7 +256,6 @@ void createHeldTables(sqlite3* db)
     SqliteDb::execOn(db, "CREATE TEMP TABLE IF NOT EXISTS \"x$txn_held\"(xid INTEGER PRIMARY KEY, sid INTEGER NOT "
                          "NULL, serial INTEGER, usn INTEGER, start_time REAL)");
     SqliteDb::execOn(db, std::string("CREATE TEMP TABLE IF NOT EXISTS \"x$tablock_held\"") + kTableLockTable);
-    SqliteDb::execOn(db, std::string("CREATE TEMP TABLE IF NOT EXISTS \"x$undo_held\"") + kUndoTable);
 }
 
 } // namespace inst::state

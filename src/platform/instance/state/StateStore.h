@@ -14,11 +14,12 @@ namespace inst::state {
 class Publisher;
 class StmtCache;
 
-// The shared state of one database as this process sees it: a connection of its
-// own for work outside any session's transaction (pipes, kills, cleaning up
-// after dead processes, publishing) and the signal that wakes this process's
-// waiters when a transaction ends, a message arrives or a session is killed.
-// Other processes see the same changes by reading data.db again.
+// The shared state of one database as this process sees it: the connection to
+// the registry (state.db beside data.db: sessions, pipes, the statement cache,
+// written in short transactions of its own, so that a logon or a wait never
+// needs data.db's writer) and the signal that wakes this process's waiters
+// when a transaction ends, a message arrives or a session is killed. Other
+// processes see the same changes by reading the files again.
 class StateStore
 {
 public:
@@ -27,8 +28,11 @@ public:
     ~StateStore();
 
     const std::string& databasePath() const { return path_; }
+    // Makes the registry readable on a connection to data.db, as schema "reg"
+    // (read-only: writes go through the store's connection).
+    void attachRegistry(sqlite3* db) const;
 
-    // The store's connection, one user at a time.
+    // The store's connection to the registry, one user at a time.
     class Use
     {
     public:
@@ -43,6 +47,23 @@ public:
     // Prepared statements of the store's connection (while a Use is held).
     StmtCache& sql(const Use&) { return *sql_; }
 
+    // data.db as it stood before the write transaction open now: a connection
+    // of this process in a read transaction of its own, which sees only what
+    // was committed. One user at a time (the writer of data.db).
+    class Before
+    {
+    public:
+        explicit Before(StateStore& store);
+        ~Before();
+        Before(const Before&) = delete;
+        Before& operator=(const Before&) = delete;
+        StmtCache& sql() { return *store_.beforeSql_; }
+
+    private:
+        StateStore& store_;
+        std::unique_lock<std::mutex> lock_;
+    };
+
     // Wakes every waiter of this process.
     void notify();
     std::uint64_t generation();
@@ -56,6 +77,7 @@ public:
 
 private:
     std::string path_;
+    std::string registryPath_;
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
     std::mutex signalMutex_;
@@ -63,6 +85,18 @@ private:
     std::uint64_t generation_ = 0;
     std::unique_ptr<Publisher> publisher_;
     std::unique_ptr<StmtCache> sql_;
+    std::mutex beforeMutex_;
+    sqlite3* before_ = nullptr;
+    std::unique_ptr<StmtCache> beforeSql_;
 };
+
+// The registry's file beside data.db.
+std::string registryFileOf(const std::string& databasePath);
+// Opens (creates) the registry file: WAL, a busy timeout.
+sqlite3* openRegistryFile(const std::string& path);
+// Attaches a database file to a connection under a schema name, read-only;
+// the registry file as "reg".
+void attachReadOnly(sqlite3* db, const std::string& path, const std::string& schema);
+void attachRegistryFile(sqlite3* db, const std::string& registryPath);
 
 } // namespace inst::state

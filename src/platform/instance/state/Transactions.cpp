@@ -1,9 +1,12 @@
+#include "ChangeRecords.h"
 #include "HeldRecords.h"
+#include "LockChecks.h"
 #include "LockModes.h"
 #include "Registry.h"
 #include "SessionState.h"
 #include "StateLayer.h"
 #include "Undo.h"
+#include "UniqueKeys.h"
 #include "engine/Clock.h"
 #include "engine/Session.h"
 #include "engine/WriteHold.h"
@@ -48,15 +51,6 @@ int chooseSegment(SessionState& st)
     return online[turn++ % online.size()];
 }
 
-std::int64_t highestRowKey(SessionState& st, const CatObject& table)
-{
-    SqliteStmt& q = st.sql("SELECT coalesce(max(\"_rid\"),0) FROM main." + sqlIdent(table.storageName()));
-    q.step();
-    const std::int64_t top = q.i64(0);
-    q.reset();
-    return top;
-}
-
 void addStat(SessionState& st, Stat stat, std::int64_t by = 1)
 {
     std::lock_guard lock(st.mutex);
@@ -64,10 +58,36 @@ void addStat(SessionState& st, Stat stat, std::int64_t by = 1)
     st.dirty = true;
 }
 
+void forgetTransaction(SessionState& st)
+{
+    // With it went all the session kept aside (unless a suspended transaction has some).
+    st.transactionAside = false;
+    if (st.suspended == 0) st.recordsAside = false;
+    st.xid = 0;
+    st.undoSpans = {};
+}
+
+// A rollback inside the hold: its changes go with it whole. A transaction that
+// began in it has nothing else to undo.
+void abandonHold(SessionState& st)
+{
+    WriteHold& hold = st.session.writeHold();
+    if (!hold.held()) return;
+    const bool onlyHeld = keepsAside(st);
+    hold.abandon();
+    if (hold.held()) {
+        // A statement of the hold still runs: its changes are undone as any others.
+        recordChanges(st);
+        return;
+    }
+    if (onlyHeld) forgetTransaction(st);
+}
+
 // Ends the session's transaction: undoes it (rollback) or keeps its changes.
 void endTransaction(SessionState& st, bool undo)
 {
     requireLive(st);
+    if (st.xid && undo) abandonHold(st);
     if (st.xid) {
         std::optional<DurableCommit> durable;
         if (!undo) durable.emplace(st.db());
@@ -76,11 +96,9 @@ void endTransaction(SessionState& st, bool undo)
         if (undo) undoChanges(st.db(), st.xid, -1, &st.undoSpans, true);
         dropTransaction(st.sql, st.xid, &st.undoSpans, true);
         tx.commit();
-        // With it went all the session kept aside (unless a suspended transaction has some).
-        st.transactionAside = false;
-        if (st.suspended == 0) st.recordsAside = false;
-        st.xid = 0;
-        st.undoSpans = {};
+        // The rows a commit keeps need no undo.
+        st.session.writeHold().changes().clear();
+        forgetTransaction(st);
         st.store->notify();
     }
     st.savepoints.clear();
@@ -184,13 +202,23 @@ void takeTableLock(SessionState& st, const CatObject& table, int mode, bool chan
     put.bind(6, julianNow(true)).bind(7, ++st.tick).run();
 }
 
+namespace {
+
+void endWrite(SessionState& st)
+{
+    st.inWrite = false;
+    st.session.writeHold().changes().disarm();
+}
+
+} // namespace
+
 void StateLayer::beforeWrite(Session& session, const WriteInfo& info)
 {
     SessionState* st = stateOf(session);
     if (!st || !info.table || (info.db && info.db->remote)) return;
     requireLive(*st);
-    // Only another connection's commit can mark the session killed.
-    if (st->othersCommittedSince(st->killMarksSeen) && markedKilled(*st)) endKilledSession(*st);
+    // A kill shows in the shared notice counter first.
+    if (st->noticesSince(st->killMarksSeen) && markedKilled(*st)) endKilledSession(*st);
     ensureTransaction(*st);
     // The write holds the database: no other transaction takes a table until it ends.
     if (st->othersCommittedSince(st->heldByOthersSeen) || st->heldByOthersXid != st->xid) {
@@ -211,66 +239,37 @@ void StateLayer::beforeWrite(Session& session, const WriteInfo& info)
     }
     for (const CatObject* t : tables) {
         takeTableLock(*st, *t, kRowExclusive, true);
-        ensureCaptureTriggers(*st, cat, *t);
+        bool contended = st->heldByOthers.count(t->id) != 0;
+        for (const KeyDef& k : parentKeys(cat, *t))
+            contended = contended || st->heldByOthers.count(k.table) != 0;
+        prepareWrites(*st, cat, *t, contended);
     }
-    // The rows of an INSERT ... SELECT get the row keys above the table's
-    // highest (as one write holds the database, no one else takes any): one
-    // undo record of that range stands for all of them. An insert into the
-    // table inside it (a trigger's) lies in the same range.
-    const bool covered = std::any_of(st->rangeInserts.begin(), st->rangeInserts.end(),
-                                     [&](const SessionState::RangeInsert& r) { return r.table == info.table->id; });
-    if (info.op == WriteInfo::Insert && info.manyRows && !covered)
-        st->rangeInserts.push_back({&info, info.table->id, highestRowKey(*st, *info.table) + 1, ++st->tick});
+    // The rows this write changes get their undo records under one tick with
+    // the other rows changed since the last records were written (a hold's):
+    // taken now, before the later marks of calls and savepoints.
+    RowChanges& changes = session.writeHold().changes();
+    if (changes.empty()) st->changesTick = ++st->tick;
+    changes.arm();
     st->inWrite = true;
 }
 
 void StateLayer::writeFailed(Session& session, const WriteInfo& info)
 {
     SessionState* st = stateOf(session);
-    if (!st) return;
-    auto& ranges = st->rangeInserts;
-    const auto it = std::find_if(ranges.begin(), ranges.end(),
-                                 [&](const SessionState::RangeInsert& r) { return r.write == &info; });
-    ranges.erase(it, ranges.end());
+    if (st && info.table && !(info.db && info.db->remote)) endWrite(*st);
 }
 
 void StateLayer::afterWrite(Session& session, const WriteInfo& info, std::int64_t)
 {
     SessionState* st = stateOf(session);
-    if (!st) return;
-    st->inWrite = false;
-    auto& ranges = st->rangeInserts;
-    const auto it = std::find_if(ranges.begin(), ranges.end(),
-                                 [&](const SessionState::RangeInsert& r) { return r.write == &info; });
-    if (it == ranges.end()) return;
-    const SessionState::RangeInsert range = *it;
-    // Ranges of writes inside it that failed end with it.
-    ranges.erase(it, ranges.end());
-    const std::int64_t to = highestRowKey(*st, *info.table);
-    if (to < range.from) return;
-    // A row key of the range that another open transaction still holds (its
-    // row was deleted there and the key came free): the insert waits for it.
-    SqliteStmt& held = st->sql("SELECT xid, rid FROM \"x$undo\" WHERE obj=?1 AND rid BETWEEN ?2 AND ?3 AND "
-                               "xid<>?4 UNION ALL SELECT xid, rid FROM \"x$undo\" WHERE obj=-?1 AND rid<=?3 AND "
-                               "img>=?2 AND xid<>?4 LIMIT 1");
-    held.bind(1, range.table).bind(2, range.from).bind(3, to).bind(4, st->xid);
-    if (held.step()) {
-        Conflict c;
-        c.holder = held.i64(0);
-        c.obj = range.table;
-        c.rid = std::max(held.i64(1), range.from);
-        held.reset();
-        raiseConflict(*st, c);
+    if (!st || !info.table || (info.db && info.db->remote)) return;
+    endWrite(*st);
+    // A break that could not interrupt the write (the hold keeps other
+    // changes) ends it now: the statement is undone alone.
+    if (st->breakRequested && session.writeHold().held()) {
+        st->breakRequested = false;
+        throw oraError(1013);
     }
-    held.reset();
-    st->undoSpans.note(-range.table, range.from);
-    st->sql("INSERT INTO " + recordTable(*st, "x$undo") + "(xid,tick,obj,rid,op,img) VALUES (?1,?2,?3,?4,'R',?5)")
-        .bind(1, st->xid)
-        .bind(2, range.tick)
-        .bind(3, -range.table)
-        .bind(4, range.from)
-        .bind(5, to)
-        .run();
 }
 
 void StateLayer::forUpdate(Session& session, const std::string&, const sql::LockWait& wait)
@@ -295,8 +294,8 @@ void StateLayer::forUpdate(Session& session, const std::string&, const sql::Lock
             // A row is locked by the transaction that has a record of it.
             SqliteStmt& held = st->sql("SELECT xid FROM \"x$undo\" WHERE obj=?1 AND rid=?2 UNION ALL SELECT xid FROM "
                                        "\"x$undo\" WHERE obj=-?1 AND rid<=?2 AND img>=?2 LIMIT 1");
-            SqliteStmt& take = st->sql("INSERT INTO " + recordTable(*st, "x$undo") +
-                                       "(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
+            SqliteStmt& take =
+                st->sql("INSERT INTO main.\"x$undo\"(xid,tick,obj,rid,op) VALUES (?1,?2,?3,?4,'L')");
             for (size_t i = 0; i + 1 < rows.size(); i += 2) {
                 held.bind(1, rows[i]).bind(2, rows[i + 1]);
                 const bool locked = held.step();
@@ -372,6 +371,9 @@ void StateLayer::savepoint(Session& session, const std::string& name)
     SessionState* st = stateOf(session);
     if (!st) return;
     requireLive(*st);
+    // The rows changed before the savepoint get their undo now, and the later
+    // ones theirs from the database as it is at the savepoint.
+    session.writeHold().end(false);
     auto& marks = st->savepoints;
     marks.erase(std::remove_if(marks.begin(), marks.end(), [&](auto& m) { return m.first == name; }),
                 marks.end());
@@ -389,6 +391,7 @@ void StateLayer::rollbackToSavepoint(Session& session, const std::string& name)
     const std::int64_t mark = it->second;
     st->savepoints.erase(it + 1, st->savepoints.end());
     if (!st->xid) return;
+    session.writeHold().end(false);
     StatementTransaction tx(session.db(), true);
     if (markedKilled(*st)) endKilledSession(*st);
     undoChanges(session.db(), st->xid, mark, &st->undoSpans, true);
@@ -414,6 +417,10 @@ std::shared_ptr<void> StateLayer::suspendTransaction(Session& session)
 {
     SessionState* st = stateOf(session);
     if (!st) return nullptr;
+    // What the transaction changed so far is its own, with undo and locks the
+    // autonomous one meets (written now also inside a statement that runs).
+    session.writeHold().end(false);
+    recordChanges(*st);
     auto saved = std::make_shared<Suspended>(
         Suspended{st->xid, st->usn, std::move(st->savepoints), std::move(st->undoSpans), st->transactionAside});
     st->xid = 0;
@@ -429,6 +436,8 @@ void StateLayer::resumeTransaction(Session& session, std::shared_ptr<void> saved
 {
     SessionState* st = stateOf(session);
     if (!st || !saved) return;
+    session.writeHold().end(false);
+    recordChanges(*st);
     Suspended& s = *static_cast<Suspended*>(saved.get());
     --st->suspended;
     st->xid = s.xid;
@@ -459,7 +468,7 @@ bool StateLayer::waitAfterConflict(Session& session, const OraError& e)
 
 void StateLayer::beforeDdl(Session& session)
 {
-    if (SessionState* st = stateOf(session)) dropCaptureTriggers(*st);
+    if (SessionState* st = stateOf(session)) dropLockChecks(*st);
 }
 
 void StateLayer::retryScope(Session& session, bool enter)

@@ -19,9 +19,6 @@ enum Tag : unsigned char
     Blob
 };
 
-// Values per SQL function call: SQLite's default limit of arguments is 127.
-constexpr size_t kValuesPerCall = 99;
-
 template <typename T> void appendRaw(std::string& image, const T& v)
 {
     image.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -69,26 +66,6 @@ private:
     const unsigned char* at_;
     const unsigned char* end_;
 };
-
-void resultImage(sqlite3_context* ctx, const std::string& image)
-{
-    sqlite3_result_blob(ctx, image.data(), int(image.size()), SQLITE_TRANSIENT);
-}
-
-void packFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    std::string image;
-    appendValues(image, argv, argc);
-    resultImage(ctx, image);
-}
-
-void moreFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    std::string image(static_cast<const char*>(sqlite3_value_blob(argv[0])),
-                      size_t(sqlite3_value_bytes(argv[0])));
-    appendValues(image, argv + 1, argc - 1);
-    resultImage(ctx, image);
-}
 
 void valueFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -148,18 +125,6 @@ void appendValues(std::string& image, sqlite3_value** values, int count)
     }
 }
 
-std::string packedColumns(const char* row, const std::vector<std::string>& columns)
-{
-    std::string sql;
-    for (size_t from = 0; from < columns.size(); from += kValuesPerCall) {
-        std::string values;
-        for (size_t i = from; i < columns.size() && i < from + kValuesPerCall; ++i)
-            values += (values.empty() ? "" : ",") + std::string(row) + "." + sqlIdent(columns[i]);
-        sql = sql.empty() ? "eng_undo_pack(" + values + ")" : "eng_undo_more(" + sql + "," + values + ")";
-    }
-    return sql.empty() ? "x''" : sql;
-}
-
 void bindImage(sqlite3_stmt* st, int first, const void* image, int bytes)
 {
     int p = first;
@@ -185,10 +150,8 @@ void bindImage(sqlite3_stmt* st, int first, const void* image, int bytes)
 
 void registerUndoImage(sqlite3* db)
 {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "eng_undo_pack", -1, flags, nullptr, packFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "eng_undo_more", -1, flags, nullptr, moreFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "eng_undo_value", 2, flags, nullptr, valueFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "eng_undo_value", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, valueFunction,
+                            nullptr, nullptr);
 }
 
 } // namespace inst::state

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,14 +14,10 @@ namespace inst::state {
 // values cost, whatever the number of columns.
 void appendValues(std::string& image, sqlite3_value** values, int count);
 
-// SQL that packs the named columns of a trigger row ("OLD") into an image.
-std::string packedColumns(const char* row, const std::vector<std::string>& columns);
-
 // Binds the image's values to the statement's parameters from `first` on.
 void bindImage(sqlite3_stmt* st, int first, const void* image, int bytes);
 
-// Registers eng_undo_pack(v, ...), eng_undo_more(image, v, ...) and
-// eng_undo_value(image, i) (the i-th value, from 0) on a connection.
+// Registers eng_undo_value(image, i) (the i-th value, from 0) on a connection.
 void registerUndoImage(sqlite3* db);
 
 } // namespace inst::state

@@ -72,7 +72,6 @@ bool heldByThisThread(SessionState& st, int holderSid)
 // false when the holder has ended meanwhile.
 bool registerWait(SessionState& st, const Conflict& c)
 {
-    StatementTransaction tx(st.db(), true);
     if (markedKilled(st)) endKilledSession(st);
     const std::optional<int> holderSid = sessionOfTransaction(st, c.holder);
     if (!holderSid) return false;
@@ -82,8 +81,10 @@ bool registerWait(SessionState& st, const Conflict& c)
         st.dirty = true;
         throw oraError(60);
     }
-    SqliteStmt& up = st.sql("UPDATE \"x$session\" SET wait_xid=?1, wait_kind=?2, wait_obj=?3, wait_rid=?4, "
-                            "wait_mode=?5, wait_event=?6, wait_since=?7 WHERE sid=?8");
+    StateStore::Use use = st.store->use();
+    StatementTransaction tx(use.db(), true);
+    SqliteStmt& up = st.store->sql(use)("UPDATE \"x$session\" SET wait_xid=?1, wait_kind=?2, wait_obj=?3, "
+                                        "wait_rid=?4, wait_mode=?5, wait_event=?6, wait_since=?7 WHERE sid=?8");
     up.bind(1, c.holder).bind(2, c.kind).bind(3, c.obj);
     if (c.rid) up.bind(4, c.rid);
     up.bind(5, c.mode).bind(6, waitEventOf(c)).bind(7, julianNow(true)).bind(8, st.sid).run();
@@ -94,9 +95,10 @@ bool registerWait(SessionState& st, const Conflict& c)
 void clearWait(SessionState& st) noexcept
 {
     try {
-        StatementTransaction tx(st.db(), true);
-        st.sql("UPDATE \"x$session\" SET wait_xid=NULL, wait_kind=NULL, wait_obj=NULL, wait_rid=NULL, "
-               "wait_mode=NULL, wait_event=NULL, wait_since=NULL WHERE sid=?1 AND serial=?2")
+        StateStore::Use use = st.store->use();
+        StatementTransaction tx(use.db(), true);
+        st.store->sql(use)("UPDATE \"x$session\" SET wait_xid=NULL, wait_kind=NULL, wait_obj=NULL, wait_rid=NULL, "
+                           "wait_mode=NULL, wait_event=NULL, wait_since=NULL WHERE sid=?1 AND serial=?2")
             .bind(1, st.sid)
             .bind(2, st.serial)
             .run();
@@ -109,20 +111,18 @@ void clearWait(SessionState& st) noexcept
     st.dirty = true;
 }
 
-// The holder's session belongs to a process that is gone: clean up after it.
+// The holder's session belongs to a process that is gone, or is no longer
+// registered at all: clean up after it.
 bool holderProcessGone(SessionState& st, std::int64_t holder)
 {
-    SqliteStmt& q = st.sql("SELECT s.ospid, s.proc_token FROM \"x$txn\" AS t JOIN \"x$session\" AS s "
-                           "ON s.sid=t.sid WHERE t.xid=?1");
+    SqliteStmt& q = st.sql("SELECT s.ospid, s.proc_token FROM main.\"x$txn\" AS t LEFT JOIN \"x$session\" AS s "
+                           "ON s.sid=t.sid AND s.serial IS t.serial WHERE t.xid=?1");
     q.bind(1, holder);
     bool gone = false;
-    if (q.step()) gone = !processAlive(q.i64(0), q.text(1));
+    if (q.step()) gone = q.isNull(0) || !processAlive(q.i64(0), q.text(1));
     q.reset();
     if (!gone) return false;
-    StatementTransaction tx(st.db(), true);
-    cleanUpDeadSessions(st.sql);
-    tx.commit();
-    st.store->notify();
+    cleanUpDeadSessions(st, true);
     return true;
 }
 
@@ -149,7 +149,7 @@ void waitForHolder(SessionState& st, const Conflict& c)
 
     auto pause = std::chrono::milliseconds(2);
     Clock::time_point nextProcessCheck = Clock::now() + std::chrono::milliseconds(200);
-    SqliteStmt& probe = st.sql("SELECT (SELECT 1 FROM \"x$txn\" WHERE xid=?1), "
+    SqliteStmt& probe = st.sql("SELECT (SELECT 1 FROM main.\"x$txn\" WHERE xid=?1), "
                                "(SELECT killed FROM \"x$session\" WHERE sid=?2 AND serial=?3)");
     for (;;) {
         const std::uint64_t seen = st.store->generation();

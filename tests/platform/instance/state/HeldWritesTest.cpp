@@ -131,3 +131,80 @@ TEST_F(HeldWrites, RollbacksInsideTheHoldUndoWhatItKeptAside)
     EXPECT_EQ(rowsOf(*s), "1one,2two,3three");
     EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
 }
+
+// The rows a hold changed get their undo from the table as it was before the
+// hold: rows that traded key values, a row changed before and after a
+// savepoint, a row deleted and inserted again under the same key.
+TEST_F(HeldWrites, RowsChangedInsideAHoldComeBackAsTheyWere)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList statements;
+        QString inside;         // the rows as the session sees them
+        QString afterSavepoint; // after ROLLBACK TO SAVEPOINT p (empty: none)
+    };
+    const Case cases[] = {
+        {"keys traded",
+         {"update app.t set id = 10 where id = 1", "update app.t set id = 1 where id = 2",
+          "update app.t set id = 2 where id = 10"},
+         "1two,2one,3three",
+         ""},
+        {"a row changed before and after a savepoint",
+         {"update app.t set v = 'a' where id = 1", "savepoint p", "update app.t set v = 'b' where id = 1",
+          "update app.t set v = 'c' where id = 1"},
+         "1c,2two,3three",
+         "1a,2two,3three"},
+        {"a row deleted and inserted again",
+         {"delete from app.t where id = 3", "insert into app.t values (3, 'again')"},
+         "1one,2two,3again",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = app();
+        runInARow(*s, c.statements);
+        // Another session's call ends the hold: its undo is written now.
+        auto other = app();
+        EXPECT_EQ(rowsOf(*other), "1one,2two,3three");
+        EXPECT_EQ(rowsOf(*s), c.inside);
+        if (!c.afterSavepoint.isEmpty()) {
+            run(*s, "rollback to savepoint p");
+            EXPECT_EQ(rowsOf(*s), c.afterSavepoint);
+        }
+        s->rollback();
+        EXPECT_EQ(rowsOf(*s), "1one,2two,3three");
+        EXPECT_EQ(scalar("select count(*) from v$transaction"), "0");
+    }
+}
+
+// A COMMIT that does not wait for the disk ends its transaction for good: what
+// the session does after it inside the same run of calls, rolled back while
+// still held or after another session's call ended the hold, leaves it.
+TEST_F(HeldWrites, ACommitThatDoesNotWaitForTheDiskOutlivesTheNextRollback)
+{
+    struct Case
+    {
+        const char* what;
+        bool othersLookFirst; // another session's call ends the hold before the rollback
+    };
+    const Case cases[] = {{"rolled back while held", false}, {"rolled back after the hold ended", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = app();
+        runInARow(*s, {"update app.t set v = 'a' where id = 1", "insert into app.t values (4, 'four')",
+                       "commit write nowait", "update app.t set v = 'b' where id = 1",
+                       "delete from app.t where id = 4"});
+        if (c.othersLookFirst) {
+            auto other = app();
+            EXPECT_EQ(rowsOf(*other), "1a,2two,3three,4four");
+        }
+        s->rollback();
+        EXPECT_EQ(rowsOf(*s), "1a,2two,3three,4four");
+        auto after = app();
+        EXPECT_EQ(rowsOf(*after), "1a,2two,3three,4four");
+        run("update app.t set v = 'one' where id = 1");
+        run("delete from app.t where id = 4");
+        run("commit");
+    }
+}

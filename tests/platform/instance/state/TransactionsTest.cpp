@@ -36,6 +36,27 @@ std::string joined(sqlite3* db, const std::string& sql)
     return out;
 }
 
+// An undo record's image of a row with one text value, as SQL text.
+std::string textImage(const std::string& value)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    std::string image;
+    {
+        inst::SqliteStmt st(db, "SELECT ?1");
+        st.bind(1, value);
+        st.step();
+        sqlite3_value* v = sqlite3_column_value(st.handle(), 0);
+        inst::state::appendValues(image, &v, 1);
+    }
+    sqlite3_close(db);
+    static const char* digits = "0123456789ABCDEF";
+    std::string hex = "X'";
+    for (unsigned char c : image)
+        hex += std::string{digits[c >> 4], digits[c & 15]};
+    return hex + "'";
+}
+
 } // namespace
 
 TEST_F(Transactions, RollbackPutsBackInsertsUpdatesAndDeletes)
@@ -322,7 +343,7 @@ TEST(UndoLayout, RecordsOfTheWideLayoutMoveIntoPackedImages)
     db.exec("INSERT INTO \"x$undo\"(xid, tick, obj, rid, op, c1, c2, c3, c4) VALUES "
             "(7, 1, 100, 1, 'U', 42, 'text', NULL, 2.5), (7, 2, 100, 2, 'I', NULL, NULL, NULL, NULL)");
 
-    inst::state::createStateTables(db.handle());
+    inst::state::createTransactionTables(db.handle());
     inst::state::registerUndoImage(db.handle());
     inst::SqliteStmt records(db.handle(),
                              "SELECT op, typeof(eng_undo_value(img, 0)) || ':' || "
@@ -359,11 +380,11 @@ TEST(UndoLayout, SeparateRowLocksBecomeRecordsOfTheirTransaction)
     // Transaction 7 changed row 1 twice, inserted row 2 and locked row 3.
     db.exec("INSERT INTO \"APP.T\" VALUES (1, 'twice'), (2, 'new'), (3, 'three');"
             "INSERT INTO \"x$undo\"(xid, tick, obj, rid, op, img) VALUES "
-            "(7, 2, 100, 1, 'U', eng_undo_pack('one')), (7, 4, 100, 2, 'I', NULL), "
-            "(7, 6, 100, 1, 'U', eng_undo_pack('once'));"
+            "(7, 2, 100, 1, 'U', " + textImage("one") + "), (7, 4, 100, 2, 'I', NULL), "
+            "(7, 6, 100, 1, 'U', " + textImage("once") + ");"
             "INSERT INTO \"x$rowlock\" VALUES (100, 1, 7, 1), (100, 2, 7, 3), (100, 3, 7, 5)");
 
-    inst::state::createStateTables(db.handle());
+    inst::state::createTransactionTables(db.handle());
     db.exec("INSERT INTO \"x$tablock\"(obj, xid, mode, tab) VALUES (100, 7, 3, 'APP.T')");
     auto values = [&](const std::string& sql) { return joined(db.handle(), sql); };
     EXPECT_EQ(values("SELECT name FROM sqlite_schema WHERE name='x$rowlock'"), "");
@@ -392,10 +413,10 @@ TEST(UndoLayout, RecordsKeptByTransactionMoveToTheOrderOfRows)
     // locked row 3; transaction 8 changed row 2.
     db.exec("INSERT INTO \"APP.T\" VALUES (1, 'twice'), (2, 'other'), (3, 'three'), (4, 'a'), (5, 'b'), (6, 'c');"
             "INSERT INTO \"x$undo\"(xid, tick, obj, rid, op, img) VALUES "
-            "(7, 2, 100, 1, 'U', eng_undo_pack('one')), (7, 4, -100, 4, 'R', 6), (7, 5, 100, 3, 'L', NULL), "
-            "(7, 6, 100, 1, 'U', eng_undo_pack('once')), (8, 3, 100, 2, 'U', eng_undo_pack('two'))");
+            "(7, 2, 100, 1, 'U', " + textImage("one") + "), (7, 4, -100, 4, 'R', 6), (7, 5, 100, 3, 'L', NULL), "
+            "(7, 6, 100, 1, 'U', " + textImage("once") + "), (8, 3, 100, 2, 'U', " + textImage("two") + ")");
 
-    inst::state::createStateTables(db.handle());
+    inst::state::createTransactionTables(db.handle());
     db.exec("INSERT INTO \"x$tablock\"(obj, xid, mode, tab) VALUES (100, 7, 3, 'APP.T'), (100, 8, 3, 'APP.T')");
     auto values = [&](const std::string& sql) { return joined(db.handle(), sql); };
     EXPECT_EQ(values("SELECT name FROM sqlite_schema WHERE name='x$undo_row'"), "");

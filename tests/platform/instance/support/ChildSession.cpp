@@ -51,6 +51,18 @@ QString ChildSession::answer(int timeoutMs)
     return QString::fromUtf8(process_.readLine()).trimmed();
 }
 
+bool ChildSession::hasAnswer()
+{
+    process_.waitForReadyRead(0);
+    return process_.canReadLine();
+}
+
+void ChildSession::kill()
+{
+    process_.kill();
+    process_.waitForFinished(10000);
+}
+
 void ChildSession::die()
 {
     process_.write("die\n");

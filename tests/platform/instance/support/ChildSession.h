@@ -22,8 +22,12 @@ public:
     QString run(const QString& sql, int timeoutMs = 15000);
     void send(const QString& sql);
     QString answer(int timeoutMs = 15000);
-    // Ends the process without logging off (its transaction stays behind).
+    // Whether the answer to what was sent is there already (without waiting).
+    bool hasAnswer();
+    // Ends the process without logging off (its transaction stays behind):
+    // when it reads the order, or at once (SIGKILL, also inside a statement).
     void die();
+    void kill();
 
 private:
     QProcess process_;

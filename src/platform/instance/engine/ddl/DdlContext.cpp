@@ -62,7 +62,10 @@ void DdlTransaction::commit()
 {
     transactionModel().beforeDdlCommit(session_, changedTables_);
     writer_.bumpVersion();
-    SqliteDb::execOn(session_.db(), nested_ ? "RELEASE ddl" : "COMMIT");
+    if (nested_)
+        SqliteDb::execOn(session_.db(), "RELEASE ddl");
+    else
+        commitWriteTransaction(session_.db());
     done_ = true;
     session_.clearStatementCache();
     session_.refreshCatalog();
