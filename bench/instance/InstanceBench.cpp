@@ -217,9 +217,9 @@ public:
             const auto beyond = r.counters.find("beyond_start_ms");
             if (beyond != r.counters.end())
                 beyondStart_[name] = {beyond->second, r.counters.find("start_ms")->second};
-            if (figureGoals().count(name))
+            if (figureGoals().count(r.run_name.function_name))
                 for (const auto& [counter, value] : r.counters)
-                    figures_[name][counter] = value;
+                    figures_[r.run_name.function_name][counter] = value;
         }
     }
     void Finalize() override
@@ -295,9 +295,6 @@ private:
         }
     }
 
-public:
-
-private:
     std::map<std::string, double> times_;
     std::map<std::string, std::string> units_;
     std::map<std::string, double> rates_;

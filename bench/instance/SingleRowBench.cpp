@@ -104,6 +104,14 @@ std::int64_t rowKey(Dml dml, std::int64_t n)
     return dml == Dml::Update ? 1 + n % kEmployees : n + 1;
 }
 
+// The name the n-th statement writes: a value the row did not have, so that
+// every UPDATE changes its page (SQLite writes nothing for a row it would
+// overwrite with the same bytes).
+std::string rowName(std::int64_t n)
+{
+    return "Row name " + std::to_string(n);
+}
+
 // One row per iteration, committed every `commitEvery` statements.
 void instanceDml(benchmark::State& state, Dml dml, int commitEvery)
 {
@@ -117,7 +125,6 @@ void instanceDml(benchmark::State& state, Dml dml, int commitEvery)
     query.SetSQLText(QString::fromStdString(statement(dml, ":id", ":name")));
     query.DeclareVariable(QStringLiteral("id"), otInteger);
     query.DeclareVariable(QStringLiteral("name"), otString);
-    query.SetVariable(QStringLiteral("name"), ora::Value(QStringLiteral("Row name")));
     std::int64_t n = 0;
     for (auto _ : state) {
         if (dml == Dml::Delete && n > 0 && n % kDeletableRows == 0) {
@@ -128,6 +135,7 @@ void instanceDml(benchmark::State& state, Dml dml, int commitEvery)
             state.ResumeTiming();
         }
         query.SetVariable(QStringLiteral("id"), ora::Value(rowKey(dml, n)));
+        query.SetVariable(QStringLiteral("name"), ora::Value(QString::fromStdString(rowName(n))));
         query.Execute();
         if (++n % commitEvery == 0) w.session.Commit();
     }
@@ -155,7 +163,8 @@ void sqliteDml(benchmark::State& state, Dml dml, int commitEvery)
             state.ResumeTiming();
         }
         sqlite3_bind_int64(st, 1, rowKey(dml, n));
-        if (dml != Dml::Delete) sqlite3_bind_text(st, 2, "Row name", -1, SQLITE_STATIC);
+        const std::string name = rowName(n);
+        if (dml != Dml::Delete) sqlite3_bind_text(st, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_step(st);
         sqlite3_reset(st);
         if (++n % commitEvery == 0) {
