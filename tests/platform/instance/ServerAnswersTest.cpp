@@ -135,6 +135,13 @@ const Case kCases[] = {
      "create table b (f float, d binary_double, n number)\n/\ninsert into b values (1/3, 2/3, 1/3)",
      "select to_char(f), to_char(d), to_char(cast(n as binary_double)), to_char(n) from b",
      ".333333333333333,.666666666666667,.333333333333333,.3333333333333333333333333333333333333333"},
+    {"BinaryNumbersBeyondSixtyFourBitsCompareAndSort",
+     "create table b (d binary_double, f float)\n/\ninsert into b values (1e20, 1e20)\n/\n"
+     "insert into b values (5, 5)\n/\ninsert into b values (-1e20, -1e20)",
+     "select d, (select count(*) from b where d > 6), (select count(*) from b where f < 6), "
+     "(select min(f) from b), (select max(d) from b where d < 6) from b order by d",
+     "-100000000000000000000,1,2,-100000000000000000000,5;5,1,2,-100000000000000000000,5;"
+     "100000000000000000000,1,2,-100000000000000000000,5"},
     {"NumericCharactersInEveryConversion",
      "alter session set nls_numeric_characters = ',.'\n/\ncreate table c (t varchar2(20), n number)\n/\n"
      "insert into c values (1.5, '2,25')",

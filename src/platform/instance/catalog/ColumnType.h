@@ -36,11 +36,11 @@ struct ColumnType
         return name == "FLOAT" || name == "BINARY_FLOAT" || name == "BINARY_DOUBLE";
     }
     // Every value is in the integer or double form of a NUMBER, never an exact
-    // decimal (Decimal.h): a binary number, or at most 15 digits below 2^63.
+    // decimal (Decimal.h): at most 15 digits below 2^63. A binary number of 2^63
+    // and more is one.
     bool holdsShortNumbers() const
     {
-        return isBinaryNumber() ||
-               (name == "NUMBER" && precision > 0 && precision <= 15 && precision - scale <= 18);
+        return name == "NUMBER" && precision > 0 && precision <= 15 && precision - scale <= 18;
     }
     // Text as written in DESCRIBE: VARCHAR2(30), NUMBER(10,2), DATE.
     std::string display() const;

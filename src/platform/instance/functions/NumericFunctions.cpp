@@ -167,18 +167,34 @@ template <bool Up> void integral(Call& c)
         c.setNumber(numberFromDecimal(cutTowardInfinity(n.decimal(), 0, Up)));
 }
 
-bool exactPower(std::int64_t base, std::int64_t exponent, std::int64_t& out)
+// Beyond NUMBER's range: a magnitude of 10^126 and more (a smaller one than
+// NUMBER holds is already 0).
+bool pastRange(const Number& n)
 {
-    std::int64_t result = 1;
-    while (exponent > 0) {
-        if (exponent & 1) {
-            if (__builtin_mul_overflow(result, base, &result)) return false;
+    return !n.isInteger && (n.isWide ? n.wide.exponent > 126 : !(std::fabs(n.real) < 1e126));
+}
+
+// m^n for a whole n, by squaring with the server's rounded products, so that
+// POWER(2, 100) and POWER(1.05, 10) keep every digit. ORA-01426 past the range.
+Number wholePower(Number base, std::int64_t exponent)
+{
+    const Number one = Number::of(std::int64_t(1));
+    std::uint64_t e = exponent < 0 ? 0 - std::uint64_t(exponent) : std::uint64_t(exponent);
+    Number result = one;
+    while (e != 0) {
+        if (e & 1) result = multiplyNumbers(result, base);
+        e >>= 1;
+        if (e != 0) base = multiplyNumbers(base, base);
+        // A power past the range has a reciprocal below it: 0.
+        if (pastRange(result) || pastRange(base)) {
+            if (exponent < 0) return Number::of(std::int64_t(0));
+            throw oraError(1426);
         }
-        exponent >>= 1;
-        if (exponent && __builtin_mul_overflow(base, base, &base)) return false;
     }
-    out = result;
-    return true;
+    if (exponent >= 0) return result;
+    // A power too small for NUMBER has a reciprocal past the range.
+    if (result.isInteger && result.integer == 0) throw oraError(1426);
+    return divideNumbers(one, result);
 }
 
 void power(Call& c)
@@ -188,9 +204,8 @@ void power(Call& c)
         return;
     }
     const Number m = c.number(0), n = c.number(1);
-    std::int64_t exact = 0;
-    if (m.isInteger && n.isInteger && n.integer >= 0 && exactPower(m.integer, n.integer, exact)) {
-        c.setInteger(exact);
+    if (n.isInteger && !(m.asDouble() == 0 && !m.isWide && n.integer < 0)) {
+        c.setNumber(wholePower(m, n.integer));
         return;
     }
     const double base = m.asDouble(), exponent = n.asDouble();

@@ -7,7 +7,8 @@ namespace inst {
 // - Number: INTEGER when integral and within 64 bits, else a REAL when it has at
 //   most 15 significant digits (the double nearest to it), else a TEXT that holds
 //   the exact decimal of up to 40 digits (see Decimal.h and NumberStore.h).
-//   FLOAT and BINARY_DOUBLE hold an INTEGER or a REAL (binary, 15 digits).
+//   FLOAT, BINARY_FLOAT and BINARY_DOUBLE hold an INTEGER or a REAL (binary, 15
+//   digits), from 2^63 on the TEXT of such a NUMBER.
 // - Text, Long, Clob: TEXT (UTF-8). An empty string is never stored: it is NULL.
 // - Date, Timestamp: REAL Julian day number of the local wall-clock time
 //   (DATE rounded to the second).

@@ -46,7 +46,17 @@ TEST_F(DecimalNumbersTest, ArithmeticKeepsEveryDigitAndRoundsOnceToTheServersPre
         {"ora_ceil('1234567890123456.25')", "1234567890123457"},
         {"ora_floor('-1234567890123456.25')", "-1234567890123457"},
         {"ora_abs('-123456789012345.678')", "123456789012345.678"},
+        // Whole exponents multiply as the server does; fractional ones go through doubles.
+        {"ora_power(2, 100)", "1267650600228229401496703205376"},
+        {"ora_power(1.05, 10)", "1.62889462677744140625"},
+        {"ora_power(ora_div(1, 3), 2)", ".1111111111111111111111111111111111111111"},
+        {"ora_power(3, -2)", ".1111111111111111111111111111111111111111"},
+        {"ora_power(-1.5, 3)", "-3.375"},
+        {"ora_power(10, -200)", "0"},
+        {"ora_power(0.5, 0)", "1"},
     });
+    EXPECT_EQ(error("ora_power(0.1, -200)"), "ORA-01426: numeric overflow");
+    EXPECT_EQ(error("ora_power(-10, 9223372036854775807)"), "ORA-01426: numeric overflow");
 }
 
 TEST_F(DecimalNumbersTest, TextsAreReadToTheDigitsANumberKeeps)
