@@ -15,7 +15,12 @@ RunOutcome::RunOutcome(LogWriter log) : log_(std::move(log)), previous_(current)
 
 RunOutcome::~RunOutcome()
 {
-    if (current == this) current = previous_;
+    // Runs may end in any order (a window replaced by a new one): the one ending leaves
+    // the chain wherever it stands in it.
+    RunOutcome** link = &current;
+    while (*link && *link != this)
+        link = &(*link)->previous_;
+    if (*link) *link = previous_;
 }
 
 void RunOutcome::fail(const QString& reason)

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -41,6 +42,20 @@ TEST(RunOutcome, TheRunMadeLastTakesTheFailuresUntilItEnds)
     EXPECT_TRUE(program.failed());
     EXPECT_EQ(inner, QStringList{"inner"});
     EXPECT_EQ(outer, QStringList{"outer"});
+}
+
+TEST(RunOutcome, ARunThatEndsBeforeTheOneMadeAfterItIsNeverReportedTo)
+{
+    QStringList program;
+    RunOutcome outer([&program](const QString& text) { program << text; });
+    // A window replaced by a new one ends after the new one was made.
+    auto first = std::make_unique<RunOutcome>([](const QString&) {});
+    auto second = std::make_unique<RunOutcome>([](const QString&) {});
+    first.reset();
+    second.reset();
+    RunOutcome::fail("after both");
+    EXPECT_TRUE(outer.failed());
+    EXPECT_EQ(program, QStringList{"after both"});
 }
 
 TEST(RunOutcome, WithoutARunAFailureStillReachesTheErrorOutput)
