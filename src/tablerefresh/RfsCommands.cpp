@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -122,9 +123,13 @@ void TfmRFS::loadInstallations()
 void TfmRFS::tiAutoStartTimer()
 {
     tiAutoStart->stop();
-    const QString user = currUser;
-    const QString server = currServer;
-    const QString password = currPassword;
+    // Each installation logs on as its own user; the window's logon comes back after.
+    const auto restoreLogon = qScopeGuard(
+        [this, user = currUser, server = currServer, password = currPassword] {
+            currUser = user;
+            currServer = server;
+            currPassword = password;
+        });
     // The program ends after the list, also when a command ends it with an error.
     struct CloseAtEnd
     {
@@ -150,15 +155,9 @@ void TfmRFS::tiAutoStartTimer()
             RunCommandList();
         }
     } catch (const std::exception& error) {
-        currUser = user;
-        currServer = server;
-        currPassword = password;
         failRun(QString::fromUtf8(error.what()));
         throw EAbort();
     }
-    currUser = user;
-    currServer = server;
-    currPassword = password;
 }
 
 void TfmRFS::RunCommandList()

@@ -140,7 +140,8 @@ void TfmRFS::PrepareGeneralTable()
         }
     }
     edPrStevec->setText(QString::number(rows));
-    SaveFileStringList();
+    // The long texts of the file are in the side file, or the export is not done.
+    if (!SaveFileStringList()) return;
     btPrShrani->setEnabled(true);
     if (!pAutomatika) Dialogs::showMessage(QStringLiteral("PODATKI SO PRIPRAVLJENI"));
 }

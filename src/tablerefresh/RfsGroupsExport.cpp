@@ -346,6 +346,6 @@ void TfmRFS::PrepareGroups()
 
     GroupsExport(*this).PrepareGroups(list);
     CloseGroupDBFs();
-    SaveFileStringList();
+    if (!SaveFileStringList()) return;
     if (!p_autoPrepare) infoMessage(QStringLiteral("PRIPRAVA GRUP NAREJENA!"));
 }

@@ -29,13 +29,13 @@ LongTextList& TfmRFS::GetFileStringList()
     return *FFileStringList;
 }
 
-void TfmRFS::SaveFileStringList()
+bool TfmRFS::SaveFileStringList()
 {
-    if (!FFileStringList) return;
+    if (!FFileStringList) return true;
     const QString problem = FFileStringList->save(longTextDir_ + kSideFile);
-    if (!problem.isEmpty()) {
-        reportFailure(QStringLiteral("Napaka pri pisanju v: ") + problem);
-    }
+    if (problem.isEmpty()) return true;
+    reportFailure(QStringLiteral("Napaka pri pisanju v: ") + problem);
+    return false;
 }
 
 void TfmRFS::ShraniLongText(const QString& AKeyCode, const QString& AValue, QString& result, int AFieldType)

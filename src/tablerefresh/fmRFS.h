@@ -411,7 +411,8 @@ public:
 
     // --- long texts (RfsLongText.cpp)
     LongTextList& GetFileStringList();
-    void SaveFileStringList();
+    // False when the side file could not be written (reported, and the run fails).
+    bool SaveFileStringList();
     void ShraniLongText(const QString& AKeyCode, const QString& AValue, QString& result, int AFieldType);
     // False when the marked text has no line in the side file (counted in longTextMisses).
     bool PreberiLongText(const QString& AKeyCode, const QString& AValue, QString& result, int AFieldType);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -361,6 +364,45 @@ TEST_F(TfmRFSTest, LongTextsMoveToTheSideFileAtTheirLimits)
     rfs.reset();
     ASSERT_TRUE(saved.load(home.filePath("other/ZORVMEMO.txt")));
     EXPECT_TRUE(saved.value("new").has_value());
+}
+
+TEST_F(TfmRFSTest, AnExportWhoseSideFileCannotBeWrittenIsNotToldDone)
+{
+    openDemoWindow();
+    // A folder stands where the side file of the long texts goes.
+    ASSERT_TRUE(QDir(rfs->currSaveDir).mkpath("ZORVMEMO.txt"));
+    const struct
+    {
+        const char* page;
+        std::function<void(DialogRecorder&)> choose;
+        QPushButton* button;
+    } cases[] = {
+        {"general table",
+         [this](DialogRecorder& recorder) {
+             rfs->mmPrSplosne->trigger();
+             recorder.queue(mrOk, rfs->currSaveDir + "KA055HC0.str");
+             rfs->spGetStr->click();
+         },
+         rfs->btPrSplosne},
+        {"groups",
+         [this](DialogRecorder&) {
+             rfs->mmPrGrupe->trigger();
+             rfs->meGrupInit->setPlainText("###\nG1 STORITVE\n");
+         },
+         rfs->btPripravaGrupe},
+    };
+    for (const auto& c : cases) {
+        DialogRecorder recorder;
+        c.choose(recorder);
+        const qsizetype chosen = recorder.texts().size();
+        c.button->click();
+        const QStringList shown = recorder.texts().mid(chosen);
+        ASSERT_EQ(shown.size(), 1) << c.page << ": " << shown.join('|').toStdString();
+        EXPECT_TRUE(shown[0].startsWith("Napaka pri pisanju v: ") && shown[0].contains("ZORVMEMO.txt"))
+            << c.page << ": " << shown[0].toStdString();
+    }
+    EXPECT_FALSE(rfs->btPrShrani->isEnabled());
+    EXPECT_EQ(rfs->exitCode(), 1);
 }
 
 TEST_F(TfmRFSTest, UpdateFieldsListTheStructureColumns)
