@@ -134,9 +134,9 @@ TfmMain::TfmMain(const QStringList& parameters, QWidget* parent) : QMainWindow(p
     enableTools(false);
     setAvailableEnabled(tbPLBlocks, true);
 
-    // Wide enough for the whole menu bar, but never wider than the screen.
+    // Room for the menu bar and for the tool windows at their own sizes, within the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    resize(std::min(880, screen.width() - 60), std::min(520, screen.height() - 60));
+    resize(std::min(1040, screen.width() - 60), std::min(760, screen.height() - 60));
     setWindowTitle(QStringLiteral("PL/SQL Editor"));
     readCommandLine(parameters);
     FormCreate();
