@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -40,6 +42,9 @@ void type(QWidget& window, const char* box, const QString& text)
     } else if (auto* combo = window.findChild<QComboBox*>(name)) {
         combo->setEditText(text);
         if (combo->lineEdit()) emit combo->lineEdit()->editingFinished();
+        // The operator leaves the box, which is when a window checks what was typed.
+        QFocusEvent leave(QEvent::FocusOut);
+        QCoreApplication::sendEvent(combo, &leave);
     } else {
         find<QPlainTextEdit>(window, box).setPlainText(text);
     }
