@@ -53,17 +53,6 @@ bool isOrdering(const std::string& op)
     return op == "<" || op == ">" || op == "<=" || op == ">=";
 }
 
-// The value of a SQL text literal as sqlText() wrote it.
-std::string unquoteLiteral(const std::string& sql)
-{
-    std::string out;
-    for (size_t i = 1; i + 1 < sql.size(); ++i) {
-        out += sql[i];
-        if (sql[i] == '\'' && sql[i + 1] == '\'') ++i;
-    }
-    return out;
-}
-
 [[noreturn]] void invalidIdentifier(const std::vector<std::string>& names, int pos)
 {
     std::string text;
@@ -374,6 +363,7 @@ TExpr ExprTranslator::node(const Expr& e)
         r.sql = sqlText(e.text);
         r.type = SqlType::Text;
         r.isLiteral = true;
+        r.literalText = e.text;
         r.nullable = false;
         r.ora.name = "CHAR";
         r.ora.length = int(QString::fromStdString(e.text).size());
@@ -1109,7 +1099,7 @@ std::pair<std::string, std::string> ExprTranslator::comparable(TExpr& l, TExpr& 
         if (other.type == SqlType::Raw && isCharacter(a.type)) return "ora_hextoraw(" + a.sql + ")";
         // CHAR values compare blank-padded: trailing blanks of a literal do not count.
         if (a.isLiteral && a.type == SqlType::Text && other.ora.isFixedChar()) {
-            QString v = QString::fromStdString(unquoteLiteral(a.sql));
+            QString v = QString::fromStdString(a.literalText);
             while (v.endsWith(' '))
                 v.chop(1);
             if (other.isLiteral) return sqlText(v.toStdString());

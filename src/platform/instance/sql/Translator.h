@@ -92,6 +92,7 @@ struct TExpr
     bool nullable = true;
     bool isBind = false;
     bool isLiteral = false;
+    std::string literalText; // a text literal's value (its SQL may spell it as bytes)
     bool isNull = false;
     bool aggregate = false;  // contains an aggregate of this block
     bool hasColumns = false; // references a column of this block
