@@ -4,6 +4,8 @@
 #include "storage/InstanceRoot.h"
 #include "storage/Parameters.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -216,12 +218,25 @@ TEST_F(Robustness, LongOperandListsRun)
 TEST_F(Robustness, LiteralsWithControlCharactersRun)
 {
     const QString nul(QChar(0));
-    EXPECT_EQ(scalar("SELECT LENGTH('a" + nul + "b') FROM dual"), "3");
-    EXPECT_EQ(scalar("SELECT ASCII(SUBSTR('a" + nul + "b', 2, 1)) FROM dual"), "0");
-    run("CREATE TABLE lit (s VARCHAR2(10))");
-    run("INSERT INTO lit VALUES ('x" + nul + "y')");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM lit WHERE s = 'x" + nul + "y'"), "1");
-    EXPECT_EQ(scalar("SELECT REPLACE(s, CHR(0), '-') FROM lit"), "x-y");
+    run("CREATE TABLE lit (s VARCHAR2(10), c CHAR(5))");
+    run("INSERT INTO lit VALUES ('x" + nul + "y', 'x" + nul + "y')");
+    // # stands for NUL.
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT LENGTH('a#b') FROM dual", "3"},
+        {"SELECT ASCII(SUBSTR('a#b', 2, 1)) FROM dual", "0"},
+        {"SELECT COUNT(*) FROM lit WHERE s = 'x#y'", "1"},
+        {"SELECT REPLACE(s, CHR(0), '-') FROM lit", "x-y"},
+        // Literals compare as the characters they hold, blank-padded as CHAR values.
+        {"SELECT CASE WHEN 'a#b' > 'a' THEN 'greater' END FROM dual", "greater"},
+        {"SELECT CASE WHEN 'a#b' = 'a#b  ' THEN 'equal' END FROM dual", "equal"},
+        {"SELECT COUNT(*) FROM dual WHERE 'a#b' = 'a'", "0"},
+        {"SELECT COUNT(*) FROM lit WHERE c = 'x#y'", "1"},
+        {"SELECT COUNT(*) FROM lit WHERE c = 'x#y '", "1"},
+    };
+    for (const auto& [sql, result] : cases) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(scalar(QString(sql).replace('#', nul)), result);
+    }
 }
 
 // A data.db that is damaged or no database at all: logons to it fail with the server's
@@ -266,6 +281,46 @@ TEST_F(Robustness, DamagedDataFileIsNamedAndOtherDatabasesGoOn)
     }
     EXPECT_EQ(scalar("SELECT 'alive' FROM dual"), "alive");
     EXPECT_EQ(scalar(*logon("SYSTEM", "manager"), "SELECT COUNT(*) FROM dual"), "1");
+}
+
+// A table whose pages are damaged: reading it fails with the server's error naming the
+// file; the session and the rest of the database go on.
+TEST_F(Robustness, DamagedTableIsNamedWhenRead)
+{
+    const QString alias = secondInstance("DAMAGEDTABLE");
+    const QString path = QDir(inst::instanceFolder(alias)).filePath("data.db");
+    {
+        auto c = logon("SYSTEM", "manager", false, alias);
+        run(*c, "create table big (v varchar2(400))");
+        run(*c, "insert into big select rpad('x', 400, 'x') from dual connect by level <= 500");
+        run(*c, "commit");
+    } // the last session closes the instance and its file
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                           "WHERE name = 'SYSTEM.BIG'", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const qint64 root = sqlite3_column_int64(st, 0), pageSize = sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((root - 1) * pageSize));
+    file.write(QByteArray(pageSize, '\x55'));
+    file.close();
+
+    auto c = logon("SYSTEM", "manager", false, alias);
+    try {
+        run(*c, "select max(length(v)) from big");
+        ADD_FAILURE() << "read of a damaged table";
+    } catch (const EOracleError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1578);
+        const QStringList lines = e.Message().split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[1], "ORA-01110: data file 1: '" + path + "'");
+    }
+    EXPECT_EQ(scalar(*c, "select count(*) from user_tables where table_name = 'BIG'"), "1");
 }
 
 // A parameter file the instance cannot use line by line: each such line is ignored with

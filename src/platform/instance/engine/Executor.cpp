@@ -135,9 +135,13 @@ bool Cursor::readRow(ora::Row& row)
         return false;
     }
     if (rc != SQLITE_ROW) {
-        const std::string msg = sqlite3_errmsg(sqlite3_db_handle(st_));
-        close();
-        throwSqliteMessage(rc, msg);
+        // The error is read from the statement before closing it.
+        try {
+            throwStepError(st_, rc);
+        } catch (...) {
+            close();
+            throw;
+        }
     }
     row.clear();
     const auto& cols = compiled_->tr.columns;

@@ -64,7 +64,7 @@ void SqlExprEv::prepare(Frame& f) const
                          recordedResolver(resolved, binds), result_, names);
     const std::string text = "SELECT " + sql_;
     const int rc = sqlite3_prepare_v3(rt.db(), text.data(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st_, nullptr);
-    if (rc != SQLITE_OK) throwSqliteError(rt.db(), rc);
+    if (rc != SQLITE_OK) throwSqliteError(rt.db(), rc, text);
     version_ = version;
 }
 
@@ -103,7 +103,7 @@ Value SqlExprEv::eval(Frame& f) const
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW) {
         try {
-            throwSqliteError(f.rt.db(), rc);
+            throwStepError(st, rc);
         } catch (const OraError& e) {
             // PL/SQL's own expressions report a bad number as VALUE_ERROR.
             if (e.code() == 1722) valueError("character to number conversion error");

@@ -103,7 +103,7 @@ QueryRows queryRows(Session& s, const std::shared_ptr<inst::Compiled>& plain, co
             while (out.rows.size() < maxRows) {
                 const int rc = sqlite3_step(st);
                 if (rc == SQLITE_DONE) break;
-                if (rc != SQLITE_ROW) throwSqliteError(s.db(), rc);
+                if (rc != SQLITE_ROW) throwStepError(st, rc);
                 std::vector<Value> row;
                 row.reserve(types.size());
                 for (size_t i = 0; i < types.size(); ++i)

@@ -215,6 +215,12 @@ void throwSqliteError(sqlite3* db, int rc, std::string_view sql)
     throwSqliteMessage(code, msg, sql);
 }
 
+void throwStepError(sqlite3_stmt* st, int rc)
+{
+    const char* sql = sqlite3_sql(st);
+    throwSqliteError(sqlite3_db_handle(st), rc, sql ? sql : "");
+}
+
 void throwSqliteMessage(int rc, const std::string& msg, std::string_view sql)
 {
     if (int code = oraCodeOf(msg); code != 0) throw OraError(code, msg);

@@ -102,6 +102,8 @@ void syncWal(sqlite3* db);
 // An internal error says only the kind of the failed statement (its SQL's first word);
 // a damaged, foreign or unreadable data.db is the server's error naming the file.
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc, std::string_view sql = {});
+// The same for a statement whose step failed.
+[[noreturn]] void throwStepError(sqlite3_stmt* st, int rc);
 [[noreturn]] void throwSqliteMessage(int rc, const std::string& message, std::string_view sql = {});
 // A connection to the file that could not be opened or read.
 [[noreturn]] void throwOpenFailure(int rc, const std::string& path);

@@ -379,7 +379,7 @@ void createStorageIndex(Session& session, const CatalogPtr& cat, const CatObject
     // An expression SQLite will not index (a function it cannot call inside an
     // index): the index is kept in the catalog only.
     if (!std::any_of(index.index.columns.begin(), index.index.columns.end(), [](auto& c) { return c.expression; }))
-        throwSqliteMessage(rc, msg);
+        throwSqliteError(session.db(), rc, ddl);
 }
 
 void dropStorageIndex(sqlite3* db, const std::string& owner, const std::string& name)
