@@ -89,6 +89,8 @@ int main(int argc, char** argv)
         menu("TfmFreeSpace", monitor.mmTableSpace);
         menu("TfmValiStru", monitor.mmKontrolaStruktur);
         menu("TfmMemObj", monitor.mmSpomin, [&](QWidget& memory) {
+            // The administrator owns nothing; the business schema fills the grid.
+            type(memory, "edUser", QStringLiteral("ZARN"));
             click(memory, "btOsvezi");
             gallery.picture(memory, QStringLiteral("refreshed"));
         });
