@@ -128,4 +128,23 @@ void setPairedCounters(benchmark::State& state, const std::vector<double>& insta
     if (instance > 0) state.counters["statements_per_s"] = statements / (instance / 1000);
 }
 
+bool timePair(benchmark::State& state, std::vector<double>& instanceMs, std::vector<double>& baseMs,
+              const std::function<double()>& instanceSide, const std::function<double()>& baseSide,
+              const char* failure)
+{
+    const bool baseFirst = instanceMs.size() % 2 == 0;
+    const double first = baseFirst ? baseSide() : instanceSide();
+    const double second = baseFirst ? instanceSide() : baseSide();
+    const double ours = baseFirst ? second : first;
+    const double theirs = baseFirst ? first : second;
+    if (ours < 0 || theirs < 0) {
+        state.SkipWithError(failure);
+        return false;
+    }
+    instanceMs.push_back(ours);
+    baseMs.push_back(theirs);
+    state.SetIterationTime(ours / 1000);
+    return true;
+}
+
 } // namespace instance_bench

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -59,6 +60,12 @@ double median(std::vector<double> values);
 // prints) and the instance's statements per second.
 void setPairedCounters(benchmark::State& state, const std::vector<double>& instanceMs,
                        const std::vector<double>& baseMs, int statements);
+// One iteration of such a case: both sides timed in milliseconds (negative when a side
+// failed), the reference first every other iteration so neither always meets a warm
+// cache. False, with the case skipped as `failure`, when a side failed.
+bool timePair(benchmark::State& state, std::vector<double>& instanceMs, std::vector<double>& baseMs,
+              const std::function<double()>& instanceSide, const std::function<double()>& baseSide,
+              const char* failure);
 
 void registerSingleRowBenchmarks();
 void registerDeploymentBenchmarks();

@@ -177,20 +177,10 @@ void deploy(benchmark::State& state)
     RunnerDeployment runner;
     RawDeployment raw;
     std::vector<double> instance, base;
-    for (auto _ : state) {
-        const bool rawFirst = instance.size() % 2 == 0;
-        const double before = rawFirst ? timed(raw) : timed(runner);
-        const double after = rawFirst ? timed(runner) : timed(raw);
-        const double ours = rawFirst ? after : before;
-        const double theirs = rawFirst ? before : after;
-        if (ours < 0 || theirs < 0) {
-            state.SkipWithError("statements failed");
+    for (auto _ : state)
+        if (!timePair(state, instance, base, [&] { return timed(runner); }, [&] { return timed(raw); },
+                      "statements failed"))
             return;
-        }
-        instance.push_back(ours);
-        base.push_back(theirs);
-        state.SetIterationTime(ours / 1000);
-    }
     setPairedCounters(state, instance, base, kStatements);
 }
 

@@ -145,20 +145,10 @@ void unattendedDeploy(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         writeDeployedScript(home.path(), ++n);
-        const bool rawFirst = n % 2 == 1;
-        const double before =
-            rawFirst ? rawDeployment(home.path(), n) : unattendedDeployment(home.path(), deployedScript(n));
-        const double after =
-            rawFirst ? unattendedDeployment(home.path(), deployedScript(n)) : rawDeployment(home.path(), n);
-        const double ours = rawFirst ? after : before;
-        const double theirs = rawFirst ? before : after;
-        if (ours < 0 || theirs < 0) {
-            state.SkipWithError("the deployment failed");
+        if (!timePair(
+                state, instance, base, [&] { return unattendedDeployment(home.path(), deployedScript(n)); },
+                [&] { return rawDeployment(home.path(), n); }, "the deployment failed"))
             return;
-        }
-        instance.push_back(ours);
-        base.push_back(theirs);
-        state.SetIterationTime(ours / 1000);
     }
     setPairedCounters(state, instance, base, kDeployedStatements);
 }

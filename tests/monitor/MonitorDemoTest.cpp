@@ -43,12 +43,7 @@ TEST_F(TfmMonitorDemoTest, WithoutAnOperatorTheAbandonedLogonEndsTheProgram)
 
 TEST_F(TfmMonitorDemoTest, FirstActivationLogsOnAndReadsTheVersion)
 {
-    DialogRecorder recorder;
-    recorder.queue(logonAnswer("ADMIN", "admin"));
-    monitor->show();
-    for (int i = 0; i < 5 && !monitor->osOracle->Connected(); ++i)
-        QCoreApplication::processEvents();
-    ASSERT_TRUE(monitor->osOracle->Connected());
+    ASSERT_NO_FATAL_FAILURE(showLoggedOn());
     EXPECT_TRUE(monitor->isVisible());
     EXPECT_TRUE(monitor->windowTitle().endsWith("    (ADMIN@DEMO)")) << monitor->windowTitle().toStdString();
     const QString compatible = scalar("ADMIN", "select value from v$parameter where name='compatible'");
@@ -64,6 +59,7 @@ TEST_F(TfmMonitorDemoTest, FirstActivationLogsOnAndReadsTheVersion)
     // previous logon and the fallback version.
     monitor->mmOdjava->trigger();
     EXPECT_FALSE(monitor->mmSistem->isEnabled());
+    DialogRecorder recorder;
     recorder.queue(logonAnswer("USER1", "user1"));
     monitor->mmPrijava->trigger();
     EXPECT_TRUE(monitor->windowTitle().endsWith("    (ADMIN@DEMO)"));
